@@ -1,0 +1,176 @@
+// Documents in legacy and Unicode encodings: converted into a project they hold the right
+// characters, and written back in their source language they are UTF-8 that says so.
+#include "engine/Convertor_html.h"
+#include "engine/Convertor_txt.h"
+
+#include "tests/engine/ConvertTestSupport.h"
+#include "varnak/include/kvLog.h"
+#include "varnak/include/tString.h"
+#include "varnak/include/tcNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace std::string_literals;
+
+struct SEncodingCase
+{
+    const char* szName; // the file name: its extension picks the convertor
+    std::string sBytes;
+    // Text the project must hold (UTF-8), as written in its source element.
+    std::vector<std::string> asInProject;
+    // The UTF-8 document written in the source language.
+    std::string sOutput;
+    // The characters a parser reads from the written document: an XPath over it and the UTF-8
+    // string it gives.
+    const char* szXPath;
+    std::string sParsed;
+    const char* szLog; // part of a line logged while reading, or null
+};
+
+bool HaveXmllint()
+{
+    return std::system("xmllint --version >/dev/null 2>&1") == 0;
+}
+
+// What xmllint (with --html for HTML) reads at the XPath of the file; nullopt when it fails, which
+// it does for XML that is not well-formed or whose bytes contradict its declaration.
+std::optional<std::string> ReadWithXmllint(const wxString& sPath, bool bHTML, const char* szXPath)
+{
+    const std::string sCommand = std::string("xmllint --nonet ") + (bHTML ? "--html " : "") + "--xpath '" + szXPath +
+                                 "' '" + sPath.utf8_string() + "' 2>&1";
+    FILE* pPipe = popen(sCommand.c_str(), "r");
+    if (!pPipe)
+        return std::nullopt;
+    std::string sOut;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), pPipe)) > 0)
+        sOut.append(buf, n);
+    if (pclose(pPipe) != 0)
+        return std::nullopt;
+    if (!sOut.empty() && sOut.back() == '\n')
+        sOut.pop_back(); // the line end xmllint adds
+    return sOut;
+}
+
+std::string UTF16LE(const std::string& sUTF8)
+{
+    std::string s = "\xFF\xFE";
+    for (char16_t u : tToU16(wxString::FromUTF8(sUTF8)))
+        s += std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    return s;
+}
+
+std::string Html(const std::string& sHead, const std::string& sBody)
+{
+    return "<html><head>" + sHead + "</head>\n<body><p>" + sBody + "</p></body></html>\n";
+}
+} // namespace
+
+TEST(ConvertorEncoding, DocumentsComeInByTheirEncodingAndGoOutAsDeclaredUTF8)
+{
+    const std::string sCafe = "caf\xC3\xA9";
+    const std::string s1252Text = "5 \xE2\x82\xAC, \xE2\x80\x9Cquoted\xE2\x80\x9D and " + sCafe;
+    auto HttpEquiv = [](const std::string& sLabel)
+    { return "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + sLabel + "\">"; };
+    const SEncodingCase cases[] = {
+        {"windows-1252.html",
+         Html("<meta charset=\"windows-1252\">", "5 \x80, \x93quoted\x94 and caf\xE9"),
+         {s1252Text, "windows-1252"},
+         Html("<meta charset=\"utf-8\">", s1252Text),
+         "string(//p)",
+         s1252Text,
+         nullptr},
+        // A browser reads Latin-1 as windows-1252, so 0x93 and 0x94 are quotes.
+        {"http-equiv.htm",
+         Html(HttpEquiv("iso-8859-1"), "caf\xE9 \x93x\x94"),
+         {sCafe + " \xE2\x80\x9Cx\xE2\x80\x9D", "iso-8859-1"},
+         Html(HttpEquiv("utf-8"), sCafe + " \xE2\x80\x9Cx\xE2\x80\x9D"),
+         "string(//p)",
+         sCafe + " \xE2\x80\x9Cx\xE2\x80\x9D",
+         nullptr},
+        {"latin1.xml",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<doc>caf\xE9 na\xEFve</doc>\n",
+         {sCafe + " na\xC3\xAFve", "ISO-8859-1"},
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<doc>" + sCafe + " na\xC3\xAFve</doc>\n",
+         "string(/doc)",
+         sCafe + " na\xC3\xAFve",
+         nullptr},
+        {"utf8.html",
+         Html("<meta charset=\"UTF-8\">", sCafe),
+         {sCafe},
+         Html("<meta charset=\"UTF-8\">", sCafe),
+         "string(//p)",
+         sCafe,
+         nullptr},
+        // The mark decides; the contradicting declaration is mended on the way out.
+        {"bom.html",
+         "\xEF\xBB\xBF" + Html("<meta charset=\"iso-8859-1\">", sCafe),
+         {sCafe, "iso-8859-1"},
+         Html("<meta charset=\"utf-8\">", sCafe),
+         "string(//p)",
+         sCafe,
+         nullptr},
+        {"utf16.xml",
+         UTF16LE("<?xml version=\"1.0\" encoding=\"UTF-16\"?><d>" + sCafe + "</d>"),
+         {sCafe, "UTF-16"},
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?><d>" + sCafe + "</d>",
+         "string(/d)",
+         sCafe,
+         nullptr},
+        // Plain text declares nothing: undeclared bytes that are not UTF-8 are Latin-1.
+        {"latin1.txt", "caf\xE9 \x93", {sCafe + " \xC2\x93"}, sCafe + " \xC2\x93", nullptr, "", nullptr},
+        // Undeclared HTML that is not UTF-8 is read as a browser reads it, and nothing is added to it
+        // (so a parser's reading of it depends on that parser's defaults).
+        {"undeclared.html", Html("", "5 \x80"), {"5 \xE2\x82\xAC"}, Html("", "5 \xE2\x82\xAC"), nullptr, "", nullptr},
+        {"unknown.html",
+         Html("<meta charset=\"x-klingon\">", sCafe),
+         {sCafe, "x-klingon"},
+         Html("<meta charset=\"utf-8\">", sCafe),
+         "string(//p)",
+         sCafe,
+         "Unknown encoding \"x-klingon\""},
+    };
+    const bool bXmllint = HaveXmllint();
+    if (!bXmllint)
+        std::fprintf(stderr, "xmllint is missing: written documents are not parsed back\n");
+    CRecordedAsserts asserts;
+    for (const SEncodingCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        const wxString sName = wxString::FromUTF8(c.szName);
+        tcLogCapture log;
+        CConvertProject project;
+        std::unique_ptr<tcConvertor> pConvertor;
+        if (sName.EndsWith(".xml"))
+            pConvertor = AllocateConvertor_XML(&project.Doc(), L"en");
+        else if (sName.EndsWith(".txt"))
+            pConvertor = AllocateConvertor_TXT(&project.Doc(), L"en");
+        else
+            pConvertor = AllocateConvertor_HTML(&project.Doc(), L"en");
+        tcNode* pFile = project.Convert(*pConvertor, WriteHomeFile("enc/" + std::string(c.szName), c.sBytes));
+        ASSERT_NE(pFile, nullptr);
+        // The project keeps the document as it was read, its declaration included.
+        const std::string sProject = pFile->GenerateXMLChildren(false, false).utf8_string();
+        for (const std::string& sPart : c.asInProject)
+            EXPECT_NE(sProject.find(sPart), std::string::npos) << sPart << " in " << sProject;
+        EXPECT_TRUE(!c.szLog || log.Contains(c.szLog));
+
+        const std::optional<std::string> sOutput = project.Output(*pConvertor, pFile, L"en");
+        EXPECT_EQ(sOutput, c.sOutput);
+        if (bXmllint && c.szXPath && sOutput)
+        {
+            const wxString sWritten = WriteHomeFile("enc/out-" + std::string(c.szName), *sOutput);
+            EXPECT_EQ(ReadWithXmllint(sWritten, !sName.EndsWith(".xml"), c.szXPath), c.sParsed);
+        }
+    }
+    EXPECT_EQ(asserts.m_asSeen, std::vector<std::string>());
+}
