@@ -6,26 +6,45 @@
 #include "engine/VRMemDoc.h"
 #include "engine/VRMemDocManager.h"
 #include "engine/VRProjectModel.h"
+#include "import/SRXImporter.h"
+#include "import/TMXImporter.h"
+#include "import/XLIFFImporter.h"
 #include "tests/harness/TestFiles.h"
+#include "varnak/include/tcAppContext.h"
+#include "varnak/include/tcLocalisationEngine.h"
 
 #include <gtest/gtest.h>
 #include <wx/arrstr.h>
+#include <wx/filename.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
-// Small projects on disk for the notebook and main-window tests, in the running test's home.
+// Small projects and the environment they need, for the project page, notebook and main-window tests;
+// every file goes into the running test's home.
 
-// Segmentation rules that break after ".", "?" or "!" followed by a blank, for every language.
-inline wxString WriteRules(const std::string& sName = "rules.srx")
+// Where the blank between two sentences goes when rules break there.
+enum class BlankGoes
 {
+    WithSentenceBefore,
+    WithNextSentence
+};
+
+// Segmentation rules that break after ".", "?" or "!" and a blank, for every language.
+inline wxString WriteRules(const std::string& sName = "rules.srx", BlankGoes eBlank = BlankGoes::WithSentenceBefore)
+{
+    const bool bBefore = eBlank == BlankGoes::WithSentenceBefore;
+    const std::string sBefore = bBefore ? "[\\.\\?!]+\\s" : "[\\.\\?!]+";
+    const std::string sAfter = bBefore ? "\\S" : "\\s";
     return WriteHomeFile(
         sName,
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><srx xmlns=\"http://www.lisa.org/srx20\" version=\"2.0\">"
         "<header segmentsubflows=\"yes\" cascade=\"no\"/><body><languagerules><languagerule "
-        "languagerulename=\"Default\"><rule break=\"yes\"><beforebreak>[\\.\\?!]+\\s</beforebreak><afterbreak>\\S"
-        "</afterbreak></rule></languagerule></languagerules><maprules><maprule maprulename=\"Default\"><languagemap "
-        "languagepattern=\".*\" languagerulename=\"Default\"/></maprule></maprules></body></srx>");
+        "languagerulename=\"Default\"><rule break=\"yes\"><beforebreak>" +
+            sBefore + "</beforebreak><afterbreak>" + sAfter +
+            "</afterbreak></rule></languagerule></languagerules><maprules><maprule maprulename=\"Default\">"
+            "<languagemap languagepattern=\".*\" languagerulename=\"Default\"/></maprule></maprules></body></srx>");
 }
 
 // Rules that are no SRX file at all.
@@ -103,3 +122,48 @@ inline wxString MakeSavedProject(const std::string& sName, int nFiles)
     }
     return sPath;
 }
+
+// A saved project with one file whose body is sBody (trans-units), source en, target de.
+inline std::string
+ProjectXML(const std::string& sBody, const std::string& sMemdocs = std::string(),
+           const std::string& sHeader = "<header><skl><internal-file>x</internal-file></skl></header>")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<xliff version=\"1.2\" xml:space=\"preserve\"" +
+           (sMemdocs.empty() ? std::string() : " memdocs=\"" + sMemdocs + "\"") +
+           "><file original=\"a.txt\" source-language=\"en\" target-language=\"de\" datatype=\"plaintext\">" + sHeader +
+           sBody + "</file></xliff>";
+}
+
+// Importers, the txt and html convertors, the program's catalog; cleared again by Done.
+class PageEnvironment
+{
+public:
+    PageEnvironment()
+    {
+        Init_XLIFFImporter();
+        Init_TMXImporter();
+        Init_SRXImporter();
+        m_registry.Register(1, L"Text documents", L"*.txt", L"Plain text", 1.0f, AllocateConvertor_TXT);
+        m_registry.Register(2, L"HTML documents", L"*.html;*.htm", L"HTML", 1.0f, AllocateConvertor_HTML);
+        g_pConvertorRegistry = &m_registry;
+        // The build copies the data beside the programs.
+        const wxString sData =
+            wxFileName(wxString(std::filesystem::read_symlink("/proc/self/exe").wstring())).GetPath() + "/../Data/";
+        g_LocEngine.LoadLocStrings(sData + "Lintrado/Languages/English.lang", true, true);
+    }
+    ~PageEnvironment()
+    {
+        g_pConvertorRegistry = nullptr;
+        g_LocEngine.Clear();
+        tApp()->AppSetDoc(nullptr);
+        tApp()->AppSetIO(nullptr);
+    }
+    PageEnvironment(const PageEnvironment&) = delete;
+    PageEnvironment& operator=(const PageEnvironment&) = delete;
+
+    ConvertorRegistry& Registry() { return m_registry; }
+
+private:
+    ConvertorRegistry m_registry;
+};
