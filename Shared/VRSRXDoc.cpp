@@ -14,6 +14,7 @@
 #include <boost/regex.hpp>
 #include <boost/regex/icu.hpp>
 
+#include <algorithm>
 #include <bitset>
 #include <cstddef>
 #include <cwchar>
@@ -463,6 +464,27 @@ bool ScanBefore(const Regex& re, const CVRSRXExpression* pFilter, const wchar_t*
     return false;
 }
 
+// The first steps of ScanBefore without its set-up, which costs more than they do at each of the
+// positions of a long unit: passes over the start positions below nPos that the filter rules out,
+// keeping that in progress as the scan would. True when that settles the query: every start up to
+// nPos is passed over and the expression cannot match empty text there.
+bool PassUnstartable(const CVRSRXExpression* pFilter, const wchar_t* pStart, int nPos, CVRSRXRule::Progress& progress)
+{
+    if (!pFilter || pFilter->bMatchesEmpty)
+        return false;
+    int nStart = progress.nNextStart;
+    while (nStart < nPos && !CanStart(*pFilter, pStart[nStart]))
+        ++nStart;
+    if (nStart < nPos)
+        return false;
+    if (nStart > progress.nNextStart)
+    {
+        progress.nNextStart = nStart;
+        progress.nReach = std::max(progress.nReach, nStart);
+    }
+    return true;
+}
+
 // The same condition scanned as an iterator does, from the segment start, for expressions that
 // cannot resume part-way.
 template <class Regex>
@@ -601,7 +623,7 @@ int CVRSRXRule::Match(const wchar_t* pStart, int nPos, const wchar_t* pEnd, Prog
 
 int CVRSRXRule::Match(const wchar_t* pStart, int nPos, const wchar_t* pEnd, Progress& progress, Budget* pBudget) const
 {
-    tcDebugInfo dbg("CVRSRXRule::Match");
+    // No debug scope here: this runs at every position of every unit.
     if (!pStart || nPos < 0 || !pEnd || pEnd - pStart < nPos)
         return -1;
     if (pBudget && pBudget->bExhausted)
@@ -654,7 +676,8 @@ bool CVRSRXRule::BeforeHolds(const wchar_t* pStart, int nPos, Progress& progress
     }
     else if (progress.nReach < nPos && progress.nNextStart <= nPos)
     {
-        bHolds = std::visit([&](const auto& re) { return ScanBefore(re, pFilter, pStart, nPos, progress, pBudget); },
+        bHolds = !PassUnstartable(pFilter, pStart, nPos, progress) &&
+                 std::visit([&](const auto& re) { return ScanBefore(re, pFilter, pStart, nPos, progress, pBudget); },
                             m_pBefore->regex);
     }
     else
@@ -908,7 +931,7 @@ int CVRSRXDoc::MatchList(const std::vector<CVRSRXRule>& aRules, const std::vecto
 
 int CVRSRXDoc::FindNextSegmentBreak(const wchar_t* pStart, const wchar_t* pEnd)
 {
-    tcDebugInfo dbg("CVRSRXDoc::FindNextSegmentBreak");
+    // No debug scope here: a unit's text is given one character more at each call.
     if (m_sLanguage.empty())
         tAssert("VRSRXDoc", kAssertNoLanguageSet, "0");
     if (!pStart || !pEnd || pEnd < pStart)

@@ -21,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace
@@ -104,7 +105,8 @@ wxString RunText(const CSegmentTUChild& child)
 
 wxString FormatInt(int n)
 {
-    return wxString::Format(L"%d", n);
+    // Called for every code and segment: the printf-style formatter costs more than the rest.
+    return wxString(std::to_wstring(n));
 }
 
 // ---- Markup of nodes ----------------------------------------------------------------------------
@@ -775,14 +777,20 @@ void SegmentTranslationUnit(const CSegmentUnit& unit)
         return;
     }
 
+    // With sub-flows the unsegmented markup is written anew; otherwise it is the source's own,
+    // copied node by node rather than parsed a second time.
     if (bSubFlow)
     {
         sMarkup.clear();
         int nCounter = 1;
         for (const auto& pChild : unit)
             pChild->GenerateXLIFF(-1, -1, true, &nCounter, &sMarkup, nullptr, nullptr, ctx.pRules, pTransUnit);
+        ParseInto(pSegSource, sMarkup);
     }
-    ParseInto(pSegSource, sMarkup);
+    else if (!pSegSource || !pSource || !pSegSource->CloneTree(pSource))
+    {
+        ParseInto(pSegSource, sMarkup);
+    }
     AddMemoryMatches(pTransUnit, sMarkup, -1);
 }
 

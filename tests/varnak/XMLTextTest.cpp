@@ -141,6 +141,9 @@ TEST(XMLText, UnescapeTable)
         {L"&#0; &#xD800; &#x110000; &#12a;", L"&#0; &#xD800; &#x110000; &#12a;"},
         {L"&nbsp; &unknown; & &amp", L"&nbsp; &unknown; & &amp"},
         {L"no references", L"no references"},
+        // What stands between "&" and ";" must be a name or a number to be read as a reference.
+        {L"&a b; &lt x; & &gt;", L"&a b; &lt x; & >"},
+        {L"&#x41 ; &l<t; &&amp;", L"&#x41 ; &l<t; &&"},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(tUnescapeXMLCharacters(c.szText), c.szDecoded) << wxString(c.szText);
@@ -150,6 +153,19 @@ TEST(XMLText, UnescapeTable)
     doc.GetDTD()->AddEntity("brand", L"Lintrado &amp; co");
     EXPECT_EQ(tUnescapeXMLCharacters(L"a&nbsp;b &brand; &unknown;", &doc), L"a\x00A0"
                                                                            L"b Lintrado &amp; co &unknown;");
+}
+
+// Each "&" once looked for its ";" as far as the text went and copied all it passed: a text full
+// of bare "&" with one ";" at its end took hours.
+TEST(XMLText, TextFullOfBareAmpersandsIsReadInOnePass)
+{
+    wxString sText;
+    for (int i = 0; i < 500000; ++i)
+        sText += L"& ";
+    sText += L"&amp;;";
+    const wxString sDecoded = tUnescapeXMLCharacters(sText);
+    ASSERT_EQ(sDecoded.length(), sText.length() - 4);
+    EXPECT_TRUE(sDecoded.EndsWith(L"& &;"));
 }
 
 TEST(XMLText, Names)

@@ -227,8 +227,13 @@ wxString tUnescapeXMLCharacters(const wxString& sText, const tcDocument* pDoc)
             ++i;
             continue;
         }
-        const size_t nSemi = sText.find(L';', i + 1);
-        if (nSemi != wxString::npos)
+        // A reference's body is a name or "#" and digits: the search for its ";" ends at the first
+        // character that cannot be part of one, so that text full of "&" is read in linear time.
+        size_t nSemi = i + 1;
+        while (nSemi < n && sText[nSemi] != L';' &&
+               (sText[nSemi] == L'#' || IsNameChar(static_cast<uint32_t>(sText[nSemi]))))
+            ++nSemi;
+        if (nSemi < n && sText[nSemi] == L';')
         {
             const wxString sBody = sText.substr(i + 1, nSemi - i - 1);
             size_t nLen = 0;

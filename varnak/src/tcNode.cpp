@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string>
 
 namespace
 {
@@ -401,7 +402,7 @@ int tcNode::GetAttributeIByIndex(int nIndex) const
 
 bool tcNode::SetAttributeI(const tcAttribute* pAttr, int nValue)
 {
-    return SetAttributeS(pAttr, wxString::Format("%d", nValue));
+    return SetAttributeS(pAttr, wxString(std::to_wstring(nValue)));
 }
 
 bool tcNode::SetAttributeIByID(int nAttrID, int nValue)

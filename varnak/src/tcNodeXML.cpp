@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -169,6 +170,28 @@ struct ParsedNode
         CData
     };
 
+    ParsedNode() = default;
+    explicit ParsedNode(Kind eAs) : eKind(eAs) {}
+    // wxString has no move of its own: without these, a growing list of siblings would copy every
+    // subtree it holds at each reallocation.
+    ParsedNode(ParsedNode&& other) noexcept
+        : eKind(other.eKind), aAttributes(std::move(other.aAttributes)), aChildren(std::move(other.aChildren))
+    {
+        sName.swap(other.sName);
+        sText.swap(other.sText);
+    }
+    ParsedNode& operator=(ParsedNode&& other) noexcept
+    {
+        eKind = other.eKind;
+        sName.swap(other.sName);
+        aAttributes = std::move(other.aAttributes);
+        sText.swap(other.sText);
+        aChildren = std::move(other.aChildren);
+        return *this;
+    }
+    ParsedNode(const ParsedNode&) = delete;
+    ParsedNode& operator=(const ParsedNode&) = delete;
+
     Kind eKind = Kind::Element;
     wxString sName;
     std::vector<std::pair<wxString, wxString>> aAttributes;
@@ -322,10 +345,8 @@ private:
     {
         if (sText.empty())
             return;
-        ParsedNode text;
-        text.eKind = ParsedNode::Kind::Text;
-        text.sText = std::move(sText);
-        sText.clear();
+        ParsedNode text(ParsedNode::Kind::Text);
+        text.sText.swap(sText);
         parent.aChildren.push_back(std::move(text));
     }
 
@@ -337,8 +358,7 @@ private:
             parent.aChildren.back().sText += sText;
             return;
         }
-        ParsedNode cdata;
-        cdata.eKind = ParsedNode::Kind::CData;
+        ParsedNode cdata(ParsedNode::Kind::CData);
         cdata.sText = sText;
         parent.aChildren.push_back(std::move(cdata));
     }
@@ -430,12 +450,26 @@ private:
     // Reads a reference at "&" and appends what it stands for.
     bool ReadReference(wxString& sOut)
     {
-        const size_t nSemi = m_s.find(L';', m_i + 1);
-        if (nSemi == wxString::npos || nSemi == m_i + 1)
+        // A reference's name holds no blank, "<" or "&": the search for its ";" stops there.
+        const size_t n = m_s.length();
+        size_t nSemi = m_i + 1;
+        while (nSemi < n && m_s[nSemi] != L';')
+        {
+            const wchar_t c = m_s[nSemi];
+            if (c == L'&' || c == L'<' || IsBlank(c))
+                return false;
+            ++nSemi;
+        }
+        if (nSemi >= n || nSemi == m_i + 1)
             return false;
-        const wxString sName = m_s.substr(m_i + 1, nSemi - m_i - 1);
-        if (sName.find(L'&') != wxString::npos)
-            return false;
+        const std::wstring_view name(m_s.wx_str() + m_i + 1, nSemi - m_i - 1);
+        if (const wchar_t cPredefined = Predefined(name))
+        {
+            sOut += cPredefined;
+            m_i = nSemi + 1;
+            return true;
+        }
+        const wxString sName(name.data(), name.size());
         const wxString sRef = L"&" + sName + L";";
         const wxString sDecoded = tUnescapeXMLCharacters(sRef, nullptr);
         if (sDecoded != sRef)
@@ -449,6 +483,22 @@ private:
         }
         m_i = nSemi + 1;
         return true;
+    }
+
+    // The character one of the five predefined entities stands for; 0 for any other name.
+    static wchar_t Predefined(std::wstring_view name)
+    {
+        static const struct
+        {
+            std::wstring_view name;
+            wchar_t c;
+        } kEntities[] = {{L"lt", L'<'}, {L"gt", L'>'}, {L"amp", L'&'}, {L"quot", L'"'}, {L"apos", L'\''}};
+        for (const auto& entity : kEntities)
+        {
+            if (entity.name == name)
+                return entity.c;
+        }
+        return 0;
     }
 
     const wxString& m_s;
