@@ -2,6 +2,7 @@
 
 #include "varnak/include/tString.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace
@@ -103,12 +104,27 @@ std::string tWideToUTF8(std::wstring_view sText)
 {
     std::string sOut;
     const std::size_t n = sText.size();
+    const wchar_t* const p = sText.data();
+    // The text before its first non-ASCII character, in one piece: saving a document converts
+    // megabytes, mostly ASCII.
+    std::size_t nASCII = 0;
+    while (nASCII < n && static_cast<char32_t>(p[nASCII]) < 0x80)
+        ++nASCII;
+    sOut.resize(nASCII);
+    std::copy(p, p + nASCII, sOut.begin());
+    if (nASCII == n)
+        return sOut;
     sOut.reserve(n + n / 4);
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = nASCII; i < n; ++i)
     {
-        char32_t c = static_cast<char32_t>(sText[i]);
-        if (i + 1 < n && tIsSurrogatePair(c, static_cast<char32_t>(sText[i + 1])))
-            c = tSurrogatePairToChar(c, static_cast<char32_t>(sText[++i]));
+        char32_t c = static_cast<char32_t>(p[i]);
+        if (c < 0x80)
+        {
+            sOut += static_cast<char>(c);
+            continue;
+        }
+        if (i + 1 < n && tIsSurrogatePair(c, static_cast<char32_t>(p[i + 1])))
+            c = tSurrogatePairToChar(c, static_cast<char32_t>(p[++i]));
         tAppendUTF8(sOut, c);
     }
     return sOut;
