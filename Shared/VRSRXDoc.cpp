@@ -390,6 +390,15 @@ bool CanStart(const CVRSRXExpression& filter, wchar_t c)
     return nCode < 0 || nCode > 255 || filter.abCanStart[static_cast<size_t>(nCode)];
 }
 
+// The first start at or after nStart and below nPos that the filter does not rule out; nPos when
+// there is none.
+int FirstStartable(const CVRSRXExpression& filter, const wchar_t* pStart, int nStart, int nPos)
+{
+    while (nStart < nPos && !CanStart(filter, pStart[nStart]))
+        ++nStart;
+    return nStart;
+}
+
 // The before-break condition: does the expression, taking its matches one after another over
 // [pStart, pStart + nPos) as an iterator does, have a match that ends at pStart + nPos?
 //
@@ -402,10 +411,24 @@ bool CanStart(const CVRSRXExpression& filter, wchar_t c)
 // (settled: the attempt could only fail there, whatever follows), and so is the start at the end of
 // the prefix when the expression cannot match empty text, so that a position costs an attempt of
 // the engine only where a match may start.
+//
+// The starts the filter rules out from where the kept progress stands are passed over before any
+// set-up of the engine, which costs more than the rest at most positions of a long unit.
 template <class Regex>
 bool ScanBefore(const Regex& re, const CVRSRXExpression* pFilter, const wchar_t* pStart, int nPos,
                 CVRSRXRule::Progress& progress, CVRSRXRule::Budget* pBudget)
 {
+    if (pFilter)
+    {
+        const int nFirst = FirstStartable(*pFilter, pStart, progress.nNextStart, nPos);
+        if (nFirst > progress.nNextStart)
+        {
+            progress.nNextStart = nFirst;
+            progress.nReach = std::max(progress.nReach, nFirst);
+        }
+        if (nFirst >= nPos && !pFilter->bMatchesEmpty)
+            return false;
+    }
     EndProbe probe;
     probe.pEnd = pStart + nPos;
     probe.pBudget = pBudget;
@@ -432,8 +455,7 @@ bool ScanBefore(const Regex& re, const CVRSRXExpression* pFilter, const wchar_t*
     {
         if (pFilter && nStart < nPos && !CanStart(*pFilter, pStart[nStart]))
         {
-            while (nStart < nPos && !CanStart(*pFilter, pStart[nStart]))
-                ++nStart;
+            nStart = FirstStartable(*pFilter, pStart, nStart, nPos);
             keep(nStart);
             continue;
         }
@@ -462,27 +484,6 @@ bool ScanBefore(const Regex& re, const CVRSRXExpression* pFilter, const wchar_t*
         keep(nReach);
     }
     return false;
-}
-
-// The first steps of ScanBefore without its set-up, which costs more than they do at each of the
-// positions of a long unit: passes over the start positions below nPos that the filter rules out,
-// keeping that in progress as the scan would. True when that settles the query: every start up to
-// nPos is passed over and the expression cannot match empty text there.
-bool PassUnstartable(const CVRSRXExpression* pFilter, const wchar_t* pStart, int nPos, CVRSRXRule::Progress& progress)
-{
-    if (!pFilter || pFilter->bMatchesEmpty)
-        return false;
-    int nStart = progress.nNextStart;
-    while (nStart < nPos && !CanStart(*pFilter, pStart[nStart]))
-        ++nStart;
-    if (nStart < nPos)
-        return false;
-    if (nStart > progress.nNextStart)
-    {
-        progress.nNextStart = nStart;
-        progress.nReach = std::max(progress.nReach, nStart);
-    }
-    return true;
 }
 
 // The same condition scanned as an iterator does, from the segment start, for expressions that
@@ -676,8 +677,7 @@ bool CVRSRXRule::BeforeHolds(const wchar_t* pStart, int nPos, Progress& progress
     }
     else if (progress.nReach < nPos && progress.nNextStart <= nPos)
     {
-        bHolds = !PassUnstartable(pFilter, pStart, nPos, progress) &&
-                 std::visit([&](const auto& re) { return ScanBefore(re, pFilter, pStart, nPos, progress, pBudget); },
+        bHolds = std::visit([&](const auto& re) { return ScanBefore(re, pFilter, pStart, nPos, progress, pBudget); },
                             m_pBefore->regex);
     }
     else

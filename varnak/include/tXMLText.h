@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <string_view>
 
 class tcDocument;
 
@@ -17,6 +18,9 @@ class tcDocument;
 
 // True for a character XML 1.0 allows in a document.
 bool tIsXMLChar(uint32_t c);
+// The character one of the five predefined entities stands for, given its name ("amp", "lt", "gt",
+// "apos", "quot"); 0 for any other name.
+wchar_t tPredefinedEntityChar(std::wstring_view sName);
 // True for a name XML 1.0 accepts as an element or attribute name (qualified names included).
 bool tIsValidXMLName(const wxString& sName);
 

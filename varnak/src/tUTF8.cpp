@@ -2,7 +2,6 @@
 
 #include "varnak/include/tString.h"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace
@@ -102,7 +101,6 @@ void tAppendUTF8(std::string& sOut, char32_t c)
 
 std::string tWideToUTF8(std::wstring_view sText)
 {
-    std::string sOut;
     const std::size_t n = sText.size();
     const wchar_t* const p = sText.data();
     // The text before its first non-ASCII character, in one piece: saving a document converts
@@ -110,19 +108,12 @@ std::string tWideToUTF8(std::wstring_view sText)
     std::size_t nASCII = 0;
     while (nASCII < n && static_cast<char32_t>(p[nASCII]) < 0x80)
         ++nASCII;
-    sOut.resize(nASCII);
-    std::copy(p, p + nASCII, sOut.begin());
-    if (nASCII == n)
-        return sOut;
-    sOut.reserve(n + n / 4);
+    std::string sOut;
+    sOut.reserve(nASCII == n ? n : n + n / 4);
+    sOut.assign(p, p + nASCII);
     for (std::size_t i = nASCII; i < n; ++i)
     {
         char32_t c = static_cast<char32_t>(p[i]);
-        if (c < 0x80)
-        {
-            sOut += static_cast<char>(c);
-            continue;
-        }
         if (i + 1 < n && tIsSurrogatePair(c, static_cast<char32_t>(p[i + 1])))
             c = tSurrogatePairToChar(c, static_cast<char32_t>(p[++i]));
         tAppendUTF8(sOut, c);

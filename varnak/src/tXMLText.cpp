@@ -124,27 +124,6 @@ void AppendEscaped(wxString& sOut, const wxString& sText, bool bAttribute, Repla
     }
 }
 
-// The character one of the five predefined entities stands for, when sText holds one at nPos
-// (which is an "&"); nLen receives the reference's length.
-wchar_t MatchPredefined(const wxString& sText, size_t nPos, size_t& nLen)
-{
-    static const struct
-    {
-        const wchar_t* szRef;
-        wchar_t c;
-    } kRefs[] = {{L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&apos;", L'\''}, {L"&quot;", L'"'}};
-    for (const auto& ref : kRefs)
-    {
-        const size_t nRefLen = wcslen(ref.szRef);
-        if (sText.compare(nPos, nRefLen, ref.szRef) == 0)
-        {
-            nLen = nRefLen;
-            return ref.c;
-        }
-    }
-    return 0;
-}
-
 // Reads "#123" or "#x1F" (without "&" and ";"); 0 when it is no valid character reference.
 uint32_t ParseCharRef(const wxString& sBody)
 {
@@ -174,6 +153,21 @@ uint32_t ParseCharRef(const wxString& sBody)
     return tIsXMLChar(static_cast<uint32_t>(nValue)) ? static_cast<uint32_t>(nValue) : 0;
 }
 } // namespace
+
+wchar_t tPredefinedEntityChar(std::wstring_view sName)
+{
+    static const struct
+    {
+        std::wstring_view sName;
+        wchar_t c;
+    } kEntities[] = {{L"amp", L'&'}, {L"lt", L'<'}, {L"gt", L'>'}, {L"apos", L'\''}, {L"quot", L'"'}};
+    for (const auto& entity : kEntities)
+    {
+        if (entity.sName == sName)
+            return entity.c;
+    }
+    return 0;
+}
 
 bool tIsXMLChar(uint32_t c)
 {
@@ -235,14 +229,14 @@ wxString tUnescapeXMLCharacters(const wxString& sText, const tcDocument* pDoc)
             ++nSemi;
         if (nSemi < n && sText[nSemi] == L';')
         {
-            const wxString sBody = sText.substr(i + 1, nSemi - i - 1);
-            size_t nLen = 0;
-            if (const wchar_t cPredef = MatchPredefined(sText, i, nLen))
+            const std::wstring_view body(sText.wx_str() + i + 1, nSemi - i - 1);
+            if (const wchar_t cPredef = tPredefinedEntityChar(body))
             {
                 sOut += cPredef;
-                i += nLen;
+                i = nSemi + 1;
                 continue;
             }
+            const wxString sBody(body.data(), body.size());
             if (const uint32_t cRef = ParseCharRef(sBody))
             {
                 sOut += static_cast<wchar_t>(cRef);

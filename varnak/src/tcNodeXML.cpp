@@ -463,7 +463,7 @@ private:
         if (nSemi >= n || nSemi == m_i + 1)
             return false;
         const std::wstring_view name(m_s.wx_str() + m_i + 1, nSemi - m_i - 1);
-        if (const wchar_t cPredefined = Predefined(name))
+        if (const wchar_t cPredefined = tPredefinedEntityChar(name))
         {
             sOut += cPredefined;
             m_i = nSemi + 1;
@@ -483,22 +483,6 @@ private:
         }
         m_i = nSemi + 1;
         return true;
-    }
-
-    // The character one of the five predefined entities stands for; 0 for any other name.
-    static wchar_t Predefined(std::wstring_view name)
-    {
-        static const struct
-        {
-            std::wstring_view name;
-            wchar_t c;
-        } kEntities[] = {{L"lt", L'<'}, {L"gt", L'>'}, {L"amp", L'&'}, {L"quot", L'"'}, {L"apos", L'\''}};
-        for (const auto& entity : kEntities)
-        {
-            if (entity.name == name)
-                return entity.c;
-        }
-        return 0;
     }
 
     const wxString& m_s;
