@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test (window tests each on a virtual
 # display of their own).
-#   ./test.sh --sanitize     builds with AddressSanitizer and UBSan (into build-sanitize) and runs
-#                            the suite there
+#   ./test.sh --sanitize     builds with AddressSanitizer and UBSan (clang, into build-sanitize) and
+#                            runs the suite there
 # Extra arguments go to ctest, e.g. ./test.sh -L unit  or  ./test.sh -R Event
 # LINTRADO_BUILD_DIR, LINTRADO_BUILD_TYPE and LINTRADO_CMAKE_ARGS change the build folder, the
 # build type (RelWithDebInfo) and add CMake options.
@@ -22,6 +22,11 @@ EXTRA_CMAKE_ARGS=${LINTRADO_CMAKE_ARGS:-}
 if [ "$SANITIZE" -eq 1 ]; then
     BUILD_DIR=${LINTRADO_BUILD_DIR:-$LINTRADO_ROOT/build-sanitize}
     EXTRA_CMAKE_ARGS="$EXTRA_CMAKE_ARGS -DLINTRADO_SANITIZE=ON"
+    # clang builds the instrumented code in a quarter of g++'s time, and its build can also carry
+    # the fuzzing instrumentation (-DLINTRADO_FUZZ=ON), which g++ lacks.
+    if [ -z "${CXX:-}" ] && command -v clang++ >/dev/null; then
+        export CC=clang CXX=clang++
+    fi
     # Every report fails its test, leaks included.
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

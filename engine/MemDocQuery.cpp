@@ -419,7 +419,9 @@ __attribute__((target("avx2"))) void DistanceBlocks8AVX2(const tsBlockPattern& p
 // g++ 12 warns falsely about the intrinsics' own "undefined" operands once they are inlined.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 // Step in eight 64-bit lanes; the three-input logic folds two operations into one each. Where
 // bScore, the score follows the last row; else the column alone moves on (see ColumnScoresAVX512).

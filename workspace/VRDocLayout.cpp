@@ -30,7 +30,7 @@ const char* const kNotebookNames[] = {"topleft", "bottomleft", "topright", "bott
 const char* const kViewWithTabs = "2";
 } // namespace
 
-VRDocLayout::VRDocLayout(VRDocFrame* pPage, VRProjectModel& model) : m_pPage(pPage), m_Model(model)
+VRDocLayout::VRDocLayout(VRDocFrame* pPage, VRProjectModel& model) : m_Model(model)
 {
     m_pManager = std::make_unique<wxAuiManager>(pPage, wxAUI_MGR_DEFAULT);
     m_pManager->SetDockSizeConstraint(0.5, 1.0);

@@ -76,7 +76,6 @@ private:
     // The notebook holding pPage (null when none) and the page's index there.
     wxAuiNotebook* NotebookOf(const wxWindow* pPage, int* pnIndex = nullptr) const;
 
-    VRDocFrame* m_pPage;
     VRProjectModel& m_Model;
     std::unique_ptr<wxAuiManager> m_pManager;
     wxAuiNotebook* m_apNotebooks[4] = {};

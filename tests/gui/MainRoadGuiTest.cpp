@@ -455,7 +455,7 @@ void MainRoad::ExpectOutputDialog(const wxString& sFile, int nLanguage, bool bFi
 {
     Dialogs().Expect(
         "output dialog",
-        [this, sFile, nLanguage, bFirst](wxDialog* pDialog)
+        [sFile, nLanguage, bFirst](wxDialog* pDialog)
         {
             EXPECT_EQ(pDialog->GetTitle(), CatalogText("SELECT_TARGET_OUTPUT_FILE_AND_LANGUAGE"));
             auto* pSelector = FindChild<CVRFileSelector>(pDialog, VRDocFrame::kszOutputFileName);

@@ -169,8 +169,8 @@ TEST_F(ImportHostile, DeepNestingFailsWithItsPositionAndKeepsNothing)
     // Below the root, four elements are open before the first inline one (file body trans-unit
     // source, body tu tuv seg), so the inline element number kMaxElementDepth - 3 goes too deep;
     // the column is the one after its start tag.
-    const int nLevels = static_cast<int>(CXMLImporter::kMaxElementDepth);
-    const auto column = [nLevels](const std::string& sHead, const char* szClose, int nTagLength)
+    constexpr int nLevels = static_cast<int>(CXMLImporter::kMaxElementDepth);
+    const auto column = [](const std::string& sHead, const char* szClose, int nTagLength)
     { return static_cast<int>(sHead.find(szClose)) + (nLevels - 3) * nTagLength + 1; };
     const Case aCases[] = {
         {"project.xlf", Project(Repeat("<g id=\"1\">", nDeep) + "x" + Repeat("</g>", nDeep)), XLIFFImporterGUID,
