@@ -257,6 +257,7 @@ TEST_F(ConfirmingGui, EachSentenceConfirmedInTurnIsOnePairOfTheMemory)
         ASSERT_NO_FATAL_FAILURE(Type(s.szTarget));
         ASSERT_TRUE(PumpUntil([&] { return TrimEdgeCodes(GetTargetXML(DTD(), Segments()[nIndex])) == s.szTarget; }))
             << U8(GetTargetXML(DTD(), Segments()[nIndex]));
+        EXPECT_NE(U8(Translation()->GetStateSelector()->GetStringSelection()), "final") << "typed, not confirmed";
         ChooseState("final");
         EXPECT_EQ(U8(GetSegmentState(DTD(), Segments()[nIndex])), "final");
         EXPECT_EQ(UnitsWithPair(s.szSource, s.szTarget), 1);
