@@ -653,7 +653,7 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
         if (pCopy)
             MergeTargetSegments(pCopy, pTarget, dtd.m_pMrkElement, dtd.m_pMrkMidAttr, m_pDoc, bPreview, sSelectedMid);
     }
-    else if (pTarget)
+    else if (pTarget && HasVisibleText(pTarget->GenerateXMLChildren(true, true)))
     {
         pCopy = CopyTree(pTarget, m_pDoc);
         if (pCopy)
@@ -706,6 +706,9 @@ tcNode* tcConvertor::MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcEleme
             }
         }
         tcNode* pParent = pNode->GetParent();
+        // A segment whose target is empty, blank or only codes is untranslated: the source stands.
+        if (pSegment && !HasVisibleText(pSegment->GenerateXMLChildren(true, true)))
+            pSegment = nullptr;
         tcNode* pCopy = pSegment && pParent ? CopyTree(pSegment, pDoc) : nullptr;
         if (pCopy && pParent->ReplaceChild(pNode, pCopy))
         {

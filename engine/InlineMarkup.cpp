@@ -210,6 +210,121 @@ std::vector<wxString> TextOutsideCodes(const wxString& sXML)
     return asRuns;
 }
 
+bool HasVisibleText(const wxString& sXML)
+{
+    for (const wxString& sRun : TextOutsideCodes(sXML))
+        for (const wxUniChar c : sRun)
+            if (!std::iswspace(static_cast<wint_t>(c.GetValue())))
+                return true;
+    return false;
+}
+
+wxString TrimEdgeCodes(const wxString& sXML)
+{
+    if (!HasVisibleText(sXML))
+        return wxString();
+    const std::wstring s = sXML.ToStdWstring();
+    // The top-level pieces: text (a CDATA section included) and whole elements, with their ends.
+    struct SPiece
+    {
+        size_t nStart, nEnd;
+        bool bText, bEdgeCode;
+    };
+    std::vector<SPiece> aPieces;
+    // The end of the markup item at i ("<" there): a tag, a CDATA section, a comment or a PI.
+    const auto itemEnd = [&s](size_t i, bool& bStart, bool& bEnd, bool& bEmpty)
+    {
+        bStart = bEnd = bEmpty = false;
+        const wchar_t* szClose = s.compare(i, 9, L"<![CDATA[") == 0 ? L"]]>"
+                                 : s.compare(i, 4, L"<!--") == 0   ? L"-->"
+                                 : s.compare(i, 2, L"<?") == 0     ? L"?>"
+                                                                   : nullptr;
+        if (szClose)
+        {
+            const size_t nClose = s.find(szClose, i + 2);
+            return nClose == std::wstring::npos ? s.size() : nClose + wcslen(szClose);
+        }
+        wchar_t cQuote = 0;
+        size_t k = i + 1;
+        for (; k < s.size(); ++k)
+        {
+            if (cQuote)
+                cQuote = s[k] == cQuote ? 0 : cQuote;
+            else if (s[k] == L'"' || s[k] == L'\'')
+                cQuote = s[k];
+            else if (s[k] == L'>')
+                break;
+        }
+        bEnd = i + 1 < s.size() && s[i + 1] == L'/';
+        bEmpty = !bEnd && k < s.size() && s[k - 1] == L'/';
+        bStart = !bEnd && !bEmpty;
+        return std::min(k + 1, s.size());
+    };
+    size_t i = 0;
+    while (i < s.size())
+    {
+        if (s[i] != L'<' || s.compare(i, 9, L"<![CDATA[") == 0)
+        {
+            bool bStart, bEnd, bEmpty;
+            const size_t nEnd = s[i] == L'<' ? itemEnd(i, bStart, bEnd, bEmpty) : std::min(s.find(L'<', i), s.size());
+            aPieces.push_back({i, nEnd, true, false});
+            i = nEnd;
+            continue;
+        }
+        size_t nNameEnd = i + 1;
+        while (nNameEnd < s.size() && s[nNameEnd] != L'>' && s[nNameEnd] != L'/' &&
+               !std::iswspace(static_cast<wint_t>(s[nNameEnd])))
+            ++nNameEnd;
+        const std::wstring sName = s.substr(i + 1, nNameEnd - i - 1);
+        bool bStart, bEnd, bEmpty;
+        size_t nEnd = itemEnd(i, bStart, bEnd, bEmpty);
+        for (int nDepth = bStart ? 1 : 0; nDepth > 0 && nEnd < s.size();)
+        {
+            const size_t nNext = s.find(L'<', nEnd);
+            if (nNext == std::wstring::npos)
+            {
+                nEnd = s.size();
+                break;
+            }
+            nEnd = itemEnd(nNext, bStart, bEnd, bEmpty);
+            nDepth += bStart ? 1 : bEnd ? -1 : 0;
+        }
+        aPieces.push_back({i, nEnd, false, sName == L"ph" || sName == L"it"});
+        i = nEnd;
+    }
+    const auto isBlank = [&s](const SPiece& piece)
+    {
+        return piece.bText && s.compare(piece.nStart, 9, L"<![CDATA[") != 0 &&
+               std::all_of(s.begin() + piece.nStart, s.begin() + piece.nEnd,
+                           [](wchar_t c) { return std::iswspace(static_cast<wint_t>(c)); });
+    };
+    size_t nFirst = 0;
+    size_t nLast = aPieces.size();
+    while (nFirst < nLast && (aPieces[nFirst].bEdgeCode || isBlank(aPieces[nFirst])))
+        ++nFirst;
+    while (nLast > nFirst && (aPieces[nLast - 1].bEdgeCode || isBlank(aPieces[nLast - 1])))
+        --nLast;
+    if (nFirst == nLast)
+        return wxString();
+    std::wstring sOut = s.substr(aPieces[nFirst].nStart, aPieces[nLast - 1].nEnd - aPieces[nFirst].nStart);
+    // Blanks at the edges of the first and last text pieces (a CDATA section stays as it is).
+    if (aPieces[nFirst].bText && sOut.compare(0, 9, L"<![CDATA[") != 0)
+    {
+        size_t n = 0;
+        while (n < sOut.size() && sOut[n] != L'<' && std::iswspace(static_cast<wint_t>(sOut[n])))
+            ++n;
+        sOut.erase(0, n);
+    }
+    if (aPieces[nLast - 1].bText && s.compare(aPieces[nLast - 1].nStart, 9, L"<![CDATA[") != 0)
+    {
+        size_t n = sOut.size();
+        while (n > 0 && sOut[n - 1] != L'>' && std::iswspace(static_cast<wint_t>(sOut[n - 1])))
+            --n;
+        sOut.erase(n);
+    }
+    return wxString(sOut);
+}
+
 void CollectInlineTags(const tcNode* pNode, std::vector<tcNode*>& apTags)
 {
     if (!pNode)

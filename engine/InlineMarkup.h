@@ -27,6 +27,18 @@ int CountWords(const wxString& sText);
 // an unfinished tag ends the text.
 std::vector<wxString> TextOutsideCodes(const wxString& sXML);
 
+// Whether a segment's XML holds anything a reader would see: a character other than a blank in
+// TextOutsideCodes. A target made only of codes and blanks (what an emptied editor leaves behind)
+// is no translation. Any thread.
+bool HasVisibleText(const wxString& sXML);
+
+// A segment's XML without what surrounds the sentence rather than belongs to it: the blanks and the
+// codes that have no partner inside the segment (ph, it: the paragraph, list item, page or line
+// break the sentence sits in) at its start and its end. Codes between the words, and a pair (bpt
+// with its ept) even where it encloses the whole sentence, stay. A text with nothing visible gives
+// an empty result. Any thread.
+wxString TrimEdgeCodes(const wxString& sXML);
+
 // Appends to apTags the outermost inline codes (ph, bpt, ept, it) below pNode, or pNode itself
 // when it is one, in document order; nothing inside a code is looked at. A null node adds nothing.
 void CollectInlineTags(const tcNode* pNode, std::vector<tcNode*>& apTags);

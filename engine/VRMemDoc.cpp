@@ -583,15 +583,78 @@ std::vector<CVRMemDocMatch> CVRMemDoc::LookupTranslations(const wxString& sText,
     return aMatches;
 }
 
+bool CVRMemDoc::IsRelatedLanguage(const wxString& sA, const wxString& sB)
+{
+    const wxString a = sA.Lower();
+    const wxString b = sB.Lower();
+    return a == b || (!a.empty() && !b.empty() && (a == b.BeforeFirst('-') || b == a.BeforeFirst('-')));
+}
+
+wxString CVRMemDoc::CanonicalHeld(const wxString& sText)
+{
+    tcNode* pSeg = MakeSeg(sText);
+    const wxString sCanonical = pSeg->GenerateXMLChildren(true, true);
+    m_pDoc->DeleteTreeFromMem(pSeg);
+    return sCanonical;
+}
+
+std::vector<tcNode*> CVRMemDoc::FindSourceSegsHeld(const wxString& sSource, const wxString& sLanguage)
+{
+    std::vector<tcNode*> apFound;
+    const wxString sKey = MakeKeyHeld(sSource);
+    const wxString sCanonical = CanonicalHeld(sSource);
+    // The language's own index first, so that a new target joins a unit of that very language.
+    std::vector<CVRMemDocIndex*> apIndexes;
+    if (auto it = m_mapIndexes.find(sLanguage.Lower()); it != m_mapIndexes.end())
+        apIndexes.push_back(it->second.get());
+    for (const auto& [sIndexLanguage, pIndex] : m_mapIndexes)
+        if (sIndexLanguage != sLanguage.Lower() && IsRelatedLanguage(sIndexLanguage, sLanguage))
+            apIndexes.push_back(pIndex.get());
+    for (CVRMemDocIndex* pIndex : apIndexes)
+        if (const std::vector<tcNode*>* pEntries = pIndex->FindEntries(sKey))
+            for (tcNode* pSeg : *pEntries)
+                // The key leaves the codes out; a unit is this pair's only when the codes agree too.
+                if (UnitOf(pSeg) && pSeg->GenerateXMLChildren(true, true) == sCanonical)
+                    apFound.push_back(pSeg);
+    return apFound;
+}
+
+tcNode* CVRMemDoc::FindVariantSeg(const tcNode* pUnit, const tcNode* pExcept, const wxString& sCanonical,
+                                  const wxString& sLanguage) const
+{
+    for (tcNode* pTuv : pUnit->GetChildren())
+    {
+        if (pTuv->GetElement() != m_pTUVElement ||
+            !IsRelatedLanguage(pTuv->GetAttributeDisplayAsString(m_pTUVLangAttr), sLanguage))
+            continue;
+        for (tcNode* pSeg : pTuv->GetChildren())
+            if (pSeg != pExcept && pSeg->GetElement() == m_pSegElement &&
+                pSeg->GenerateXMLChildren(true, true) == sCanonical)
+                return pSeg;
+    }
+    return nullptr;
+}
+
 void CVRMemDoc::AddTranslation(const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
                                const wxString& sTargetLang)
 {
     std::unique_lock lock(m_mutex);
-    CVRMemDocIndex* pSourceIndex = IndexFor(sSourceLang);
+    FindVocabulary();
+    const std::vector<tcNode*> apSources = FindSourceSegsHeld(sSource, sSourceLang);
+    const wxString sTargetCanonical = CanonicalHeld(sTarget);
+    for (const tcNode* pSourceSeg : apSources)
+        if (FindVariantSeg(UnitOf(pSourceSeg), pSourceSeg, sTargetCanonical, sTargetLang))
+            return; // held already, perhaps under a regional variant of the languages
     CVRMemDocIndex* pTargetIndex = IndexFor(sTargetLang);
+    // A new target joins a unit whose source is in the very language; a regional relative keeps
+    // its own units.
     tcNode* pUnit = nullptr;
-    if (const std::vector<tcNode*>* pEntries = pSourceIndex->FindEntries(MakeKeyHeld(sSource)))
-        pUnit = UnitOf(pEntries->front());
+    for (const tcNode* pSourceSeg : apSources)
+        if (pSourceSeg->GetParent()->GetAttributeDisplayAsString(m_pTUVLangAttr).Lower() == sSourceLang.Lower())
+        {
+            pUnit = UnitOf(pSourceSeg);
+            break;
+        }
     if (!pUnit)
     {
         tcNode* pBody = FindBodyNode();
@@ -604,7 +667,7 @@ void CVRMemDoc::AddTranslation(const wxString& sSource, const wxString& sTarget,
         pBody->AddChildOrdered(pUnit);
         tcNode* pSeg = nullptr;
         pUnit->AddChildOrdered(MakeTuv(sSourceLang, sSource, &pSeg));
-        IndexSegHeld(pSourceIndex, pSeg);
+        IndexSegHeld(IndexFor(sSourceLang), pSeg);
     }
     tcNode* pSeg = nullptr;
     pUnit->AddChildOrdered(MakeTuv(sTargetLang, sTarget, &pSeg));
@@ -612,61 +675,53 @@ void CVRMemDoc::AddTranslation(const wxString& sSource, const wxString& sTarget,
     m_pDoc->SetDirty();
 }
 
+void CVRMemDoc::RemoveVariantHeld(tcNode* pTuv)
+{
+    // Every seg of the variant leaves its language's index: no entry may outlive its node.
+    CVRMemDocIndex* pIndex = IndexFor(pTuv->GetAttributeDisplayAsString(m_pTUVLangAttr));
+    for (tcNode* pSeg : pTuv->GetChildren())
+        if (pSeg->GetElement() == m_pSegElement)
+        {
+            const wxString sKey = MakeKeyHeld(pSeg->GenerateXMLChildren(true, true));
+            if (pIndex->RemoveEntry(sKey, pSeg))
+                pIndex->RemoveText(CVRMemDocIndex::StripCodes(sKey));
+        }
+    pTuv->RemoveNode();
+    m_pDoc->DeleteTreeFromMem(pTuv);
+    ++m_nRevision;
+}
+
 void CVRMemDoc::RemoveTranslation(const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
                                   const wxString& sTargetLang)
 {
     std::unique_lock lock(m_mutex);
     m_pDoc->SetDirty();
-    CVRMemDocIndex* pSourceIndex = IndexFor(sSourceLang);
-    CVRMemDocIndex* pTargetIndex = IndexFor(sTargetLang);
-    const wxString sTargetKey = MakeKeyHeld(sTarget);
-    const std::vector<tcNode*>* pSourceEntries = pSourceIndex->FindEntries(MakeKeyHeld(sSource));
-    const std::vector<tcNode*>* pTargetEntries = pTargetIndex->FindEntries(sTargetKey);
-    if (!pSourceEntries || !pTargetEntries)
-        return;
-    std::unordered_set<const tcNode*> setUnits;
-    for (const tcNode* pSeg : *pSourceEntries)
-        if (const tcNode* pUnit = UnitOf(pSeg))
-            setUnits.insert(pUnit);
-    // The first target variant of such a unit; one that is not itself the unit's source variant
-    // (source and target in one language with one text) when there is a choice.
-    tcNode* pFound = nullptr;
-    for (tcNode* pSeg : *pTargetEntries)
+    FindVocabulary();
+    const std::vector<tcNode*> apSources = FindSourceSegsHeld(sSource, sSourceLang);
+    const wxString sTargetCanonical = CanonicalHeld(sTarget);
+    for (tcNode* pSourceSeg : apSources)
     {
-        if (!setUnits.count(UnitOf(pSeg)))
+        tcNode* pUnit = UnitOf(pSourceSeg);
+        tcNode* pFound = FindVariantSeg(pUnit, pSourceSeg, sTargetCanonical, sTargetLang);
+        if (!pFound || pFound->GetParent()->GetElement() != m_pTUVElement)
             continue;
-        const bool bIsSource = std::find(pSourceEntries->begin(), pSourceEntries->end(), pSeg) != pSourceEntries->end();
-        if (!bIsSource)
+        RemoveVariantHeld(pFound->GetParent());
+        // A unit left with its source alone translates nothing: it goes as a whole.
+        bool bTranslated = false;
+        for (const tcNode* pTuv : pUnit->GetChildren())
+            bTranslated =
+                bTranslated || (pTuv->GetElement() == m_pTUVElement &&
+                                !IsRelatedLanguage(pTuv->GetAttributeDisplayAsString(m_pTUVLangAttr), sSourceLang));
+        if (!bTranslated)
         {
-            pFound = pSeg;
-            break;
+            for (tcNode* pTuv : std::vector<tcNode*>(pUnit->GetChildren()))
+                if (pTuv->GetElement() == m_pTUVElement)
+                    RemoveVariantHeld(pTuv);
+            pUnit->RemoveNode();
+            m_pDoc->DeleteTreeFromMem(pUnit);
         }
-        if (!pFound)
-            pFound = pSeg;
-    }
-    if (!pFound)
-        return;
-    tcNode* pTuv = pFound->GetParent();
-    UnindexSegHeld(pTargetIndex, sTargetKey, pFound);
-    if (!pTuv || pTuv->GetElement() != m_pTUVElement)
-    {
-        // A seg outside any variant (a file of another shape): it goes alone.
-        pFound->RemoveNode();
-        m_pDoc->DeleteTreeFromMem(pFound);
         return;
     }
-    // Other segs of the variant go with it: no entry may outlive its node.
-    for (tcNode* pOther : std::vector<tcNode*>(pTuv->GetChildren()))
-        if (pOther != pFound && pOther->GetElement() == m_pSegElement)
-        {
-            const wxString sOtherKey = MakeKeyHeld(pOther->GenerateXMLChildren(true, true));
-            if (!pTargetIndex->RemoveEntry(sOtherKey, pOther))
-                continue;
-            pTargetIndex->RemoveText(CVRMemDocIndex::StripCodes(sOtherKey));
-        }
-    pTuv->RemoveNode();
-    m_pDoc->DeleteTreeFromMem(pTuv);
-    ++m_nRevision;
 }
 
 bool CVRMemDoc::IsModified() const

@@ -119,15 +119,18 @@ public:
     // Any thread; see the class comment.
     std::vector<CVRMemDocMatch> LookupTranslations(const wxString& sText, const wxString& sLanguage) const;
 
-    // Records a pair: the target becomes a further variant of the unit whose source variant in
-    // sSourceLang holds sSource (the first such unit), or of a new unit holding both. Both texts are
-    // XML content; text that is not well-formed XML is stored as plain text. Marks the memory
-    // changed.
+    // Records a pair: the target becomes a further variant of the first unit whose source variant in
+    // sSourceLang holds sSource with the same inline codes, or of a new unit holding both. A pair
+    // the memory holds already, also under related languages ("en" for "en-US" and the other way
+    // round), adds nothing and changes nothing. Both texts are XML
+    // content; text that is not well-formed XML is stored as plain text. Marks the memory changed
+    // when it adds.
     void AddTranslation(const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
                         const wxString& sTargetLang);
-    // Takes out the first variant in sTargetLang holding sTarget of a unit whose variant in
-    // sSourceLang holds sSource. Nothing is taken out when no unit holds both (never a variant of an
-    // unrelated unit); the source variant and the unit stay. Marks the memory changed either way.
+    // Takes out the first variant holding sTarget (in sTargetLang or a related language) of a unit
+    // whose source variant holds sSource with the same codes (languages matched alike). Nothing is
+    // taken out when no unit holds both (never a variant of an unrelated unit). A unit left with
+    // no variant outside the source language goes as a whole. Marks the memory changed either way.
     void RemoveTranslation(const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
                            const wxString& sTargetLang);
 
@@ -181,6 +184,20 @@ private:
     void IndexSegHeld(CVRMemDocIndex* pIndex, tcNode* pSeg);
     void UnindexSegHeld(CVRMemDocIndex* pIndex, const wxString& sText, tcNode* pSeg);
     wxString MakeKeyHeld(const wxString& sText);
+    // Whether two language tags name the same language or one is the other's primary language
+    // ("en" and "en-US"; any letter case). Two regional variants of one language are not related.
+    static bool IsRelatedLanguage(const wxString& sA, const wxString& sB);
+    // The XML sText gives once stored in a seg.
+    wxString CanonicalHeld(const wxString& sText);
+    // The segs in units holding exactly sSource (codes included) in sLanguage, then in its related
+    // languages.
+    std::vector<tcNode*> FindSourceSegsHeld(const wxString& sSource, const wxString& sLanguage);
+    // A seg of pUnit other than pExcept whose variant is in sLanguage (or a related language) and
+    // whose XML is sCanonical; null when there is none.
+    tcNode* FindVariantSeg(const tcNode* pUnit, const tcNode* pExcept, const wxString& sCanonical,
+                           const wxString& sLanguage) const;
+    // Unindexes the variant's segs and deletes it.
+    void RemoveVariantHeld(tcNode* pTuv);
     void BuildSkeleton();
     void CompleteVocabulary();
     void FindVocabulary();

@@ -185,6 +185,7 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
     FindRootAndXliff();
     if (!m_pXliffNode)
         throw TextFailure("Invalid XLIFF project");
+    SpreadUnitStates(m_XLIFFDTD, m_pDoc.get(), m_pXliffNode);
 
     const wxString sStored = GetMemDocsPath();
     if (!m_pHeldMemDoc && !sStored.empty())

@@ -52,7 +52,8 @@ struct SElementDecl
 // clang-format off
 const SElementDecl s_XliffDecl = {
     L"xliff", nullptr, L"Invalid XLIFF project", nullptr, false, eLookup::FindByName,
-    {{L"xml:lang"}, {L"memdocs", &SXLIFFDTD::m_pXliffMemdocsAttr, ATTRDEF_IMPLIED, ATTR_LISTN, true}}};
+    {{L"xml:lang"}, {L"memdocs", &SXLIFFDTD::m_pXliffMemdocsAttr, ATTRDEF_IMPLIED, ATTR_LISTN, true},
+     {L"xmlns:lintrado", &SXLIFFDTD::m_pXliffStateNamespaceAttr}}};
 
 const SElementDecl s_aFileDecl = {
     L"file", &SXLIFFDTD::m_pFileElement, L"XLIFF project does not contain any valid files", nullptr, false,
@@ -89,7 +90,9 @@ const SElementDecl s_aElementDecls[] = {
     {L"seg-source", &SXLIFFDTD::m_pSegSourceElement, nullptr, L"trans-unit", true, eLookup::FindByName,
      {{L"xml:lang"}, {L"ts"}}},
     {L"mrk", &SXLIFFDTD::m_pMrkElement, nullptr, L"seg-source", true, eLookup::FindByName,
-     {{L"mtype", &SXLIFFDTD::m_pMrkMtypeAttr}, {L"mid", &SXLIFFDTD::m_pMrkMidAttr}, {L"comment"}}},
+     {{L"mtype", &SXLIFFDTD::m_pMrkMtypeAttr}, {L"mid", &SXLIFFDTD::m_pMrkMidAttr}, {L"comment"},
+      {L"lintrado:state", &SXLIFFDTD::m_pMrkStateAttr, ATTRDEF_IMPLIED, ATTR_LIST, true, true},
+      {L"lintrado:state-qualifier", &SXLIFFDTD::m_pMrkStateQualifierAttr, ATTRDEF_IMPLIED, ATTR_LIST, true, true}}},
     {L"target", &SXLIFFDTD::m_pTargetElement, nullptr, L"source", true, eLookup::FindByName,
      {{L"xml:lang", &SXLIFFDTD::m_pTargetLangAttr}, {L"phase-name"}, {L"ts"}, {L"restype"}, {L"resname"},
       {L"coord"}, {L"font"}, {L"css-style"}, {L"style"}, {L"exstyle"}, {L"equiv-trans"},
@@ -315,6 +318,8 @@ void InitXLIFFDTD(tcDocument* pDoc, SXLIFFDTD& dtd, bool bStrict)
 
     AddItems(pDTD, dtd.m_pTargetStateAttr, s_aszStateValues);
     AddItems(pDTD, dtd.m_pTargetStateQualifierAttr, s_aszStateQualifierValues);
+    AddItems(pDTD, dtd.m_pMrkStateAttr, s_aszStateValues);
+    AddItems(pDTD, dtd.m_pMrkStateQualifierAttr, s_aszStateQualifierValues);
 }
 
 namespace
@@ -359,4 +364,48 @@ std::vector<tcNode*> CollectUnitSegments(const SXLIFFDTD& dtd, const tcNode* pPa
         }
     }
     return apSegments;
+}
+
+void DeclareSegmentStateNamespace(const SXLIFFDTD& dtd, tcDocument* pDoc)
+{
+    tcNode* pRoot = pDoc ? pDoc->GetSection(0) : nullptr;
+    if (pRoot && dtd.m_pXliffStateNamespaceAttr && !pRoot->HasAttributeValue(dtd.m_pXliffStateNamespaceAttr))
+        pRoot->SetAttributeRawByString(dtd.m_pXliffStateNamespaceAttr, kSegmentStateNamespace);
+}
+
+void SpreadUnitStates(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pParent)
+{
+    if (!pParent || !dtd.m_pTransUnitElement || !dtd.m_pTargetElement || !dtd.m_pMrkStateAttr)
+        return;
+    // A project that declares the namespace keeps its states per segment already; its units' states
+    // are only their summary.
+    const tcNode* pRoot = pDoc ? pDoc->GetSection(0) : nullptr;
+    if (pRoot && dtd.m_pXliffStateNamespaceAttr && pRoot->HasAttributeValue(dtd.m_pXliffStateNamespaceAttr))
+        return;
+    std::vector<tcNode*> apUnits;
+    pParent->FindDescendantsOfElementType(dtd.m_pTransUnitElement->GetID(), apUnits);
+    bool bSpread = false;
+    for (tcNode* pUnit : apUnits)
+    {
+        tcNode* pTarget = pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0);
+        if (!pTarget)
+            continue;
+        const wxString sState = pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateAttr);
+        const wxString sQualifier = pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateQualifierAttr);
+        if (sState.empty() && sQualifier.empty())
+            continue;
+        for (tcNode* pChild : pTarget->GetChildren())
+        {
+            if (pChild->GetElement() != dtd.m_pMrkElement || pChild->HasAttributeValue(dtd.m_pMrkStateAttr) ||
+                pChild->HasAttributeValue(dtd.m_pMrkStateQualifierAttr))
+                continue;
+            if (!sState.empty())
+                pChild->SetAttributeDisplayByString(dtd.m_pMrkStateAttr, sState);
+            if (!sQualifier.empty())
+                pChild->SetAttributeDisplayByString(dtd.m_pMrkStateQualifierAttr, sQualifier);
+            bSpread = true;
+        }
+    }
+    if (bSpread)
+        DeclareSegmentStateNamespace(dtd, pDoc);
 }

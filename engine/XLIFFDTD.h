@@ -65,7 +65,17 @@ struct SXLIFFDTD
     tcAttribute* m_pItIdAttr = nullptr;
     tcAttribute* m_pItPosAttr = nullptr;
     tcAttribute* m_pItCtypeAttr = nullptr;
+
+    // Not among the numbered handles below: each segment's own state and state qualifier, kept on
+    // its `mrk` in the target in the program's namespace (kSegmentStateNamespace), and the root's
+    // declaration of that namespace.
+    tcAttribute* m_pMrkStateAttr = nullptr;
+    tcAttribute* m_pMrkStateQualifierAttr = nullptr;
+    tcAttribute* m_pXliffStateNamespaceAttr = nullptr;
 };
+
+// The namespace of the program's own attributes in a project.
+inline constexpr const wchar_t* kSegmentStateNamespace = L"urn:korvendel:lintrado:xliff";
 
 // Number of handles in the record, and the handle at nIndex (0..45, in declaration order; null for an
 // index out of range). For code that checks or walks the whole record.
@@ -102,3 +112,12 @@ void InitXLIFFDTD(tcDocument* pDoc, SXLIFFDTD& dtd, bool bStrict);
 // sub-flows' mrks too), or the unit's first `source` when it has none. With bTranslatableOnly, units
 // with translate="no" are left out. Empty for a null parent. The nodes belong to the document.
 std::vector<tcNode*> CollectUnitSegments(const SXLIFFDTD& dtd, const tcNode* pParent, bool bTranslatableOnly);
+
+// Declares the program's namespace (kSegmentStateNamespace) on the project's root, once a segment
+// carries a state of its own.
+void DeclareSegmentStateNamespace(const SXLIFFDTD& dtd, tcDocument* pDoc);
+
+// For projects saved while the state belonged to the unit only (their root does not declare the
+// program's namespace): every target `mrk` below pParent without a state of its own takes its unit
+// target's state and qualifier. Marks nothing changed.
+void SpreadUnitStates(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pParent);

@@ -209,6 +209,92 @@ wxString GetTargetXML(const SXLIFFDTD& dtd, const tcNode* pSourceNode, tcNode** 
     return pMrk ? pMrk->GenerateXMLChildren(true, true) : wxString();
 }
 
+bool HasTargetText(const SXLIFFDTD& dtd, const tcNode* pSourceNode)
+{
+    return HasVisibleText(GetTargetXML(dtd, pSourceNode));
+}
+
+SSegmentStateSlot FindSegmentStateSlot(const SXLIFFDTD& dtd, const tcNode* pSourceNode)
+{
+    SSegmentStateSlot slot;
+    tcNode* pTarget = nullptr;
+    GetTargetXML(dtd, pSourceNode, &pTarget);
+    if (!pTarget)
+        return slot;
+    const int nMid = GetSegmentMid(dtd, pSourceNode);
+    if (nMid == -1)
+        slot = {pTarget, dtd.m_pTargetStateAttr, dtd.m_pTargetStateQualifierAttr};
+    else
+        slot = {FindTargetMrk(dtd, pTarget, nMid), dtd.m_pMrkStateAttr, dtd.m_pMrkStateQualifierAttr};
+    if (!slot.pState || !slot.pQualifier)
+        slot.pNode = nullptr;
+    return slot;
+}
+
+wxString GetSegmentState(const SXLIFFDTD& dtd, const tcNode* pSourceNode)
+{
+    const SSegmentStateSlot slot = FindSegmentStateSlot(dtd, pSourceNode);
+    return slot.pNode ? slot.pNode->GetAttributeDisplayAsString(slot.pState) : wxString();
+}
+
+namespace
+{
+// The segment `mrk`s of a unit's segmented source (sub-flow segments included), in document order.
+std::vector<tcNode*> UnitSourceSegments(const SXLIFFDTD& dtd, const tcNode* pUnit)
+{
+    std::vector<tcNode*> apSegments;
+    const tcNode* pSegSource =
+        dtd.m_pSegSourceElement ? pUnit->GetNthChildOfElementType(dtd.m_pSegSourceElement->GetID(), 0) : nullptr;
+    if (pSegSource && dtd.m_pMrkElement)
+        pSegSource->FindDescendantsOfElementType(dtd.m_pMrkElement->GetID(), apSegments);
+    return apSegments;
+}
+
+void SetOrReset(tcNode* pNode, const tcAttribute* pAttr, const wxString& sValue)
+{
+    if (sValue.empty())
+        pNode->ResetAttributeValue(pAttr);
+    else if (pNode->GetAttributeDisplayAsString(pAttr) != sValue)
+        pNode->SetAttributeDisplayByString(pAttr, sValue);
+}
+} // namespace
+
+void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit)
+{
+    if (!pUnit || !dtd.m_pTargetElement || !dtd.m_pMrkStateAttr)
+        return;
+    tcNode* pTarget = pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0);
+    const std::vector<tcNode*> apSegments = UnitSourceSegments(dtd, pUnit);
+    if (!pTarget || apSegments.empty())
+        return;
+    wxString sState, sQualifier, sFirstOpen;
+    bool bSameState = true, bSameQualifier = true, bAnyState = false, bOpenFound = false;
+    for (size_t i = 0; i < apSegments.size(); ++i)
+    {
+        const tcNode* pMrk = FindTargetMrk(dtd, pTarget, GetSegmentMid(dtd, apSegments[i]));
+        const wxString sSegState = pMrk ? pMrk->GetAttributeDisplayAsString(dtd.m_pMrkStateAttr) : wxString();
+        const wxString sSegQualifier =
+            pMrk ? pMrk->GetAttributeDisplayAsString(dtd.m_pMrkStateQualifierAttr) : wxString();
+        bAnyState = bAnyState || !sSegState.empty() || !sSegQualifier.empty();
+        if (i == 0)
+        {
+            sState = sSegState;
+            sQualifier = sSegQualifier;
+        }
+        bSameState = bSameState && sSegState == sState;
+        bSameQualifier = bSameQualifier && sSegQualifier == sQualifier;
+        if (!bOpenFound && sSegState != L"final")
+        {
+            bOpenFound = true;
+            sFirstOpen = sSegState;
+        }
+    }
+    SetOrReset(pTarget, dtd.m_pTargetStateAttr, bSameState ? sState : sFirstOpen);
+    SetOrReset(pTarget, dtd.m_pTargetStateQualifierAttr, bSameState && bSameQualifier ? sQualifier : wxString());
+    if (bAnyState)
+        DeclareSegmentStateNamespace(dtd, pDoc);
+}
+
 wxString EscapeStrayMarkup(const wxString& sText)
 {
     wxString sOut;

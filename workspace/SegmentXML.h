@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class tcAttribute;
 class tcDocument;
 class tcElement;
 class tcNode;
@@ -38,6 +39,30 @@ wxString GetSegmentXML(const tcNode* pNode, const tcElement* pSourceElement, con
 // its unit's first `target`; otherwise the content of that `target`. Empty when there is none.
 // *ppTarget (when given) receives the unit's first `target`, null when it has none.
 wxString GetTargetXML(const SXLIFFDTD& dtd, const tcNode* pSourceNode, tcNode** ppTarget = nullptr);
+
+// Whether a segment has a translation: a target holding visible text (HasVisibleText). A target
+// that is empty, blank or made only of codes leaves the segment untranslated.
+bool HasTargetText(const SXLIFFDTD& dtd, const tcNode* pSourceNode);
+
+// Where a segment keeps its state and state qualifier: for a `mrk` segment, its `mrk` in the unit's
+// target with the program's own attributes; for the `source` of an unsegmented unit, the unit's
+// target with the XLIFF ones. pNode is null while the segment has no target node yet.
+struct SSegmentStateSlot
+{
+    tcNode* pNode = nullptr;
+    tcAttribute* pState = nullptr;
+    tcAttribute* pQualifier = nullptr;
+};
+SSegmentStateSlot FindSegmentStateSlot(const SXLIFFDTD& dtd, const tcNode* pSourceNode);
+// The segment's state ("final", ...); empty when it has none.
+wxString GetSegmentState(const SXLIFFDTD& dtd, const tcNode* pSourceNode);
+
+// Sets the `state` and `state-qualifier` of a segmented unit's target from its segments' own, so
+// that other tools read the unit right: the value every segment shares, else the state of the first
+// segment that is not final (none when that one has none) and no qualifier. "final" thus stands only
+// when every segment is final. Declares the program's namespace on the root when a segment carries
+// a state. An unsegmented unit, or one without a target, is left alone.
+void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit);
 
 // Typed text made well-formed where it is plainly meant as text: outside CDATA sections, every "&"
 // that begins no character reference or predefined entity becomes "&amp;", and every "<" that opens

@@ -289,6 +289,9 @@ void VRDocFrame::CreateLayout()
     m_Model.SelectFile(0);
     m_pLayout = std::make_unique<VRDocLayout>(this, m_Model);
     m_pPanes = m_pLayout.get();
+    m_pLayout->GetTranslationFrame()->SetFinalTextChangedHandler(
+        [this](tcNode* pSegment, const wxString& sOldTarget)
+        { tRunGuarded("Project page", this, [&] { ReplaceMemoryPair(pSegment, sOldTarget); }); });
     BindEvents();
     SelectFile(0);
 }
@@ -438,6 +441,8 @@ void VRDocFrame::OnFileChanged(wxCommandEvent&)
 
 void VRDocFrame::OnTargetStateChanged(wxCommandEvent&)
 {
+    // Text typed just before the choice belongs to the pair.
+    FlushCommit();
     tcNode* pSegment = m_pLayout->GetCurrentSegmentNode();
     if (!pSegment)
         return;
@@ -448,21 +453,19 @@ void VRDocFrame::OnTargetStateChanged(wxCommandEvent&)
         UpdateMemoryPairs(pSegment, bFinal);
 }
 
-void VRDocFrame::UpdateMemoryPairs(tcNode* pSegment, bool bAdd)
+bool VRDocFrame::MakeMemoryPair(tcNode* pSegment, const wxString& sTarget, wxString& sSource, wxString& sPairTarget,
+                                wxString& sSourceLanguage, wxString& sTargetLanguage)
 {
-    CVRMemDoc* pMemDoc = GetMemDoc();
-    if (!pMemDoc)
+    if (!GetMemDoc())
     {
         tcLog::LogStr("No memory: the translation pairs stay out of it", true);
-        return;
+        return false;
     }
     const SXLIFFDTD& dtd = m_Model.GetXLIFFDTD();
-    tcNode* pUnit = pSegment;
-    while (pUnit && pUnit->GetElement() != dtd.m_pTransUnitElement)
-        pUnit = pUnit->GetParent();
+    tcNode* pUnit = FindTransUnit(dtd, pSegment);
     if (!pUnit)
-        return;
-    wxString sSourceLanguage;
+        return false;
+    sSourceLanguage.clear();
     if (const tcNode* pSource = pUnit->GetNthChildOfElementType(dtd.m_pSourceElement->GetID(), 0))
         sSourceLanguage = pSource->GetAttributeDeprecatedAsString(dtd.m_pSourceLangAttr);
     if (sSourceLanguage.empty())
@@ -473,24 +476,41 @@ void VRDocFrame::UpdateMemoryPairs(tcNode* pSegment, bool bAdd)
         if (pFile)
             sSourceLanguage = pFile->GetAttributeDisplayAsString(dtd.m_pFileSourceLanguageAttr);
     }
-    const wxString sTargetLanguage = m_pLayout->GetTranslationFrame()->GetTargetLanguage();
+    sTargetLanguage = m_pLayout->GetTranslationFrame()->GetTargetLanguage();
     if (sSourceLanguage.empty() || sTargetLanguage.empty())
     {
         tcLog::LogStr("Translation pair without a language: the memory stays unchanged", true);
-        return;
+        return false;
     }
-    // The state is the unit's, but only the segment the translator confirmed is a finished pair: its
-    // siblings may hold half-typed text. A sentence segment carries the blanks that separated it from
-    // the one before (and a line end after the last); they belong to the document, not to the pair,
-    // and would keep the sentence from ever matching itself fully again.
-    const wxString sTarget = GetTargetXML(dtd, pSegment).Strip(wxString::both);
-    if (sTarget.empty())
+    // A pair holds the sentence: the blanks, breaks and structure codes (paragraph, list item, page)
+    // around it belong to the document and would come back with every later match.
+    sPairTarget = TrimEdgeCodes(sTarget);
+    if (sPairTarget.empty())
+        return false;
+    sSource = TrimEdgeCodes(GetSegmentXML(pSegment, dtd.m_pSourceElement, dtd.m_pMrkElement));
+    return !sSource.empty();
+}
+
+void VRDocFrame::UpdateMemoryPairs(tcNode* pSegment, bool bAdd)
+{
+    wxString sSource, sTarget, sSourceLanguage, sTargetLanguage;
+    // Only the segment the translator confirmed is a finished pair: its siblings may hold half-typed
+    // text.
+    if (!MakeMemoryPair(pSegment, GetTargetXML(m_Model.GetXLIFFDTD(), pSegment), sSource, sTarget, sSourceLanguage,
+                        sTargetLanguage))
         return;
-    const wxString sSource = GetSegmentXML(pSegment, dtd.m_pSourceElement, dtd.m_pMrkElement).Strip(wxString::both);
     if (bAdd)
-        pMemDoc->AddTranslation(sSource, sTarget, sSourceLanguage, sTargetLanguage);
+        GetMemDoc()->AddTranslation(sSource, sTarget, sSourceLanguage, sTargetLanguage);
     else
-        pMemDoc->RemoveTranslation(sSource, sTarget, sSourceLanguage, sTargetLanguage);
+        GetMemDoc()->RemoveTranslation(sSource, sTarget, sSourceLanguage, sTargetLanguage);
+}
+
+void VRDocFrame::ReplaceMemoryPair(tcNode* pSegment, const wxString& sOldTarget)
+{
+    wxString sSource, sTarget, sSourceLanguage, sTargetLanguage;
+    if (MakeMemoryPair(pSegment, sOldTarget, sSource, sTarget, sSourceLanguage, sTargetLanguage))
+        GetMemDoc()->RemoveTranslation(sSource, sTarget, sSourceLanguage, sTargetLanguage);
+    UpdateMemoryPairs(pSegment, true);
 }
 
 void VRDocFrame::OnAllowNotebookDnD(wxAuiNotebookEvent& event)

@@ -200,6 +200,14 @@ private:
     void MoveToUntranslated(int nStep);
     // Adds (bAdd) or removes the pair of pSegment's source and target, when it has target text.
     void UpdateMemoryPairs(tcNode* pSegment, bool bAdd);
+    // A final segment's text changed from sOldTarget: its old pair leaves the memory, the new one
+    // takes its place.
+    void ReplaceMemoryPair(tcNode* pSegment, const wxString& sOldTarget);
+    // The memory pair of pSegment with the target text sTarget (both sides without the codes and
+    // blanks around the sentence) and its languages; false (logged) when there is no memory, no
+    // language or no visible target text.
+    bool MakeMemoryPair(tcNode* pSegment, const wxString& sTarget, wxString& sSource, wxString& sPairTarget,
+                        wxString& sSourceLanguage, wxString& sTargetLanguage);
 
     std::unique_ptr<VRDocLayout> m_pLayout;
 

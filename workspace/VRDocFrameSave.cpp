@@ -305,7 +305,7 @@ void VRDocFrame::GetStatistics(CVRMemDocStatistics* pStatistics, int nIndex)
     for (const tcNode* pSegment : apSegments)
     {
         const wxString sTarget = GetTargetXML(dtd, pSegment);
-        if (sTarget.empty())
+        if (!HasVisibleText(sTarget))
             continue;
         ++nTranslated;
         CountText(sTarget, nWords, nCharacters);

@@ -70,7 +70,7 @@ void VRTranslationFrame::SetNode(tcNode* pSourceNode)
         m_sTargetLanguage.clear();
         LearnTargetLanguage(pTarget, 104);
     }
-    BindSelectors(pTarget);
+    BindSelectors(true);
     m_pEditor->LoadSegment(m_sCurrentText);
     m_pEditor->wxStyledTextCtrl::SetReadOnly(m_pSourceNode == nullptr);
     m_bLoading = false;
@@ -146,12 +146,20 @@ void VRTranslationFrame::OnCommitTimer(wxTimerEvent&)
 
 void VRTranslationFrame::OnStateChanged(wxCommandEvent&)
 {
+    UpdateUnitStateOfSegment();
     Notify(NOTIFY_STATE_CHANGED);
 }
 
 void VRTranslationFrame::OnStateQualifierChanged(wxCommandEvent&)
 {
+    UpdateUnitStateOfSegment();
     Notify(NOTIFY_STATE_QUALIFIER_CHANGED);
+}
+
+void VRTranslationFrame::UpdateUnitStateOfSegment()
+{
+    if (m_pDTD && m_pSourceNode)
+        UpdateUnitState(*m_pDTD, m_pDoc, FindTransUnit(*m_pDTD, m_pSourceNode));
 }
 
 void VRTranslationFrame::Commit()
@@ -160,12 +168,13 @@ void VRTranslationFrame::Commit()
     if (!m_pSourceNode)
         return;
     m_bCommitting = true;
+    const wxString sBefore = ::GetTargetXML(*m_pDTD, m_pSourceNode);
     m_sCurrentText = m_pEditor->GetSegmentXML();
     const STargetCommit result = CommitTargetXML(*m_pDTD, m_pDoc, m_pSourceNode, m_sCurrentText);
     if (result.pTarget)
     {
-        if (result.bNewTarget)
-            BindSelectors(result.pTarget);
+        // The first commit of a segment makes its node in the target, which holds its state.
+        BindSelectors(false);
         // Show what the document holds when it differs from what was typed (codes put right); the
         // reload is no edit and no undo step, and the caret keeps its place in the typed text.
         const wxString sStored = ::GetTargetXML(*m_pDTD, m_pSourceNode);
@@ -180,15 +189,23 @@ void VRTranslationFrame::Commit()
         tNodeModified(m_pDoc, result.pTarget, m_pDTD->m_pTargetStateQualifierAttr != nullptr, true);
         if (m_sTargetLanguage.empty())
             LearnTargetLanguage(result.pTarget, 304);
+        if (m_fnFinalTextChanged && sStored != sBefore && GetSegmentState(*m_pDTD, m_pSourceNode) == L"final")
+            m_fnFinalTextChanged(m_pSourceNode, sBefore);
         Notify(NOTIFY_TARGET_COMMITTED);
     }
     m_bCommitting = false;
 }
 
-void VRTranslationFrame::BindSelectors(tcNode* pTarget)
+void VRTranslationFrame::BindSelectors(bool bForce)
 {
-    m_pStateSelector->SetNode(pTarget, pTarget ? m_pDTD->m_pTargetStateAttr : nullptr);
-    m_pStateQualifierSelector->SetNode(pTarget, pTarget ? m_pDTD->m_pTargetStateQualifierAttr : nullptr);
+    SSegmentStateSlot slot;
+    if (m_pDTD && m_pSourceNode)
+        slot = FindSegmentStateSlot(*m_pDTD, m_pSourceNode);
+    if (!bForce && slot.pNode == m_pStateNode)
+        return;
+    m_pStateNode = slot.pNode;
+    m_pStateSelector->SetNode(slot.pNode, slot.pNode ? slot.pState : nullptr);
+    m_pStateQualifierSelector->SetNode(slot.pNode, slot.pNode ? slot.pQualifier : nullptr);
 }
 
 void VRTranslationFrame::LearnTargetLanguage(const tcNode* pTarget, int nAssertLine)

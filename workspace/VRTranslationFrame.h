@@ -1,7 +1,11 @@
 #pragma once
 
+#include "workspace/SegmentXML.h"
+
 #include <wx/panel.h>
 #include <wx/timer.h>
+
+#include <functional>
 
 class CVRMemDoc;
 class VRAttributeSelector;
@@ -72,7 +76,14 @@ public:
     const wxString& GetTargetLanguage() const { return m_sTargetLanguage; }
     // The target XML of a segment (see ::GetTargetXML); *ppTarget receives the unit's target.
     wxString GetTargetXML(const tcNode* pSourceNode, tcNode** ppTarget = nullptr) const;
-    bool HasTarget(const tcNode* pSourceNode) const { return !GetTargetXML(pSourceNode).empty(); }
+    // Whether the segment has a translation: a target with visible text (HasTargetText).
+    bool HasTarget(const tcNode* pSourceNode) const { return m_pDTD && HasTargetText(*m_pDTD, pSourceNode); }
+
+    // Called by every commit that changes the text of a segment whose state is "final", right after
+    // the new text is stored, with the segment and the text it had before; the page keeps the memory
+    // in step with it. Unset by default.
+    using tfnFinalTextChanged = std::function<void(tcNode* pSegment, const wxString& sOldTarget)>;
+    void SetFinalTextChangedHandler(tfnFinalTextChanged fn) { m_fnFinalTextChanged = std::move(fn); }
 
     tcNode* GetSourceNode() const { return m_pSourceNode; }
     VRSegmentEditor* GetEditor() const { return m_pEditor; }
@@ -87,7 +98,11 @@ protected:
 
 private:
     void Commit();
-    void BindSelectors(tcNode* pTarget);
+    // Binds the selectors to the shown segment's own state (none while it has no target node);
+    // bForce refills them even when the node is the one already bound.
+    void BindSelectors(bool bForce);
+    // After a state or qualifier choice: the unit's target state follows its segments'.
+    void UpdateUnitStateOfSegment();
     // Finds the targets' language from pTarget or its file when none is cached yet; nAssertLine tells
     // the caller apart in the assertion reports.
     void LearnTargetLanguage(const tcNode* pTarget, int nAssertLine);
@@ -101,6 +116,8 @@ private:
     bool m_bPending = false;
     bool m_bCommitting = false;
     tcNode* m_pSourceNode = nullptr;
+    tcNode* m_pStateNode = nullptr;
+    tfnFinalTextChanged m_fnFinalTextChanged;
     VRSegmentEditor* m_pEditor = nullptr;
     VRAttributeSelector* m_pStateSelector = nullptr;
     VRAttributeSelector* m_pStateQualifierSelector = nullptr;

@@ -129,6 +129,46 @@ TEST(InlineMarkup, TextOutsideCodesIsWhatAReaderSees)
     }
 }
 
+// What an emptied editor leaves behind is no translation; a pair for the memory holds the sentence,
+// not the page structure it stood in.
+TEST(InlineMarkup, VisibleTextAndTheSentenceWithoutItsSurroundings)
+{
+    const char* const P_END = "<it id=\"4\" pos=\"end\" ctype=\"x-p\"><![CDATA[</p>]]></it>";
+    const char* const PAGE_END = "<it id=\"2\" pos=\"end\"><![CDATA[</body>\n</html>]]></it>";
+    const char* const LI = "<it id=\"7\" pos=\"begin\" ctype=\"x-li\"><![CDATA[<li class=\"a>b\">]]></it>";
+    const char* const BR = "<ph><![CDATA[<br/>]]></ph>";
+    const char* const BOLD = "<bpt id=\"1\" ctype=\"bold\"><![CDATA[<b>]]></bpt>";
+    const char* const BOLD_END = "<ept id=\"1\"><![CDATA[</b>]]></ept>";
+    const struct
+    {
+        const char* szWhat;
+        std::string sXML;
+        bool bVisible;
+        std::string sSentence;
+    } kCases[] = {
+        {"empty", "", false, ""},
+        {"blanks and a line end", " \t\n", false, ""},
+        {"a code alone", BR, false, ""},
+        {"codes and blanks left by select-all and delete", std::string(BOLD) + BOLD_END + "\n" + P_END, false, ""},
+        {"an escaped character is text", "&amp;", true, "&amp;"},
+        {"a sentence at the end of a page", std::string(" Last one.") + P_END + PAGE_END + "\n" + BR, true,
+         "Last one."},
+        {"a list item's opening code with a quoted >", std::string(LI) + "  First item", true, "First item"},
+        {"codes between the words stay", std::string("Press ") + BR + " twice.", true,
+         std::string("Press ") + BR + " twice."},
+        {"a pair around the whole sentence stays", std::string(BOLD) + "Bold." + BOLD_END + P_END, true,
+         std::string(BOLD) + "Bold." + BOLD_END},
+        {"empty codes at both edges", "<ph/> Text <ph/>", true, "Text"},
+        {"a CDATA section keeps its blanks", "<![CDATA[ a<b ]]>", true, "<![CDATA[ a<b ]]>"},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.szWhat);
+        EXPECT_EQ(HasVisibleText(wxString::FromUTF8(c.sXML)), c.bVisible);
+        EXPECT_EQ(TrimEdgeCodes(wxString::FromUTF8(c.sXML)).utf8_string(), c.sSentence);
+    }
+}
+
 TEST(InlineMarkup, StripUnwrapsOnlyTheXLIFFElements)
 {
     struct Case

@@ -147,21 +147,74 @@ std::vector<CVRMemDocMatch> CMemDocReference::LookupTranslations(const wxString&
     return aMatches;
 }
 
+bool CMemDocReference::Related(const wxString& sA, const wxString& sB)
+{
+    const wxString a = sA.Lower(), b = sB.Lower();
+    return a == b || (!a.empty() && !b.empty() && (a == b.BeforeFirst('-') || b == a.BeforeFirst('-')));
+}
+
+std::vector<CMemDocReference::Seg*> CMemDocReference::SourceSegs(const wxString& sSource, const wxString& sLanguage)
+{
+    std::vector<Seg*> apFound;
+    std::vector<Index*> apIndexes{&GetIndex(sLanguage)};
+    for (auto& [sIndexKey, index] : m_mapIndexes)
+        if (sIndexKey != sLanguage.Lower() && Related(sIndexKey, sLanguage))
+            apIndexes.push_back(&index);
+    for (Index* pIndex : apIndexes)
+    {
+        const auto range = pIndex->mapExact.equal_range(Key(sSource));
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second->sText == sSource)
+                apFound.push_back(it->second);
+    }
+    return apFound;
+}
+
+CMemDocReference::Seg* CMemDocReference::Variant(Unit* pUnit, const Seg* pExcept, const wxString& sText,
+                                                 const wxString& sLanguage)
+{
+    for (const auto& pSeg : pUnit->apSegs)
+        if (pSeg->bAlive && pSeg.get() != pExcept && pSeg->sText == sText && Related(pSeg->sLanguage, sLanguage))
+            return pSeg.get();
+    return nullptr;
+}
+
+void CMemDocReference::Unindex(Seg* pSeg)
+{
+    Index& index = GetIndex(pSeg->sLanguage);
+    const std::u16string sKey = Key(pSeg->sText);
+    const auto range = index.mapExact.equal_range(sKey);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == pSeg)
+        {
+            index.mapExact.erase(it);
+            RemoveText(index, sKey);
+            break;
+        }
+    pSeg->bAlive = false;
+}
+
 void CMemDocReference::AddTranslation(const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
                                       const wxString& sTargetLang)
 {
-    Index& sourceIndex = GetIndex(sSourceLang);
-    const auto it = sourceIndex.mapExact.find(Key(sSource));
-    Unit* pUnit;
-    if (it == sourceIndex.mapExact.end())
+    const std::vector<Seg*> apSources = SourceSegs(sSource, sSourceLang);
+    for (const Seg* pSource : apSources)
+        if (Variant(pSource->pUnit, pSource, sTarget, sTargetLang))
+            return;
+    Unit* pUnit = nullptr;
+    for (const Seg* pSource : apSources)
+        if (pSource->sLanguage.Lower() == sSourceLang.Lower())
+        {
+            pUnit = pSource->pUnit;
+            break;
+        }
+    if (!pUnit)
     {
         m_apUnits.push_back(std::make_unique<Unit>());
         pUnit = m_apUnits.back().get();
         pUnit->apSegs.push_back(std::make_unique<Seg>(Seg{pUnit, sSourceLang, sSource}));
-        IndexSeg(sourceIndex, pUnit->apSegs.back().get());
+        IndexSeg(GetIndex(sSourceLang), pUnit->apSegs.back().get());
     }
-    else
-        pUnit = it->second->pUnit;
     pUnit->apSegs.push_back(std::make_unique<Seg>(Seg{pUnit, sTargetLang, sTarget}));
     IndexSeg(GetIndex(sTargetLang), pUnit->apSegs.back().get());
 }
@@ -180,38 +233,21 @@ void CMemDocReference::AddUnit(const std::vector<std::pair<wxString, wxString>>&
 void CMemDocReference::RemoveTranslation(const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
                                          const wxString& sTargetLang)
 {
-    Index& sourceIndex = GetIndex(sSourceLang);
-    Index& targetIndex = GetIndex(sTargetLang);
-    const std::u16string sSourceKey = Key(sSource);
-    const std::u16string sTargetKey = Key(sTarget);
-    std::set<const Unit*> setUnits;
-    std::set<const Seg*> setSources;
-    const auto sources = sourceIndex.mapExact.equal_range(sSourceKey);
-    for (auto it = sources.first; it != sources.second; ++it)
+    for (const Seg* pSource : SourceSegs(sSource, sSourceLang))
     {
-        setUnits.insert(it->second->pUnit);
-        setSources.insert(it->second);
-    }
-    auto itFound = targetIndex.mapExact.end();
-    const auto targets = targetIndex.mapExact.equal_range(sTargetKey);
-    for (auto it = targets.first; it != targets.second; ++it)
-    {
-        if (!setUnits.count(it->second->pUnit))
+        Unit* pUnit = pSource->pUnit;
+        Seg* pFound = Variant(pUnit, pSource, sTarget, sTargetLang);
+        if (!pFound)
             continue;
-        if (!setSources.count(it->second))
-        {
-            itFound = it;
-            break;
-        }
-        if (itFound == targetIndex.mapExact.end())
-            itFound = it;
-    }
-    if (itFound == targetIndex.mapExact.end())
+        Unindex(pFound);
+        const bool bTranslated = std::any_of(pUnit->apSegs.begin(), pUnit->apSegs.end(), [&](const auto& pSeg)
+                                             { return pSeg->bAlive && !Related(pSeg->sLanguage, sSourceLang); });
+        if (!bTranslated)
+            for (const auto& pSeg : pUnit->apSegs)
+                if (pSeg->bAlive)
+                    Unindex(pSeg.get());
         return;
-    Seg* pSeg = itFound->second;
-    targetIndex.mapExact.erase(itFound);
-    RemoveText(targetIndex, tToU16(Strip(tFromU16(sTargetKey))));
-    pSeg->bAlive = false;
+    }
 }
 
 std::vector<CVRMemDocMatch> CMemDocReference::Bounded(const std::vector<CVRMemDocMatch>& aAll, int nMinScore, int nMax)

@@ -17,9 +17,11 @@
 // multimap of exact entries; every candidate scored by the edit-distance table. Nothing is fast
 // here on purpose: the real memory is checked against it, and measured against it (bench_memory).
 //
-// Differences from the described behaviour are the ones the real memory makes on purpose:
-// RemoveTranslation only removes a variant of a unit holding the given source, and Bounded() cuts
-// a look-up to what LookupTranslations returns. Key texts are the texts with their codes stripped,
+// Differences from the described behaviour are the ones the real memory makes on purpose: a pair
+// held already (under related tags: "en" and "en-US") is not added again, a pair joins only a unit
+// whose source has the same text, codes included, and the very language; RemoveTranslation only
+// removes a variant of such a unit (related tags alike) and takes the unit out once nothing in it
+// translates the source; and Bounded() cuts a look-up to what LookupTranslations returns. Key texts are the texts with their codes stripped,
 // which is what the real memory derives for well-formed texts whose codes are not nested.
 class CMemDocReference
 {
@@ -71,6 +73,13 @@ private:
     std::vector<std::pair<std::u16string, int>> Matches(Index& index, const wxString& sQuery);
     void IndexSeg(Index& index, Seg* pSeg);
     static std::u16string Key(const wxString& sText);
+    static bool Related(const wxString& sA, const wxString& sB);
+    // The live segs holding exactly sSource in sLanguage's index, then in its related ones.
+    std::vector<Seg*> SourceSegs(const wxString& sSource, const wxString& sLanguage);
+    // The first live seg of pUnit other than pExcept holding sText in a language related to sLanguage.
+    static Seg* Variant(Unit* pUnit, const Seg* pExcept, const wxString& sText, const wxString& sLanguage);
+    // Takes the seg out of its language's index.
+    void Unindex(Seg* pSeg);
 
     std::map<wxString, Index> m_mapIndexes;
     std::deque<std::unique_ptr<Unit>> m_apUnits;

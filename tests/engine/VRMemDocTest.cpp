@@ -307,15 +307,92 @@ TEST_F(VRMemDoc, AddingTwiceMakesOneUnitAndRemovalTakesTheRightVariant)
     EXPECT_EQ(memory.LookupTranslations("Greetings", "en"),
               std::vector<CVRMemDocMatch>{Match(100, "Greetings", "de", "Tschüss")});
     EXPECT_EQ(memory.LookupTranslations("Bye now", "en"), std::vector<CVRMemDocMatch>{});
-    EXPECT_EQ(CountKind(pRoot, "tu"), 3) << "units and their sources stay";
-    EXPECT_EQ(CountKind(pRoot, "tuv"), 5);
+    // A unit that still translates keeps its source; one left with its source alone goes.
+    EXPECT_EQ(CountKind(pRoot, "tu"), 2);
+    EXPECT_EQ(CountKind(pRoot, "tuv"), 4);
 
     // A pair the memory does not hold removes nothing, but the memory counts as changed.
     memory.GetDocument()->ClearDirty();
     memory.RemoveTranslation("Nothing like it", "Tschüss", "en", "de");
     memory.RemoveTranslation("Greetings", "Servus", "en", "de");
     EXPECT_TRUE(memory.IsModified());
-    EXPECT_EQ(CountKind(pRoot, "tuv"), 5);
+    EXPECT_EQ(CountKind(pRoot, "tuv"), 4);
+    memory.GetDocument()->ClearDirty();
+}
+
+// The memory mirrors confirmed pairs: one unit however often, or under whichever regional tags, a
+// pair is confirmed; a unit is joined only by a source with the same codes.
+TEST_F(VRMemDoc, AConfirmedPairIsHeldOnceAndJoinsOnlyItsOwnSource)
+{
+    const wxString sCoded = "Click <ph x=\"1\">&lt;b&gt;</ph>here.";
+    const struct
+    {
+        const char* szWhat;
+        const char *szHeldSource, *szHeldTarget, *szHeldFrom, *szHeldTo;
+        wxString sSource;
+        const char *szTarget, *szFrom, *szTo;
+        int nUnits, nVariants;
+    } kCases[] = {
+        {"the same pair again", "Good night.", "Gute Nacht.", "en", "de", "Good night.", "Gute Nacht.", "en", "de", 1,
+         2},
+        {"held under regional tags", "Good night.", "Gute Nacht.", "en-US", "de-DE", "Good night.", "Gute Nacht.",
+         "en", "de", 1, 2},
+        {"confirmed under regional tags", "Good night.", "Gute Nacht.", "EN", "de", "Good night.", "Gute Nacht.",
+         "en-GB", "de-AT", 1, 2},
+        {"another regional variant is another language", "Good night.", "Gute Nacht.", "en", "de-CH", "Good night.",
+         "Gute Nacht.", "en", "de-AT", 1, 3},
+        {"another target joins the unit", "Good night.", "Gute Nacht.", "en", "de", "Good night.", "Schlaf gut.", "en",
+         "de", 1, 3},
+        {"the same words without the source's codes", "Click <ph x=\"1\">&lt;b&gt;</ph>here.", "Hier klicken.", "en",
+         "de", "Click here.", "Hier klicken.", "en", "de", 2, 4},
+        {"the same words with codes", "Click here.", "Hier klicken.", "en", "de", sCoded, "Hier klicken.", "en", "de",
+         2, 4},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.szWhat);
+        CVRMemDoc memory("");
+        memory.AddTranslation(wxString::FromUTF8(c.szHeldSource), wxString::FromUTF8(c.szHeldTarget), c.szHeldFrom,
+                              c.szHeldTo);
+        memory.GetDocument()->ClearDirty();
+        memory.AddTranslation(c.sSource, wxString::FromUTF8(c.szTarget), c.szFrom, c.szTo);
+        const tcNode* pRoot = memory.GetDocument()->GetDictionary();
+        EXPECT_EQ(CountKind(pRoot, "tu"), c.nUnits);
+        EXPECT_EQ(CountKind(pRoot, "tuv"), c.nVariants);
+        EXPECT_EQ(memory.IsModified(), c.nVariants > 2) << "a pair held already changes nothing";
+        memory.GetDocument()->ClearDirty();
+    }
+}
+
+// Withdrawing a pair takes out its target, held under any related tag, and the unit once nothing
+// in it translates the source any more.
+TEST_F(VRMemDoc, AWithdrawnPairLeavesNoUnitWithoutATranslation)
+{
+    CVRMemDoc memory("");
+    memory.AddTranslation("One.", "Eins.", "en-US", "de-DE");
+    memory.AddTranslation("Two.", "Zwei.", "en", "de");
+    memory.AddTranslation("Two.", "Deux.", "en", "fr");
+    memory.AddTranslation("Click <ph>&lt;br/&gt;</ph>here.", "Hier klicken.", "en", "de");
+    const tcNode* pRoot = memory.GetDocument()->GetDictionary();
+    ASSERT_EQ(CountKind(pRoot, "tu"), 3);
+
+    // Not this unit's pair: the codes of the source differ.
+    memory.RemoveTranslation("Click here.", "Hier klicken.", "en", "de");
+    EXPECT_EQ(CountKind(pRoot, "tuv"), 7);
+    memory.RemoveTranslation("One.", "Eins.", "en", "de");
+    EXPECT_EQ(CountKind(pRoot, "tu"), 2);
+    EXPECT_EQ(memory.LookupTranslations("One.", "en"), std::vector<CVRMemDocMatch>{});
+    EXPECT_EQ(memory.LookupTranslations("Eins.", "de"), std::vector<CVRMemDocMatch>{});
+    // French still translates "Two.".
+    memory.RemoveTranslation("Two.", "Zwei.", "en", "de");
+    EXPECT_EQ(CountKind(pRoot, "tu"), 2);
+    EXPECT_EQ(memory.LookupTranslations("Two.", "en"), std::vector<CVRMemDocMatch>{Match(100, "Two.", "fr", "Deux.")});
+    memory.RemoveTranslation("Click <ph>&lt;br/&gt;</ph>here.", "Hier klicken.", "en", "de");
+    EXPECT_EQ(CountKind(pRoot, "tu"), 1);
+    EXPECT_EQ(CountKind(pRoot, "tuv"), 2);
+    // A pair confirmed again after it was withdrawn comes back as a new unit.
+    memory.AddTranslation("One.", "Eins.", "en", "de");
+    EXPECT_EQ(memory.LookupTranslations("One.", "en"), std::vector<CVRMemDocMatch>{Match(100, "One.", "de", "Eins.")});
     memory.GetDocument()->ClearDirty();
 }
 

@@ -367,7 +367,10 @@ void MainRoad::MarkFinal()
     }
     ASSERT_TRUE(bInMemory);
     EXPECT_EQ(StateShown().utf8_string(), "final");
-    EXPECT_EQ(TargetAttribute(1, DTD().m_pTargetStateAttr).utf8_string(), "final");
+    EXPECT_EQ(GetSegmentState(DTD(), Page()->GetSegments()[1]).utf8_string(), "final");
+    // The first sentence of the unit is still the memory's proposal: the unit is not final yet.
+    EXPECT_EQ(GetSegmentState(DTD(), Page()->GetSegments()[0]).utf8_string(), "");
+    EXPECT_NE(TargetAttribute(1, DTD().m_pTargetStateAttr).utf8_string(), "final");
     Shot("04-final");
 }
 

@@ -257,3 +257,80 @@ TEST_F(SegmentXMLTest, CommitMakesTheCodesThoseOfTheSource)
     }
 }
 } // namespace
+
+// Each segment keeps its own state; the unit's target state tells other tools what all its segments
+// share, and "final" only when every one is final.
+TEST_F(SegmentXMLTest, EachSegmentHasItsStateAndTheUnitIsFinalOnlyWhenAllAre)
+{
+    EXPECT_FALSE(FindSegmentStateSlot(DTD(), Segment(kTwoOf2)).pNode) << "no target mrk yet";
+    Commit(kTwoOf2, L"Zwei. ");
+    const int aSegments[] = {kTwoOf1, kTwoOf2, kTwoOf3};
+    for (int nSegment : aSegments)
+    {
+        const SSegmentStateSlot slot = FindSegmentStateSlot(DTD(), Segment(nSegment));
+        ASSERT_TRUE(slot.pNode) << nSegment;
+        EXPECT_EQ(slot.pNode->GetElement(), DTD().m_pMrkElement);
+        EXPECT_EQ(slot.pState, DTD().m_pMrkStateAttr);
+    }
+    Commit(kUnsegmented, L"Willkommen");
+    const SSegmentStateSlot unsegmented = FindSegmentStateSlot(DTD(), Segment(kUnsegmented));
+    ASSERT_TRUE(unsegmented.pNode);
+    EXPECT_EQ(unsegmented.pNode->GetElement(), DTD().m_pTargetElement);
+    EXPECT_EQ(unsegmented.pState, DTD().m_pTargetStateAttr);
+
+    const struct
+    {
+        std::vector<const char*> asStates;
+        const char* szQualifier; // the same for every segment
+        const char* szUnitState;
+        const char* szUnitQualifier;
+    } kCases[] = {
+        {{"final", "final", "final"}, "exact-match", "final", "exact-match"},
+        {{"final", "", "final"}, "", "", ""},
+        {{"final", "translated", "final"}, "", "translated", ""},
+        {{"final", "final", "needs-review-translation"}, "fuzzy-match", "needs-review-translation", ""},
+        {{"translated", "translated", "translated"}, "exact-match", "translated", "exact-match"},
+    };
+    tcNode* pUnit = FindTransUnit(DTD(), Segment(kTwoOf1));
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.szUnitState);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const SSegmentStateSlot slot = FindSegmentStateSlot(DTD(), Segment(aSegments[i]));
+            slot.pNode->SetAttributeDisplayByString(slot.pState, c.asStates[i]);
+            slot.pNode->SetAttributeDisplayByString(slot.pQualifier, c.szQualifier);
+        }
+        UpdateUnitState(DTD(), m_project.Doc(), pUnit);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(U8(GetSegmentState(DTD(), Segment(aSegments[i]))), c.asStates[i]) << i;
+        tcNode* pTarget = nullptr;
+        GetTargetXML(DTD(), Segment(kTwoOf1), &pTarget);
+        EXPECT_EQ(U8(pTarget->GetAttributeDisplayAsString(DTD().m_pTargetStateAttr)), c.szUnitState);
+        EXPECT_EQ(U8(pTarget->GetAttributeDisplayAsString(DTD().m_pTargetStateQualifierAttr)), c.szUnitQualifier);
+    }
+    // The program's attributes come with their namespace declared on the root.
+    EXPECT_EQ(U8(m_project.Doc()->GetSection(0)->GetAttributeRawAsString(DTD().m_pXliffStateNamespaceAttr)),
+              "urn:korvendel:lintrado:xliff");
+}
+
+// A project saved while the state belonged to the unit: its segments take the unit's state, and a
+// segment with a state of its own keeps it.
+TEST_F(SegmentXMLTest, AnOldProjectsUnitStateGoesToItsSegments)
+{
+    tcNode* pTarget = nullptr;
+    GetTargetXML(DTD(), Segment(kTwoOf1), &pTarget);
+    ASSERT_TRUE(pTarget);
+    pTarget->SetAttributeDisplayByString(DTD().m_pTargetStateAttr, "final");
+    pTarget->SetAttributeDisplayByString(DTD().m_pTargetStateQualifierAttr, "exact-match");
+    const SSegmentStateSlot third = FindSegmentStateSlot(DTD(), Segment(kTwoOf3));
+    third.pNode->SetAttributeDisplayByString(third.pState, "translated");
+
+    SpreadUnitStates(DTD(), m_project.Doc(), m_project.Doc()->GetSection(0));
+    EXPECT_EQ(U8(GetSegmentState(DTD(), Segment(kTwoOf1))), "final");
+    const SSegmentStateSlot first = FindSegmentStateSlot(DTD(), Segment(kTwoOf1));
+    EXPECT_EQ(U8(first.pNode->GetAttributeDisplayAsString(first.pQualifier)), "exact-match");
+    EXPECT_EQ(U8(GetSegmentState(DTD(), Segment(kTwoOf2))), "") << "no target mrk, nothing to hold it";
+    EXPECT_EQ(U8(GetSegmentState(DTD(), Segment(kTwoOf3))), "translated");
+    EXPECT_FALSE(m_project.Doc()->IsDirty());
+}

@@ -2,8 +2,8 @@
 // commit timer running, and what the project stores checked after every row.
 #include "workspace/VRTranslationFrame.h"
 
-#include "tests/harness/ChildProcess.h"
 #include "tests/harness/Screenshot.h"
+#include "tests/harness/Xdotool.h"
 #include "tests/workspace/PaneGuiTest.h"
 #include "workspace/SegmentDisplay.h"
 #include "workspace/SegmentXML.h"
@@ -97,18 +97,12 @@ protected:
         return true;
     }
 
-    // Runs xdotool on the test's display while events (and the commit timer) go on.
     // Each key 60 ms after the last, so every one gets its own commit.
     bool Xdotool(const std::string& sCommand, const std::vector<std::string>& asRest)
     {
-        std::vector<std::string> asArgs{sCommand, "--delay", "60"};
-        asArgs.insert(asArgs.end(), asRest.begin(), asRest.end());
-        ChildProcess xdotool("/usr/bin/xdotool", asArgs, {});
-        if (!xdotool.Started())
-            return false;
-        const bool bEnded = PumpUntil([&xdotool] { return !xdotool.IsRunning(); }, 30000);
+        const bool bRan = RunXdotool(sCommand, asRest, 60);
         Settle();
-        return bEnded && xdotool.Wait(1000) && xdotool.ExitCode() == 0;
+        return bRan;
     }
 
     bool Run(const SStep& step)

@@ -268,8 +268,8 @@ TEST_F(DocLayoutGui, AnotherFileRebindsThePanes)
     Prompts().AnswerMessage(wxNO);
 }
 
-// a.txt is one unit of three segments with one state, but a state change enters or takes out only
-// the pair of the segment the translator is on: its siblings may hold half-typed text.
+// a.txt is one unit of three segments, each with a state of its own: a state change enters or takes
+// out only the pair of the segment the translator is on; its siblings may hold half-typed text.
 TEST_F(DocLayoutGui, FinalStatePutsOnlyTheCurrentSegmentsPairIntoTheMemory)
 {
     struct SCase
@@ -297,8 +297,8 @@ TEST_F(DocLayoutGui, FinalStatePutsOnlyTheCurrentSegmentsPairIntoTheMemory)
     {
         SCOPED_TRACE(c.szWhat);
         VRTranslationFrame* pTranslation = Layout().GetTranslationFrame();
-        // Start each case from a unit that is not final and a memory without its pairs: the unit
-        // leaves "final" on the segment whose pair went in.
+        // Start each case from a memory without the pairs: the segment whose pair went in leaves
+        // "final".
         m_pPage->SelectSegment(nPrevious);
         pTranslation->SetState("new");
         Settle();

@@ -99,13 +99,13 @@ TEST_F(VRTranslationFrameGui, FirstEditMakesTheTargetAndBindsTheSelectors)
         EXPECT_TRUE(HasTargetElement(nSegment));
         EXPECT_TRUE(m_pPane->GetStateSelector()->IsEnabled());
         EXPECT_TRUE(m_pPane->GetStateQualifierSelector()->IsEnabled());
-        // The selectors now write the new target.
+        // The selectors now write the new target: the segment's own state.
         m_pPane->SetState(L"translated");
         EXPECT_TRUE(WaitFor(VRTranslationFrame::NOTIFY_STATE_CHANGED));
         tcNode* pTarget = nullptr;
         GetTargetXML(m_project.DTD(), Segment(nSegment), &pTarget);
         ASSERT_TRUE(pTarget);
-        EXPECT_EQ(pTarget->GetAttributeRawAsString(m_project.DTD().m_pTargetStateAttr), "translated");
+        EXPECT_EQ(U8(GetSegmentState(m_project.DTD(), Segment(nSegment))), "translated");
         EXPECT_EQ(m_pPane->GetState(), "translated");
     }
     EXPECT_EQ(U8(Stored(kBold2)), "Neu<it id=\"1\" pos=\"close\" ctype=\"bold\"><![CDATA[</b>]]></it>");

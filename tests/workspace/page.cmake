@@ -13,3 +13,8 @@ lintrado_test_program(page_word_gui_tests gui WordPreviewPageGuiTest.cpp)
 if(TARGET page_word_gui_tests)
     target_link_libraries(page_word_gui_tests PRIVATE lintrado_fake_word)
 endif()
+# Confirming translations sentence by sentence with real keys: the project, the memory and its file.
+lintrado_test_program(confirming_gui_tests gui ConfirmingGuiTest.cpp)
+if(TARGET confirming_gui_tests)
+    target_compile_definitions(confirming_gui_tests PRIVATE LINTRADO_DATA_DIR="${CMAKE_SOURCE_DIR}/Data")
+endif()

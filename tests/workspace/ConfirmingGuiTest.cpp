@@ -1,0 +1,439 @@
+// Confirming a translation sentence by sentence, as a translator does: real key events at a
+// person's pace with the commit timer running, the state chosen on each segment, and what the
+// project, the memory and the saved memory file hold checked after every step.
+#include "engine/InlineMarkup.h"
+#include "engine/VRMemDoc.h"
+#include "engine/VRMemDocStatistics.h"
+#include "tests/harness/Screenshot.h"
+#include "tests/harness/TestFiles.h"
+#include "tests/harness/Xdotool.h"
+#include "tests/workspace/PageGuiFixture.h"
+#include "tests/workspace/ProjectFixtures.h"
+#include "varnak/include/tcDocument.h"
+#include "varnak/include/tcNode.h"
+#include "workspace/SegmentXML.h"
+#include "workspace/VRAttributeSelector.h"
+#include "workspace/VRDocFrame.h"
+#include "workspace/VRDocLayout.h"
+#include "workspace/VRFilesFrame.h"
+#include "workspace/VRSegmentEditor.h"
+#include "workspace/VRSourceFrame.h"
+#include "workspace/VRTranslationFrame.h"
+
+#include <wx/anybutton.h>
+#include <wx/app.h>
+#include <wx/uiaction.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string U8(const wxString& s)
+{
+    return s.utf8_string();
+}
+
+// The sentences of the two documents and what the translator types for each.
+struct SSentence
+{
+    int nFile;
+    const char* szSource;
+    const char* szTarget;
+};
+const SSentence kSentences[] = {
+    {0, "The cat sleeps.", "Die Katze schlaeft."},
+    {0, "The dog barks.", "Der Hund bellt."},
+    {0, "Birds sing.", "Voegel singen."},
+    {0, "Fish swim.", "Fische schwimmen."},
+    {0, "The end is near.", "Das Ende naht."},
+    {1, "Open the box.", "Oeffnen Sie die Schachtel."},
+    {1, "Take out the cable.", "Nehmen Sie das Kabel heraus."},
+    {1, "Plug it in.", "Stecken Sie es ein."},
+};
+
+class ConfirmingGui : public PageGuiTest
+{
+protected:
+    VRDocLayout& Layout() { return *m_pPage->GetLayout(); }
+    VRTranslationFrame* Translation() { return Layout().GetTranslationFrame(); }
+    const SXLIFFDTD& DTD() { return m_pPage->GetModel().GetXLIFFDTD(); }
+    std::vector<tcNode*>& Segments() { return m_pPage->GetModel().GetSegments(); }
+
+    // A project of sFiles (English) into German with the shipped rules and the memory file sMemory.
+    void NewPage(const std::vector<wxString>& asPaths, const wxString& sMemory)
+    {
+        wxArrayString asFiles, asLanguages;
+        for (const wxString& sPath : asPaths)
+        {
+            asFiles.push_back(sPath);
+            asLanguages.push_back("en");
+        }
+        ShowPage(
+            new VRDocFrame(m_pFrame, LINTRADO_DATA_DIR "/Default.srx", &m_manager, sMemory, asFiles, asLanguages, "de", -1));
+        Settle();
+    }
+
+    static void Settle()
+    {
+        PumpEvents(150);
+        EXPECT_TRUE(PumpUntil([] { return !wxTheApp->HasPendingEvents(); }));
+    }
+
+    // The index of the current file's segment whose text (codes left out) is szSentence; -1 when
+    // there is none.
+    int FindSegment(const char* szSentence)
+    {
+        for (size_t i = 0; i < Segments().size(); ++i)
+        {
+            wxString sText;
+            for (const wxString& sRun : TextOutsideCodes(GenerateSegmentXML(Segments()[i])))
+                sText += sRun;
+            if (sText.Strip(wxString::both) == szSentence)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    std::string AllSegments()
+    {
+        std::string sAll;
+        for (const tcNode* pSegment : Segments())
+            sAll += "[" + U8(GenerateSegmentXML(pSegment)) + "] ";
+        return sAll;
+    }
+
+    // Makes file nFile current with the files pane's next and previous buttons.
+    void ShowFile(int nFile)
+    {
+        while (m_pPage->GetModel().GetCurrentFile() != nFile)
+        {
+            const int nFrom = m_pPage->GetModel().GetCurrentFile();
+            const int nButton = nFrom < nFile ? VRFilesFrame::ID_NEXT : VRFilesFrame::ID_PREVIOUS;
+            auto* pButton = dynamic_cast<wxAnyButton*>(Layout().GetFilesFrame()->FindWindow(nButton));
+            ASSERT_TRUE(pButton);
+            ClickButton(pButton);
+            ASSERT_TRUE(PumpUntil([&] { return m_pPage->GetModel().GetCurrentFile() != nFrom; })) << nFile;
+        }
+    }
+
+    // Goes to the segment of szSentence in file nFile as a click on its row does.
+    int GoTo(int nFile, const char* szSentence)
+    {
+        ShowFile(nFile);
+        const int nIndex = FindSegment(szSentence);
+        if (nIndex < 0)
+            ADD_FAILURE() << szSentence << " is not among " << AllSegments();
+        if (nIndex < 0)
+            return nIndex;
+        Layout().GetSourceFrame()->SelectSegment(nIndex);
+        EXPECT_TRUE(PumpUntil([&] { return Layout().GetShownSegment() == nIndex; })) << szSentence;
+        return nIndex;
+    }
+
+    // Puts the keyboard focus into the editor: without a window manager the keys go to the window
+    // under the pointer.
+    bool FocusEditor()
+    {
+        VRSegmentEditor* pEditor = Translation()->GetEditor();
+        pEditor->SetFocus();
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(pEditor->GetScreenRect().GetPosition() + wxPoint(20, 10));
+        return PumpUntil([pEditor] { return wxWindow::FindFocus() == pEditor; });
+    }
+
+    // Types sText into the shown segment and waits for its commit.
+    void Type(const std::string& sText)
+    {
+        ASSERT_TRUE(FocusEditor()) << "the editor has no focus";
+        ASSERT_TRUE(RunXdotool("type", {"--", sText}));
+        Settle();
+    }
+    void Keys(const std::vector<std::string>& asKeys)
+    {
+        ASSERT_TRUE(FocusEditor()) << "the editor has no focus";
+        ASSERT_TRUE(RunXdotool("key", asKeys, 150));
+        Settle();
+    }
+
+    // Chooses the state as the translator does in the selector under the editor.
+    void ChooseState(const char* szState)
+    {
+        Translation()->GetStateSelector()->SetValue(szState);
+        Settle();
+    }
+
+    // The memory's units holding the pair (both texts exactly, in any language).
+    int UnitsWithPair(const wxString& sSource, const wxString& sTarget)
+    {
+        std::vector<tcNode*> apUnits;
+        CollectByName(m_pPage->GetMemDoc()->GetDocument()->GetDictionary(), "tu", apUnits);
+        int n = 0;
+        for (const tcNode* pUnit : apUnits)
+        {
+            std::vector<tcNode*> apSegs;
+            CollectByName(pUnit, "seg", apSegs);
+            bool bSource = false, bTarget = false;
+            for (const tcNode* pSeg : apSegs)
+            {
+                bSource = bSource || pSeg->GenerateXMLChildren(true, true) == sSource;
+                bTarget = bTarget || pSeg->GenerateXMLChildren(true, true) == sTarget;
+            }
+            n += bSource && bTarget;
+        }
+        return n;
+    }
+    static void CollectByName(const tcNode* pNode, const char* szName, std::vector<tcNode*>& apFound)
+    {
+        for (tcNode* pChild : pNode->GetChildren())
+        {
+            if (pChild->GetElementName() == szName)
+                apFound.push_back(pChild);
+            CollectByName(pChild, szName, apFound);
+        }
+    }
+
+    // The memory saved as a file, as text.
+    std::string SavedMemory()
+    {
+        const wxString sPath = HomePath("saved.tmx");
+        EXPECT_TRUE(m_pPage->GetMemDoc()->SaveAs(sPath));
+        return ReadBytes(sPath);
+    }
+    // The units of a saved memory that hold fewer than two variants.
+    static int HalfUnits(const std::string& sTMX)
+    {
+        static const std::regex unit("<tu>([\\s\\S]*?)</tu>");
+        int n = 0;
+        for (auto it = std::sregex_iterator(sTMX.begin(), sTMX.end(), unit); it != std::sregex_iterator(); ++it)
+        {
+            const std::string sUnit = (*it)[1].str();
+            size_t nVariants = 0;
+            for (size_t nAt = sUnit.find("<tuv"); nAt != std::string::npos; nAt = sUnit.find("<tuv", nAt + 1))
+                ++nVariants;
+            n += nVariants < 2;
+        }
+        return n;
+    }
+    // Leaves nothing for the page to ask about when it closes.
+    void CloseQuietly()
+    {
+        SavedMemory();
+        m_pPage->GetDocument()->ClearDirty();
+    }
+    static int Occurrences(const std::string& sText, const std::string& sPart)
+    {
+        int n = 0;
+        for (size_t nAt = sText.find(sPart); nAt != std::string::npos; nAt = sText.find(sPart, nAt + 1))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(ConfirmingGui, EachSentenceConfirmedInTurnIsOnePairOfTheMemory)
+{
+    const wxString sText = WriteHomeFile("chapter.txt", "The cat sleeps. The dog barks.\n\nBirds sing. Fish swim.\n\n"
+                                                        "The end is near.\n");
+    const wxString sHTML = WriteHomeFile(
+        "page.html", "<html>\n<body>\n<p>Open the box. Take out the cable. Plug it in.</p>\n</body>\n</html>\n");
+    // The memory knows the first sentence of the page under regional tags.
+    const wxString sMemory = WriteHomeFile(
+        "memory.tmx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\"><header creationtool=\"t\" "
+                      "creationtoolversion=\"1\" segtype=\"sentence\" o-tmf=\"none\" adminlang=\"en\" srclang=\"en\" "
+                      "datatype=\"plaintext\"/><body><tu><tuv xml:lang=\"en-US\"><seg>Open the box.</seg></tuv>"
+                      "<tuv xml:lang=\"de-DE\"><seg>Oeffnen Sie die Schachtel.</seg></tuv></tu></body></tmx>\n");
+    NewPage({sText, sHTML}, sMemory);
+    ASSERT_TRUE(m_pPage->GetMemDoc());
+
+    for (size_t k = 0; k < std::size(kSentences); ++k)
+    {
+        const SSentence& s = kSentences[k];
+        SCOPED_TRACE(s.szSource);
+        const int nIndex = GoTo(s.nFile, s.szSource);
+        ASSERT_GE(nIndex, 0);
+        EXPECT_NE(U8(Translation()->GetStateSelector()->GetStringSelection()), "final")
+            << "a segment not confirmed yet shows no final state";
+        ASSERT_NO_FATAL_FAILURE(Type(s.szTarget));
+        ASSERT_TRUE(PumpUntil([&] { return TrimEdgeCodes(GetTargetXML(DTD(), Segments()[nIndex])) == s.szTarget; }))
+            << U8(GetTargetXML(DTD(), Segments()[nIndex]));
+        EXPECT_NE(U8(Translation()->GetStateSelector()->GetStringSelection()), "final") << "typed, not confirmed";
+        ChooseState("final");
+        EXPECT_EQ(U8(GetSegmentState(DTD(), Segments()[nIndex])), "final");
+        EXPECT_EQ(UnitsWithPair(s.szSource, s.szTarget), 1);
+        // Every sentence confirmed so far is in the memory once; none of the others is final.
+        for (size_t j = 0; j < std::size(kSentences); ++j)
+        {
+            if (kSentences[j].nFile != s.nFile)
+                continue;
+            const int nOther = FindSegment(kSentences[j].szSource);
+            ASSERT_GE(nOther, 0) << kSentences[j].szSource << " is not among " << AllSegments();
+            EXPECT_EQ(GetSegmentState(DTD(), Segments()[nOther]) == "final", j <= k) << kSentences[j].szSource;
+            EXPECT_EQ(UnitsWithPair(kSentences[j].szSource, kSentences[j].szTarget), j <= k ? 1 : 0)
+                << kSentences[j].szSource;
+        }
+        if (k == 6)
+        {
+            EXPECT_TRUE(ScreenshotIfAsked("confirming-second-sentence-of-a-paragraph"));
+        }
+    }
+    // The page's paragraph is one unit: final for other tools now that all its sentences are.
+    tcNode* pTarget = nullptr;
+    GetTargetXML(DTD(), Segments()[FindSegment("Plug it in.")], &pTarget);
+    ASSERT_TRUE(pTarget);
+    EXPECT_EQ(U8(pTarget->GetAttributeDisplayAsString(DTD().m_pTargetStateAttr)), "final");
+
+    std::string sTMX = SavedMemory();
+    for (const SSentence& s : kSentences)
+        EXPECT_EQ(Occurrences(sTMX, std::string("<seg>") + s.szTarget + "</seg>"), 1) << s.szTarget;
+    // The sentence at the end of the page is stored without the page's structure around it.
+    EXPECT_EQ(Occurrences(sTMX, "<seg>Plug it in.</seg>"), 1) << sTMX;
+    EXPECT_EQ(Occurrences(sTMX, "<it"), 0) << sTMX;
+    EXPECT_EQ(Occurrences(sTMX, "<ph"), 0) << sTMX;
+    EXPECT_EQ(Occurrences(sTMX, "<tu>"), 8) << "the regional pair was held already";
+    EXPECT_EQ(HalfUnits(sTMX), 0);
+
+    // A final sentence corrected: the old wording leaves the memory, the new one takes its place.
+    GoTo(0, "Fish swim.");
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a", "BackSpace"}));
+    ASSERT_NO_FATAL_FAILURE(Type("Fische schwimmen schnell."));
+    EXPECT_EQ(UnitsWithPair("Fish swim.", "Fische schwimmen."), 0);
+    EXPECT_EQ(UnitsWithPair("Fish swim.", "Fische schwimmen schnell."), 1);
+    EXPECT_EQ(U8(GetSegmentState(DTD(), Segments()[FindSegment("Fish swim.")])), "final");
+
+    // Leaving final takes the pair out, and its unit with it; confirming again, twice, gives one.
+    GoTo(0, "The end is near.");
+    ChooseState("translated");
+    EXPECT_EQ(UnitsWithPair("The end is near.", "Das Ende naht."), 0);
+    sTMX = SavedMemory();
+    EXPECT_EQ(Occurrences(sTMX, "The end is near."), 0) << sTMX;
+    EXPECT_EQ(HalfUnits(sTMX), 0) << sTMX;
+    ChooseState("final");
+    ChooseState("final");
+    EXPECT_EQ(UnitsWithPair("The end is near.", "Das Ende naht."), 1);
+    EXPECT_TRUE(ScreenshotIfAsked("confirming-final-again"));
+
+    // The page's first sentence: the memory's regional unit, and no copy under the project's tags.
+    GoTo(1, "Open the box.");
+    ChooseState("translated");
+    ChooseState("final");
+    sTMX = SavedMemory();
+    EXPECT_EQ(Occurrences(sTMX, "<seg>Open the box.</seg>"), 1) << sTMX;
+    EXPECT_EQ(HalfUnits(sTMX), 0) << sTMX;
+    CloseQuietly();
+}
+
+// A target emptied again is no translation: the output keeps the source, the statistics count the
+// segment untranslated and next-untranslated stops there.
+TEST_F(ConfirmingGui, AnEmptiedTargetLeavesTheSegmentUntranslated)
+{
+    const wxString sHTML = WriteHomeFile("contents.html", "<html>\n<body>\n<h1>Contents</h1>\n<ul>\n"
+                                                          "<li>First item</li>\n</ul>\n<p>A paragraph.</p>\n"
+                                                          "</body>\n</html>\n");
+    const wxString sText = WriteHomeFile("notes.txt", "Keep it short.\n");
+    NewPage({sHTML, sText}, WriteMemory());
+    const int nHeading = GoTo(0, "Contents");
+    ASSERT_GE(nHeading, 0);
+    ASSERT_NO_FATAL_FAILURE(Type("Inhalt"));
+    ASSERT_TRUE(HasVisibleText(GetTargetXML(DTD(), Segments()[nHeading])));
+    // Undo steps back through the typing, to nothing but the heading's codes.
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+z", "ctrl+z", "ctrl+z"}));
+    EXPECT_FALSE(HasVisibleText(GetTargetXML(DTD(), Segments()[nHeading])))
+        << U8(GetTargetXML(DTD(), Segments()[nHeading]));
+    // An emptied segment confirmed puts nothing into the memory.
+    ChooseState("final");
+    std::vector<tcNode*> apUnits;
+    CollectByName(m_pPage->GetMemDoc()->GetDocument()->GetDictionary(), "tu", apUnits);
+    EXPECT_TRUE(apUnits.empty());
+    const int nItem = FindSegment("First item");
+    const int nParagraph = GoTo(0, "A paragraph.");
+    ASSERT_NO_FATAL_FAILURE(Type("Ein Absatz."));
+
+    const int nShort = GoTo(1, "Keep it short.");
+    ASSERT_GE(nShort, 0);
+    ASSERT_NO_FATAL_FAILURE(Type("Kurz halten."));
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a", "Delete"}));
+    EXPECT_FALSE(HasVisibleText(GetTargetXML(DTD(), Segments()[nShort])))
+        << U8(GetTargetXML(DTD(), Segments()[nShort]));
+    EXPECT_TRUE(ScreenshotIfAsked("confirming-emptied-target"));
+
+    const struct
+    {
+        int nFile;
+        int nTranslated;
+        const char* szOutput;
+        std::vector<const char*> asParts;
+    } kFiles[] = {
+        {0, 1, "contents.de.html", {"<h1>Contents</h1>", "<li>First item</li>", "<p>Ein Absatz.</p>"}},
+        {1, 0, "notes.de.txt", {"Keep it short.\n"}},
+    };
+    for (const auto& f : kFiles)
+    {
+        SCOPED_TRACE(f.szOutput);
+        CVRMemDocStatistics statistics;
+        m_pPage->GetStatistics(&statistics, f.nFile);
+        EXPECT_EQ(statistics.GetNumTranslatedSegments(), f.nTranslated);
+        ShowFile(f.nFile);
+        const wxString sOutput = HomePath(f.szOutput);
+        ASSERT_TRUE(m_pPage->OutputTranslatedFile(sOutput, "de"));
+        const std::string sWritten = ReadBytes(sOutput);
+        for (const char* szPart : f.asParts)
+            EXPECT_EQ(Occurrences(sWritten, szPart), 1) << szPart << "\n" << sWritten;
+    }
+
+    // Next-untranslated goes to the emptied heading and the item never translated, in turn.
+    GoTo(0, "A paragraph.");
+    auto* pNext =
+        dynamic_cast<wxAnyButton*>(Layout().GetSourceFrame()->FindWindow(VRSourceFrame::ID_NEXT_UNTRANSLATED));
+    ASSERT_TRUE(pNext);
+    for (int nExpected : {nHeading, nItem})
+    {
+        ClickButton(pNext);
+        EXPECT_TRUE(PumpUntil([&] { return Layout().GetShownSegment() == nExpected; })) << nExpected;
+    }
+    EXPECT_NE(Layout().GetShownSegment(), nParagraph);
+    CloseQuietly();
+}
+
+// A project saved while the state belonged to the unit opens with each segment in its unit's state
+// and confirms as before.
+TEST_F(ConfirmingGui, AnOldProjectOpensWithItsStatesAndConfirmsAsBefore)
+{
+    const wxString sText = WriteHomeFile("old.txt", "One sentence. Two sentences.\n");
+    NewPage({sText}, WriteMemory());
+    for (const char* szSentence : {"One sentence.", "Two sentences."})
+    {
+        GoTo(0, szSentence);
+        ASSERT_NO_FATAL_FAILURE(Type(std::string(szSentence) == "One sentence." ? "Ein Satz." : "Zwei Saetze."));
+    }
+    const wxString sProject = HomePath("old.xlf");
+    Prompts().AnswerFile(sProject);
+    ASSERT_TRUE(m_pPage->Save());
+    delete m_pPage;
+    m_pPage = nullptr;
+
+    // As the program wrote projects before: the state on the unit's target alone.
+    std::string sOld = ReadBytes(sProject);
+    const size_t nTarget = sOld.find("<target");
+    ASSERT_NE(nTarget, std::string::npos) << sOld;
+    sOld.insert(nTarget + 7, " state=\"final\" state-qualifier=\"exact-match\"");
+    WriteHomeFile("old.xlf", sOld);
+
+    ShowPage(new VRDocFrame(m_pFrame, sProject, &m_manager, nullptr));
+    Settle();
+    for (const char* szSentence : {"One sentence.", "Two sentences."})
+    {
+        SCOPED_TRACE(szSentence);
+        GoTo(0, szSentence);
+        EXPECT_EQ(U8(Translation()->GetStateSelector()->GetStringSelection()), "final");
+        EXPECT_EQ(U8(Translation()->GetStateQualifierSelector()->GetStringSelection()), "exact-match");
+    }
+    // Leaving final and confirming again works on the segment alone.
+    ChooseState("translated");
+    EXPECT_EQ(U8(GetSegmentState(DTD(), Segments()[FindSegment("One sentence.")])), "final");
+    EXPECT_EQ(UnitsWithPair("Two sentences.", "Zwei Saetze."), 0);
+    ChooseState("final");
+    EXPECT_EQ(UnitsWithPair("Two sentences.", "Zwei Saetze."), 1);
+    CloseQuietly();
+}
+} // namespace
