@@ -65,6 +65,12 @@ public:
     const CSegmentUnit* GetUnit() const { return m_pUnit; }
     const CSegmentChildren& GetChildren() const { return m_apChildren; }
 
+    // A code standing for white space of running text (a line break of the source outside
+    // preformatted text): the segmentation rules read it as one blank, so a sentence that ends at a
+    // line break is cut there and an abbreviation after one is still known.
+    void SetReadsAsBlank(bool bBlank) { m_bReadsAsBlank = bBlank; }
+    bool ReadsAsBlank() const { return m_bReadsAsBlank; }
+
     // Appends this node's XLIFF markup to *psMarkup and its plain text to *psPlain, each only when
     // given, and sets *pbSubFlow when the node holds a sub-flow. nSegStart and nSegEnd bound the
     // current segment by child indexes of the node's list (-1: unbounded); they decide between the
@@ -96,6 +102,7 @@ private:
     wxString m_sTagName;
     int m_nIndex = -1;
     const CSegmentUnit* m_pUnit = nullptr;
+    bool m_bReadsAsBlank = false;
 };
 
 // A run of text. The text is XML character content and reaches the markup as it stands: a
