@@ -1,7 +1,10 @@
 // Converts HTML pages the way a new project adds them (the shipped rules, English to German) and
 // counts what a translator meets in the segments offered:
 //
-//     bench_pages [--srx FILE] FILE...
+//     bench_pages [--srx FILE] [--out DIR] FILE...
+//
+// --out DIR keeps there the output of each page that does not come back as it was, named by the
+// page's position and name.
 //
 // - pages, pages_read, segments_offered;
 // - sentence_ends_inside_at_line_break: a full stop, question or exclamation mark followed by a
@@ -15,6 +18,8 @@
 //   every target equal to its source does not give back byte for byte;
 // - pages_written_as_read: pages whose output (every target equal to its source) is the page itself,
 //   with "<br>" and "<br/>" as "<br />" allowed;
+// both with "&quot;", "&apos;" and character references as the characters they stand for, as output
+// writes them.
 // - segments_over_100_words and largest_segment_words.
 
 #include "bench/PageSegments.h"
@@ -96,6 +101,32 @@ bool InSubFlow(const tcNode* pNode)
     return false;
 }
 
+// The page with the references that output documentedly writes as characters ("&quot;", "&apos;",
+// character references other than those of "&", "<", ">" and line breaks) decoded.
+std::string WithDocumentedReferencesDecoded(const std::string& sPage)
+{
+    static const std::regex reference("&(?:quot|apos|#([0-9]+)|#[xX]([0-9a-fA-F]+));");
+    std::string sOut;
+    size_t nFrom = 0;
+    for (auto it = std::sregex_iterator(sPage.begin(), sPage.end(), reference); it != std::sregex_iterator(); ++it)
+    {
+        const std::smatch& m = *it;
+        sOut += sPage.substr(nFrom, static_cast<size_t>(m.position()) - nFrom);
+        nFrom = static_cast<size_t>(m.position() + m.length());
+        unsigned long nChar = m.str() == "&quot;" ? '"' : m.str() == "&apos;" ? '\'' : 0;
+        if (m[1].matched)
+            nChar = std::stoul(m[1].str());
+        else if (m[2].matched)
+            nChar = std::stoul(m[2].str(), nullptr, 16);
+        if (nChar == '&' || nChar == '<' || nChar == '>' || nChar == '\n' || nChar == '\r' || nChar == 0 ||
+            nChar > 0x10FFFF)
+            sOut += m.str();
+        else
+            sOut += wxString(wxUniChar(static_cast<wxUint32>(nChar))).utf8_string();
+    }
+    return sOut + sPage.substr(nFrom);
+}
+
 std::vector<std::string> PreBlocks(const std::string& sPage)
 {
     static const std::regex pre("<pre[\\s>][\\s\\S]*?</pre>", std::regex::icase);
@@ -122,7 +153,7 @@ struct Counts
     int nLargest = 0;
 };
 
-void CountPage(const fs::path& file, const fs::path& work, CVRSRXDoc& rules, Counts& counts)
+void CountPage(const fs::path& file, const fs::path& work, const fs::path& out, CVRSRXDoc& rules, Counts& counts)
 {
     static const std::wregex sentenceEnd(L"[.?!][\"')\\]]*[ \\t]*\u23CE[ \\t\u23CE]*[A-Z]");
     static const std::wregex label(
@@ -154,8 +185,12 @@ void CountPage(const fs::path& file, const fs::path& work, CVRSRXDoc& rules, Cou
     {
         ++counts.nSegments;
         const std::wstring sText = Trimmed(tSegmentReading(pSegment).ToStdWstring());
-        counts.nSentenceEndsInside += static_cast<int>(
+        const int nInside = static_cast<int>(
             std::distance(std::wsregex_iterator(sText.begin(), sText.end(), sentenceEnd), std::wsregex_iterator()));
+        if (nInside > 0)
+            std::fprintf(stderr, "%s: sentence end inside: %s\n", file.string().c_str(),
+                         wxString(sText).utf8_string().c_str());
+        counts.nSentenceEndsInside += nInside;
         if (std::regex_match(sText, label))
             ++counts.nLabelsCut;
         if (!HasLetter(sText))
@@ -177,11 +212,17 @@ void CountPage(const fs::path& file, const fs::path& work, CVRSRXDoc& rules, Cou
         return;
     }
     const std::string sOutput = ReadFile(output);
-    if (sOutput == sPage || sOutput == Replace(Replace(sPage, "<br>", "<br />"), "<br/>", "<br />"))
+    const std::string sDecoded = WithDocumentedReferencesDecoded(sPage);
+    if (sOutput == sDecoded || sOutput == Replace(Replace(sDecoded, "<br>", "<br />"), "<br/>", "<br />"))
         ++counts.nAsRead;
     else
+    {
         std::fprintf(stderr, "%s: output differs from the page\n", file.string().c_str());
-    const std::vector<std::string> asBefore = PreBlocks(sPage);
+        if (!out.empty())
+            std::ofstream(out / (std::to_string(counts.nPages) + "-" + file.filename().string()), std::ios::binary)
+                << sOutput;
+    }
+    const std::vector<std::string> asBefore = PreBlocks(sDecoded);
     const std::vector<std::string> asAfter = PreBlocks(sOutput);
     counts.nPreBlocks += static_cast<int>(asBefore.size());
     for (size_t i = 0; i < asBefore.size(); ++i)
@@ -194,15 +235,18 @@ int main(int argc, char** argv)
     std::setlocale(LC_CTYPE, "C.UTF-8");
     std::locale::global(std::locale("C.UTF-8"));
     fs::path srx;
+    fs::path out;
     std::vector<fs::path> aFiles;
     for (int i = 1; i < argc; ++i)
     {
         const std::string sArg = argv[i];
         if (sArg == "--srx" && i + 1 < argc)
             srx = argv[++i];
+        else if (sArg == "--out" && i + 1 < argc)
+            out = argv[++i];
         else if (sArg.rfind("--", 0) == 0)
         {
-            std::fprintf(stderr, "usage: bench_pages [--srx FILE] FILE...\n");
+            std::fprintf(stderr, "usage: bench_pages [--srx FILE] [--out DIR] FILE...\n");
             return 2;
         }
         else
@@ -214,6 +258,8 @@ int main(int argc, char** argv)
     Init_SRXImporter();
     const fs::path work = fs::temp_directory_path() / ("bench_pages_" + std::to_string(getpid()));
     fs::create_directories(work);
+    if (!out.empty())
+        fs::create_directories(out);
     Counts counts;
     bool bOK = true;
     try
@@ -221,7 +267,7 @@ int main(int argc, char** argv)
         CVRSRXDoc rules(Path(srx));
         rules.SetLanguage(L"en");
         for (const fs::path& file : aFiles)
-            CountPage(file, work, rules, counts);
+            CountPage(file, work, out, rules, counts);
     }
     catch (const TextFailure& e)
     {

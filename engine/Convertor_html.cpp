@@ -281,6 +281,8 @@ private:
     bool CountsInDepth(const wxString& sKey) const { return !m_rules.bIgnoreCase || !IsVoidElement(sKey); }
     void Position(wchar_t c);
     void LineBreak(wchar_t c);
+    void AddBreakCode(wchar_t c);
+    void AddRunningText(const wxString& sText);
     bool FeedRawContent(wchar_t c);
 
     const tcConvertorHTML& m_convertor;
@@ -362,14 +364,35 @@ void CHTMLTokenizer::Feed(wchar_t c)
 void CHTMLTokenizer::LineBreak(wchar_t c)
 {
     FlushPending(false);
-    auto pCode = std::make_unique<CSegmentStyleStart>();
-    pCode->AddText(c == L'\n' ? kszNewline : kszCarriageReturn);
-    pCode->SetReadsAsBlank(m_rules.bHTML && m_nPreDepth == 0);
-    Add(std::move(pCode));
+    AddBreakCode(c);
     // Each line of a listing is a unit of its own: its line breaks and indentation then stand
     // outside any segment and come back as they were, whatever the translator writes.
     if (m_rules.bHTML && m_nPreDepth > 0)
         NewUnit();
+}
+
+void CHTMLTokenizer::AddBreakCode(wchar_t c)
+{
+    auto pCode = std::make_unique<CSegmentStyleStart>();
+    pCode->AddText(c == L'\n' ? kszNewline : kszCarriageReturn);
+    pCode->SetReadsAsBlank(m_rules.bHTML && m_nPreDepth == 0);
+    Add(std::move(pCode));
+}
+
+// Text whose line breaks are those of running text (a comment's), as runs and break codes.
+void CHTMLTokenizer::AddRunningText(const wxString& sText)
+{
+    size_t nFrom = 0;
+    for (size_t nBreak = sText.find_first_of(L"\r\n"); nBreak != wxString::npos;
+         nBreak = sText.find_first_of(L"\r\n", nFrom))
+    {
+        if (nBreak > nFrom)
+            Add(std::make_unique<CSegmentText>(sText.substr(nFrom, nBreak - nFrom)));
+        AddBreakCode(sText[nBreak]);
+        nFrom = nBreak + 1;
+    }
+    if (nFrom < sText.length())
+        Add(std::make_unique<CSegmentText>(sText.substr(nFrom)));
 }
 
 // Script and style content is neither markup nor text: it is kept as one code, byte for byte,
@@ -554,7 +577,7 @@ void CHTMLTokenizer::Comment(const wxString& sRaw)
     pOpen->SetStyleName(L"Comment");
     CSegmentStyleStart* pStart = pOpen.get();
     Add(std::move(pOpen));
-    AddTextWithLineBreaks(m_pUnit, sContent);
+    AddRunningText(sContent);
     auto pEnd = std::make_unique<CSegmentStyleEnd>();
     pEnd->AddText(L"-->");
     pEnd->SetPartner(pStart);
