@@ -93,11 +93,12 @@ bool HasLetter(const std::wstring& s)
     return std::any_of(s.begin(), s.end(), [](wchar_t c) { return u_isalpha(static_cast<UChar32>(c)); });
 }
 
-bool InSubFlow(const tcNode* pNode)
+// An attribute value's segment: inside a sub element that holds no comment.
+bool InAttributeValue(const tcNode* pNode)
 {
     for (const tcNode* p = pNode->GetParent(); p; p = p->GetParent())
         if (p->GetElement() && p->GetElement()->GetName() == L"sub")
-            return true;
+            return !p->GenerateXML(false, false).StartsWith(L"<sub datatype=\"\" ctype=\"Comment\"");
     return false;
 }
 
@@ -195,7 +196,7 @@ void CountPage(const fs::path& file, const fs::path& work, const fs::path& out, 
             ++counts.nLabelsCut;
         if (!HasLetter(sText))
             ++counts.nLetterless;
-        if (InSubFlow(pSegment))
+        if (InAttributeValue(pSegment))
             ++counts.nAltTextsOffered;
         std::wstring sWords = sText;
         std::replace(sWords.begin(), sWords.end(), L'\u23CE', L' ');
