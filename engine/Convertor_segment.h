@@ -216,7 +216,10 @@ private:
 
 // Writes one unit as a trans-unit under the context's body node: source, segmented source, the
 // memory's proposals (alt-trans) and a pre-filled target. An empty unit writes nothing; so does a
-// context without document, handles or body. Markup the document cannot parse (text runs holding a
+// context without document, handles or body. Only text with a letter is offered: a unit whose text
+// and sub-flows hold none is marked translate="no", a letterless piece between breaks joins the
+// segment before it (or, at the start, the one after it), and a letterless sub-flow gets no segment.
+// A unit with sub-flows and text of its own has that text as a segment too. Markup the document cannot parse (text runs holding a
 // bare "<" or "&") is reported by an assertion and written again with its text runs escaped.
 void SegmentTranslationUnit(const CSegmentUnit& unit);
 
