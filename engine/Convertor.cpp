@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -195,53 +196,77 @@ wxString CodeMarkup(const tcNode* pCode)
     return s;
 }
 
-// A blank run of the source that stands between two codes (or between a code and an edge of the
-// segment): an indentation or a line's end around markup, which the translator never sees.
-bool IsBlankBetweenCodes(const std::vector<tcNode*>& apChildren, size_t i)
+// A place between two codes (or a code and an edge of the segment) with nothing or only a blank run
+// between them: an indentation or a line's end around markup, which the translator never sees.
+struct SCodeGap
 {
-    if (!apChildren[i]->IsClass(NODE_TEXTNODE) || static_cast<const tcText*>(apChildren[i])->GetText().empty() ||
-        !IsBlank(static_cast<const tcText*>(apChildren[i])->GetText()))
-        return false;
-    const bool bCodeBefore = i == 0 || IsCodeElement(apChildren[i - 1]);
-    const bool bCodeAfter = i + 1 == apChildren.size() || IsCodeElement(apChildren[i + 1]);
-    return bCodeBefore && bCodeAfter && apChildren.size() > 1;
+    wxString sBefore; // markup of the code before, empty for the edge
+    wxString sAfter;
+    int nIndex = 0; // where a blank run goes in
+    const tcText* pBlank = nullptr;
+};
+
+bool IsCodeOrEdge(const std::vector<tcNode*>& apChildren, int i)
+{
+    return i < 0 || i >= static_cast<int>(apChildren.size()) || IsCodeElement(apChildren[static_cast<size_t>(i)]);
 }
 
-// Whether the target child at nIndex is a code with that markup; an empty markup stands for the
-// segment's edge, which "matches" the index just outside the children.
-bool CodeAt(const tcNode* pTarget, int nIndex, const wxString& sMarkup)
+const tcText* BlankRun(const tcNode* pNode)
 {
-    if (sMarkup.empty())
-        return nIndex < 0 || nIndex >= pTarget->GetNumChildren();
-    if (nIndex < 0 || nIndex >= pTarget->GetNumChildren() || !IsCodeElement(pTarget->GetChild(nIndex)))
-        return false;
-    return CodeMarkup(pTarget->GetChild(nIndex)) == sMarkup;
+    if (!pNode->IsClass(NODE_TEXTNODE))
+        return nullptr;
+    const tcText* pText = static_cast<const tcText*>(pNode);
+    return !pText->GetText().empty() && IsBlank(pText->GetText()) ? pText : nullptr;
 }
 
-// Puts the source's blank runs between codes into the target wherever the target has the same two
-// codes side by side with nothing between them, in the source's order. Where the translator put
-// anything between them, it stays as typed.
+std::vector<SCodeGap> CodeGaps(const tcNode* pNode)
+{
+    const std::vector<tcNode*>& apChildren = pNode->GetChildren();
+    const int n = static_cast<int>(apChildren.size());
+    std::vector<SCodeGap> aGaps;
+    auto markup = [&](int i) { return i < 0 || i >= n ? wxString() : CodeMarkup(apChildren[static_cast<size_t>(i)]); };
+    for (int i = 0; i <= n; ++i)
+    {
+        if (!IsCodeOrEdge(apChildren, i - 1))
+            continue;
+        const tcText* pBlank = i < n ? BlankRun(apChildren[static_cast<size_t>(i)]) : nullptr;
+        const int nAfter = pBlank ? i + 1 : i;
+        if (!IsCodeOrEdge(apChildren, nAfter) || (i - 1 < 0 && nAfter >= n))
+            continue;
+        aGaps.push_back({markup(i - 1), markup(nAfter), i, pBlank});
+    }
+    return aGaps;
+}
+
+// Puts the source's blank runs between codes into the target where the target has the same two
+// codes side by side with nothing between them: the n-th place between a pair of codes in the
+// source answers to the n-th place between the same pair in the target. A place that already holds
+// a blank run, or anything the translator put there, stays as it is.
 void RestoreBlanksBetweenCodes(const tcNode* pSource, tcNode* pTarget, tcDocument* pDoc)
 {
-    const std::vector<tcNode*>& apSource = pSource->GetChildren();
-    int nFrom = 0;
-    for (size_t i = 0; i < apSource.size(); ++i)
+    std::map<std::pair<wxString, wxString>, std::vector<SCodeGap>> mapTarget;
+    for (SCodeGap& gap : CodeGaps(pTarget))
+        mapTarget[{gap.sBefore, gap.sAfter}].push_back(gap);
+    std::map<std::pair<wxString, wxString>, size_t> mapSeen;
+    std::vector<std::pair<int, wxString>> aInserts;
+    for (const SCodeGap& gap : CodeGaps(pSource))
     {
-        if (!IsBlankBetweenCodes(apSource, i))
+        const std::pair<wxString, wxString> key{gap.sBefore, gap.sAfter};
+        const size_t nNth = mapSeen[key]++;
+        if (!gap.pBlank)
             continue;
-        const wxString sBefore = i > 0 ? CodeMarkup(apSource[i - 1]) : wxString();
-        const wxString sAfter = i + 1 < apSource.size() ? CodeMarkup(apSource[i + 1]) : wxString();
-        for (int nGap = nFrom; nGap <= pTarget->GetNumChildren(); ++nGap)
-        {
-            const bool bEdgeBefore = sBefore.empty() != (nGap == 0);
-            const bool bEdgeAfter = sAfter.empty() != (nGap == pTarget->GetNumChildren());
-            if (bEdgeBefore || bEdgeAfter || !CodeAt(pTarget, nGap - 1, sBefore) || !CodeAt(pTarget, nGap, sAfter))
-                continue;
-            tcNode* pBlank = pDoc->AllocateTextNode(static_cast<const tcText*>(apSource[i])->GetText());
-            if (pBlank && pTarget->InsertChild(pBlank, nGap))
-                nFrom = nGap + 1;
-            break;
-        }
+        const auto it = mapTarget.find(key);
+        if (it == mapTarget.end() || nNth >= it->second.size() || it->second[nNth].pBlank)
+            continue;
+        aInserts.emplace_back(it->second[nNth].nIndex, gap.pBlank->GetText());
+    }
+    // From the back, so the places still to fill keep their indexes.
+    std::sort(aInserts.begin(), aInserts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [nIndex, sBlank] : aInserts)
+    {
+        tcNode* pBlank = pDoc->AllocateTextNode(sBlank);
+        if (pBlank && !pTarget->InsertChild(pBlank, nIndex))
+            pDoc->DeleteTreeFromMem(pBlank);
     }
 }
 

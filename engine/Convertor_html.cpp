@@ -236,6 +236,9 @@ struct STagRules
     const std::map<wxString, wxString>& mapStyles;
     bool bIgnoreCase;
     size_t nMaxDepth;
+    // HTML reading: line breaks of running text are blanks, "br" ends a unit, script and style
+    // content is kept as it stands, and a "pre" keeps its lines.
+    bool bHTML;
 };
 
 // Cuts a document, fed one character at a time, into translation units. Codes opened and closed
@@ -266,6 +269,7 @@ private:
     bool FlushPending(bool bAlways);
     void Add(std::unique_ptr<CSegmentTUChild> pChild) { AddTUChild(m_pUnit, std::move(pChild)); }
     void HandleTag();
+    void LineBreakTag(const wxString& sRaw);
     void EndTag(const wxString& sRaw, const wxString& sName);
     void Declaration(const wxString& sRaw);
     void Comment(const wxString& sRaw);
@@ -276,6 +280,10 @@ private:
     wxString NameKey(const wxString& sName) const { return m_rules.bIgnoreCase ? sName.Lower() : sName; }
     bool CountsInDepth(const wxString& sKey) const { return !m_rules.bIgnoreCase || !IsVoidElement(sKey); }
     void Position(wchar_t c);
+    void LineBreak(wchar_t c);
+    void AddBreakCode(wchar_t c);
+    void AddRunningText(const wxString& sText);
+    bool FeedRawContent(wchar_t c);
 
     const tcConvertorHTML& m_convertor;
     const STagRules& m_rules;
@@ -295,6 +303,11 @@ private:
     long long m_nColumn = 1;
     bool m_bAfterCR = false;
     wxString m_sRefusal;
+    // Open "pre" elements: their line breaks are the listing's own.
+    int m_nPreDepth = 0;
+    // While inside a script or style element: its end tag, in lower case, and the content so far.
+    wxString m_sRawEnd;
+    wxString m_sRaw;
 };
 
 void CHTMLTokenizer::NewUnit()
@@ -325,13 +338,12 @@ void CHTMLTokenizer::Feed(wchar_t c)
     if (!m_sRefusal.empty())
         return;
     Position(c);
+    if (!m_sRawEnd.empty() && FeedRawContent(c))
+        return;
     if (m_sBuffer.empty())
     {
         if (c == L'\n' || c == L'\r')
-        {
-            FlushPending(false);
-            AddTextWithLineBreaks(m_pUnit, wxString(c));
-        }
+            LineBreak(c);
         else if (c == L'<')
             m_sBuffer = L"<";
         else
@@ -345,6 +357,60 @@ void CHTMLTokenizer::Feed(wchar_t c)
     }
     TrackQuote(c);
     m_sBuffer += c;
+}
+
+// A line break of the document between tags: a code, which in running text of HTML outside a "pre"
+// the rules read as the blank a reader sees, and which in a "pre" ends the listing's line.
+void CHTMLTokenizer::LineBreak(wchar_t c)
+{
+    FlushPending(false);
+    AddBreakCode(c);
+    // Each line of a listing is a unit of its own: its line breaks and indentation then stand
+    // outside any segment and come back as they were, whatever the translator writes.
+    if (m_rules.bHTML && m_nPreDepth > 0)
+        NewUnit();
+}
+
+void CHTMLTokenizer::AddBreakCode(wchar_t c)
+{
+    auto pCode = std::make_unique<CSegmentStyleStart>();
+    pCode->AddText(c == L'\n' ? kszNewline : kszCarriageReturn);
+    pCode->SetReadsAsBlank(m_rules.bHTML && m_nPreDepth == 0);
+    Add(std::move(pCode));
+}
+
+// Text whose line breaks are those of running text (a comment's), as runs and break codes.
+void CHTMLTokenizer::AddRunningText(const wxString& sText)
+{
+    size_t nFrom = 0;
+    for (size_t nBreak = sText.find_first_of(L"\r\n"); nBreak != wxString::npos;
+         nBreak = sText.find_first_of(L"\r\n", nFrom))
+    {
+        if (nBreak > nFrom)
+            Add(std::make_unique<CSegmentText>(sText.substr(nFrom, nBreak - nFrom)));
+        AddBreakCode(sText[nBreak]);
+        nFrom = nBreak + 1;
+    }
+    if (nFrom < sText.length())
+        Add(std::make_unique<CSegmentText>(sText.substr(nFrom)));
+}
+
+// Script and style content is neither markup nor text: it is kept as one code, byte for byte,
+// until its end tag begins. True while the character belongs to that content.
+bool CHTMLTokenizer::FeedRawContent(wchar_t c)
+{
+    m_sRaw += c;
+    const size_t nEnd = m_sRawEnd.length();
+    if (m_sRaw.length() < nEnd || m_sRaw.Right(nEnd).Lower() != m_sRawEnd)
+        return true;
+    const wxString sContent = m_sRaw.Left(m_sRaw.length() - nEnd);
+    if (!sContent.empty())
+        Add(MakeCode(sContent));
+    // The end tag goes on as any tag does.
+    m_sBuffer = m_sRaw.Right(nEnd);
+    m_sRaw.clear();
+    m_sRawEnd.clear();
+    return true;
 }
 
 // A ">" that does not end the buffer: inside a comment not yet closed by "--", a CDATA section not
@@ -406,8 +472,8 @@ void CHTMLTokenizer::HandleTag()
     const wxString sTag = NormaliseTag(sRaw);
     if (sTag.StartsWith(L"/"))
         EndTag(sRaw, sTag.Mid(1));
-    else if (sTag == L"br" || sTag == L"br/" || sTag == L"br /")
-        m_sPending += L'\n';
+    else if (m_rules.bHTML ? NameKey(ElementName(sRaw)) == L"br" : (sTag == L"br" || sTag == L"br/" || sTag == L"br /"))
+        LineBreakTag(sRaw);
     else if (sRaw.StartsWith(L"!"))
         Declaration(sRaw);
     else if (sTag.empty() || sTag.StartsWith(L"?"))
@@ -418,6 +484,20 @@ void CHTMLTokenizer::HandleTag()
     }
     else
         StartTag(sRaw, sTag);
+}
+
+// In HTML a line break ends the line's unit, its code kept as written; elsewhere it is a line feed
+// of the text, which output writes as "<br />".
+void CHTMLTokenizer::LineBreakTag(const wxString& sRaw)
+{
+    if (!m_rules.bHTML)
+    {
+        m_sPending += L'\n';
+        return;
+    }
+    FlushPending(false);
+    Add(MakeCode(L"<" + sRaw + L">"));
+    NewUnit();
 }
 
 void CHTMLTokenizer::EndTag(const wxString& sRaw, const wxString& sName)
@@ -438,6 +518,12 @@ void CHTMLTokenizer::EndTag(const wxString& sRaw, const wxString& sName)
         pEnd->SetPartner(pStart);
     pEnd->AddTextWithLineBreaks(L"<" + sRaw + L">");
     Add(std::move(pEnd));
+    if (m_rules.bHTML && sKey == L"pre" && pStart)
+    {
+        // Text after a listing is no part of it.
+        m_nPreDepth = std::max(0, m_nPreDepth - 1);
+        NewUnit();
+    }
 }
 
 void CHTMLTokenizer::Declaration(const wxString& sRaw)
@@ -491,7 +577,7 @@ void CHTMLTokenizer::Comment(const wxString& sRaw)
     pOpen->SetStyleName(L"Comment");
     CSegmentStyleStart* pStart = pOpen.get();
     Add(std::move(pOpen));
-    AddTextWithLineBreaks(m_pUnit, sContent);
+    AddRunningText(sContent);
     auto pEnd = std::make_unique<CSegmentStyleEnd>();
     pEnd->AddText(L"-->");
     pEnd->SetPartner(pStart);
@@ -535,6 +621,12 @@ void CHTMLTokenizer::StartTag(const wxString& sRaw, const wxString& sTag)
     m_mapOpen[sKey].push_back(pStart);
     if (bNests)
         ++m_nDepth;
+    if (!m_rules.bHTML)
+        return;
+    if (sKey == L"pre")
+        ++m_nPreDepth;
+    else if (sKey == L"script" || sKey == L"style")
+        m_sRawEnd = L"</" + sKey;
 }
 
 // One attribute word: name, "=", the value between quotes. A translatable value becomes a sub-flow
@@ -591,6 +683,10 @@ void CHTMLTokenizer::Finish()
     if (!m_sRefusal.empty())
         return;
     FlushPending(false);
+    // A script or style never closed keeps its content as it stands.
+    if (!m_sRaw.empty())
+        Add(MakeCode(m_sRaw));
+    m_sRaw.clear();
     if (!m_sBuffer.empty())
         Add(MakeCode(m_sBuffer));
     m_sBuffer.clear();
@@ -643,7 +739,8 @@ bool tcConvertorHTML::Import(CSegmentDoc* pSegDoc, tcConvertorProgress*)
     }
     ReportStrayBytes(pStream->GetDecoding().nFirstStray);
 
-    const STagRules rules{m_asTranslatableAttributes, m_asBlockTags, m_mapStyles, m_bNamesIgnoreCase, m_nMaxDepth};
+    const STagRules rules{m_asTranslatableAttributes, m_asBlockTags, m_mapStyles,
+                          m_bNamesIgnoreCase,         m_nMaxDepth,   m_declarations == teDeclarations::HTML};
     CHTMLTokenizer tokenizer(*this, rules);
     int nReplaced = 0;
     while (tokenizer.GetRefusal().empty())

@@ -15,8 +15,9 @@ class tcPreviewWindowFamily;
 // HTML and XML documents. A character-at-a-time tokenizer cuts the document into translation units
 // of text runs and inline codes: tags become codes (their markup kept verbatim), the text between
 // them translatable text, selected attribute values and comments sub-flows, and line breaks of the
-// source "<newline>" and "<carriagereturn>" codes. Output concatenates the units' text in the
-// language asked for and turns the break codes back into characters.
+// source "<newline>" and "<carriagereturn>" codes (in HTML's running text outside "pre" read as
+// blanks by the segmentation rules). Script and style content stays one code, never text. Output concatenates the
+// units' text in the language asked for and turns the break codes back into characters.
 //
 // Tags are known by their element name, whatever their attributes: in HTML without regard to case,
 // in XML as written. The name decides whether a start tag begins a new unit (a block tag), which
@@ -27,7 +28,8 @@ class tcPreviewWindowFamily;
 // does not end the tag. The tokenizer validates nothing and rejects nothing; whatever it cannot
 // read as markup stays in the document as a code, so a document converted and output in its source
 // language comes back as it was, with these exceptions:
-// - "<br>", "<br/>" and "<br />" come back as "<br />";
+// - in XML, "<br>", "<br/>" and "<br />" come back as "<br />" (in HTML a "br" ends its line's unit
+//   and comes back as written);
 // - a bare "&" or ">" in text, or a bare "&" or "<" in a translatable attribute value, comes back
 //   escaped ("&amp;", "&gt;", "&lt;"), and character references and "&quot;" or "&apos;" in text
 //   as the characters they stand for;

@@ -17,6 +17,8 @@
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcNode.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <deque>
 #include <functional>
@@ -209,7 +211,7 @@ void RenderChild(CSegmentTUChild& child, int nSegStart, int nSegEnd, bool bSegme
 
 // The breaks the rules find in sText, as positions from its start, ascending. The last character
 // is never offered, so no break falls right before it.
-std::vector<int> FindBreaks(CVRSRXDoc* pRules, const wxString& sText)
+std::vector<int> FindBreaksAsRead(CVRSRXDoc* pRules, const wxString& sText)
 {
     std::vector<int> aBreaks;
     if (!pRules)
@@ -228,6 +230,134 @@ std::vector<int> FindBreaks(CVRSRXDoc* pRules, const wxString& sText)
         }
     }
     return aBreaks;
+}
+
+// As FindBreaksAsRead, over the text as a reader reads it: each reference to one character is
+// shown to the rules as that character (a lone carriage return, which text content keeps as a
+// reference since a parser would make it a line feed, a no-break space, an ampersand), so a text with
+// CR line ends is cut as one with LF ends. Positions are those of sText.
+std::vector<int> FindBreaks(CVRSRXDoc* pRules, const wxString& sText)
+{
+    if (sText.find(L'&') == wxString::npos)
+        return FindBreaksAsRead(pRules, sText);
+    wxString sRead;
+    std::vector<int> aFrom; // position in sText of each character of sRead, and of its end
+    for (size_t i = 0; i < sText.length();)
+    {
+        aFrom.push_back(static_cast<int>(i));
+        const size_t nSemi = sText[i] == L'&' ? sText.find(L';', i) : wxString::npos;
+        if (nSemi != wxString::npos && nSemi - i <= 12)
+        {
+            const wxString sRef = sText.substr(i, nSemi + 1 - i);
+            const wxString sChar = tUnescapeXMLCharacters(sRef);
+            if (sChar.length() == 1 && sChar != sRef)
+            {
+                sRead += sChar;
+                i = nSemi + 1;
+                continue;
+            }
+        }
+        sRead += sText[i];
+        ++i;
+    }
+    aFrom.push_back(static_cast<int>(sText.length()));
+    std::vector<int> aBreaks = FindBreaksAsRead(pRules, sRead);
+    for (int& nBreak : aBreaks)
+        nBreak = aFrom[static_cast<size_t>(nBreak)];
+    return aBreaks;
+}
+
+// Whether segment text (XML content, markup of codes and sub-flows included) holds a letter
+// outside markup. Text without one (blanks, digits, punctuation) is nothing to translate.
+bool HasLetter(const wxString& sContent)
+{
+    wxString sText;
+    bool bInTag = false;
+    for (wxUniChar c : sContent)
+    {
+        if (c == L'<')
+            bInTag = true;
+        else if (c == L'>')
+            bInTag = false;
+        else if (!bInTag)
+            sText += c;
+    }
+    if (sText.find(L'&') != wxString::npos)
+        sText = tUnescapeXMLCharacters(sText);
+    for (wxUniChar c : sText)
+        if (u_isalpha(static_cast<UChar32>(c.GetValue())))
+            return true;
+    return false;
+}
+
+// The breaks that keep a letter in every segment: a piece without one joins the segment before it,
+// or, before the first letter, the segment after it, so nothing letterless stands alone.
+std::vector<int> BreaksBetweenLetters(const wxString& sPlain, const std::vector<int>& aBreaks)
+{
+    std::vector<int> aKept;
+    bool bCurrentHasLetter = false;
+    int nFrom = 0;
+    const int nLength = static_cast<int>(sPlain.length());
+    for (size_t i = 0; i <= aBreaks.size(); ++i)
+    {
+        const int nTo = i < aBreaks.size() ? aBreaks[i] : nLength;
+        if (HasLetter(sPlain.substr(nFrom, nTo - nFrom)))
+        {
+            if (bCurrentHasLetter)
+                aKept.push_back(nFrom);
+            bCurrentHasLetter = true;
+        }
+        nFrom = nTo;
+    }
+    return aKept;
+}
+
+// The text of the sub-flows at or below a node (bInSubFlow: the node is one); the markup of codes,
+// also of those inside a sub-flow, is no text.
+void CollectSubFlowText(const CSegmentTUChild& node, bool bInSubFlow, wxString& sOut)
+{
+    for (const auto& pChild : node.GetChildren())
+    {
+        switch (pChild->Kind())
+        {
+        case teSegmentKind::Text:
+            if (bInSubFlow)
+                sOut += static_cast<const CSegmentText&>(*pChild).GetText();
+            break;
+        case teSegmentKind::Sub:
+            CollectSubFlowText(*pChild, true, sOut);
+            break;
+        case teSegmentKind::Group:
+            CollectSubFlowText(*pChild, bInSubFlow, sOut);
+            break;
+        default:
+            if (!bInSubFlow)
+                CollectSubFlowText(*pChild, false, sOut);
+            break;
+        }
+    }
+}
+
+// Whether the unit's own text runs, sub-flows left out, hold a letter.
+bool OwnTextHasLetter(const CSegmentUnit& unit)
+{
+    wxString sText;
+    for (const auto& pChild : unit)
+        if (pChild->Kind() == teSegmentKind::Text)
+            sText += static_cast<const CSegmentText&>(*pChild).GetText();
+    return HasLetter(sText);
+}
+
+bool SubFlowsHaveLetter(const CSegmentUnit& unit)
+{
+    for (const auto& pChild : unit)
+    {
+        wxString sText;
+        CollectSubFlowText(*pChild, pChild->Kind() == teSegmentKind::Sub, sText);
+        if (HasLetter(sText))
+            return true;
+    }
+    return false;
 }
 
 // Cuts a list of children into segments at the breaks, which are positions in the concatenation of
@@ -302,6 +432,13 @@ wxString SegmentSubFlow(CSegmentTUChild& sub, int* pnCounter, CVRSRXDoc* pRules,
         RenderChild(*pChild, -1, -1, false, nullptr, nullptr, nullptr, sPart);
         aLengths.push_back(static_cast<int>(sPart.length()));
         sMarkup += sPart;
+    }
+    wxString sText;
+    CollectSubFlowText(sub, true, sText);
+    if (!HasLetter(sText))
+    {
+        // Nothing to translate (an empty or letterless alt text): kept, not offered.
+        return sub.GenerateChildrenXLIFF(true, pnCounter, pRules, pTransUnit);
     }
     const std::vector<int> aBreaks = FindBreaks(pRules, sMarkup);
     wxString sResult;
@@ -557,6 +694,8 @@ void CSegmentTUChild::GenerateXLIFF(int nSegStart, int nSegEnd, bool bSegmentSub
     {
         if (pbSubFlow && HasSubFlow())
             *pbSubFlow = true;
+        if (psPlain && m_bReadsAsBlank)
+            *psPlain += L' ';
         if (!psMarkup)
             return;
         const CSegmentStyle* pPartner = static_cast<CSegmentStyle*>(this)->GetPartner();
@@ -752,16 +891,20 @@ void SegmentTranslationUnit(const CSegmentUnit& unit)
         ParseInto(pSource, sMarkup);
     }
 
-    if (sPlain.empty())
+    // A unit offers its text when that holds a letter, and its sub-flows (alt texts) when theirs do.
+    const bool bTextHasLetter = OwnTextHasLetter(unit);
+    if (!bTextHasLetter && !(bSubFlow && SubFlowsHaveLetter(unit)))
     {
         pTransUnit->SetAttributeS(dtd.m_pTransUnitTranslateAttr, L"no");
         return;
     }
 
-    const std::vector<int> aBreaks = FindBreaks(ctx.pRules, sPlain);
+    const std::vector<int> aBreaks =
+        bTextHasLetter ? BreaksBetweenLetters(sPlain, FindBreaks(ctx.pRules, sPlain)) : std::vector<int>();
     tcNode* pSegSource = NewNode(dtd.m_pSegSourceElement);
     pTransUnit->AddChildOrdered(pSegSource);
-    if (!aBreaks.empty())
+    // With sub-flows, the unit's own text is a segment too, or only the sub-flows would be offered.
+    if (!aBreaks.empty() || (bSubFlow && bTextHasLetter))
     {
         tcElement* pMrk = nullptr;
         tcAttribute* pMtype = nullptr;
@@ -791,7 +934,8 @@ void SegmentTranslationUnit(const CSegmentUnit& unit)
     {
         ParseInto(pSegSource, sMarkup);
     }
-    AddMemoryMatches(pTransUnit, sMarkup, -1);
+    if (bTextHasLetter)
+        AddMemoryMatches(pTransUnit, sMarkup, -1);
 }
 
 void AddSegmentMarker(int nNumber, const wxString& sMarkup, tcNode* pSegSource, tcElement* pMrkElement,

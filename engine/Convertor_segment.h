@@ -65,6 +65,12 @@ public:
     const CSegmentUnit* GetUnit() const { return m_pUnit; }
     const CSegmentChildren& GetChildren() const { return m_apChildren; }
 
+    // A code standing for white space of running text (a line break of the source outside
+    // preformatted text): the segmentation rules read it as one blank, so a sentence that ends at a
+    // line break is cut there and an abbreviation after one is still known.
+    void SetReadsAsBlank(bool bBlank) { m_bReadsAsBlank = bBlank; }
+    bool ReadsAsBlank() const { return m_bReadsAsBlank; }
+
     // Appends this node's XLIFF markup to *psMarkup and its plain text to *psPlain, each only when
     // given, and sets *pbSubFlow when the node holds a sub-flow. nSegStart and nSegEnd bound the
     // current segment by child indexes of the node's list (-1: unbounded); they decide between the
@@ -96,6 +102,7 @@ private:
     wxString m_sTagName;
     int m_nIndex = -1;
     const CSegmentUnit* m_pUnit = nullptr;
+    bool m_bReadsAsBlank = false;
 };
 
 // A run of text. The text is XML character content and reaches the markup as it stands: a
@@ -209,7 +216,10 @@ private:
 
 // Writes one unit as a trans-unit under the context's body node: source, segmented source, the
 // memory's proposals (alt-trans) and a pre-filled target. An empty unit writes nothing; so does a
-// context without document, handles or body. Markup the document cannot parse (text runs holding a
+// context without document, handles or body. Only text with a letter is offered: a unit whose text
+// and sub-flows hold none is marked translate="no", a letterless piece between breaks joins the
+// segment before it (or, at the start, the one after it), and a letterless sub-flow gets no segment.
+// A unit with sub-flows and text of its own has that text as a segment too. Markup the document cannot parse (text runs holding a
 // bare "<" or "&") is reported by an assertion and written again with its text runs escaped.
 void SegmentTranslationUnit(const CSegmentUnit& unit);
 

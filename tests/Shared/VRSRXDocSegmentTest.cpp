@@ -92,6 +92,25 @@ const SentenceCase kNumbers[] = {
     {"item after a sentence", {L"It is done.", L" 2. Next steps"}},
     {"a number ending a sentence", {L"It was 2019.", L" Then it stopped."}},
     {"a number before a blank line", {L"1.", L"\n\nIntroduction"}},
+    {"label after a no-break space", {L"\u00A06. Callgrind: a call-graph profiler"}},
+    {"lettered label", {L"A.1. The Debian maze"}},
+    {"lettered label after a sentence", {L"See the appendix.", L" B.2. Older releases"}},
+};
+
+// Labels that name what they number, in each language's words, stay with their titles.
+const SentenceCase kLabels[] = {
+    {"en", {L"Chapter 8. I18N and L10N"}},
+    {"en", {L"Table 8.1. List of codes"}},
+    {"en", {L"The codes are listed.", L" Figure 2. The main window"}},
+    {"en", {L"It is in a table.", L" Then it ends."}},
+    {"de", {L"Kapitel 3. Einleitung"}},
+    {"de", {L"Tabelle 3.2. Liste der Codes"}},
+    {"fr", {L"Chapitre 3. Introduction"}},
+    {"es", {L"Capítulo 3. Introducción"}},
+    {"it", {L"Capitolo 3. Introduzione"}},
+    {"nl", {L"Hoofdstuk 3. Inleiding"}},
+    {"pt", {L"Capítulo 3. Introdução"}},
+    {"default", {L"Chapter 3. Introduction"}},
 };
 
 // Abbreviations a manual uses hold a break back before capitals, numbers and codes alike.
@@ -108,6 +127,8 @@ const SentenceCase kManualAbbreviations[] = {
     {"no.", {L"Item no. 5 is gone.", L" Did it help?", L" No.", L" It did not."}},
     {"etc. before no capital", {L"Fruit, bread, etc. (see below) are sold."}},
     {"etc. at a sentence end", {L"Prices rose etc.", L" The end came."}},
+    {"esp.", {L"Some tools, esp. Valgrind, are slow."}},
+    {"incl.", {L"All parts, incl. Linux, are free."}},
 };
 
 // ----- A literal reference of the breaking rules ---------------------------------------------------
@@ -382,6 +403,18 @@ TEST_F(SRXTest, ShippedRulesKeepNumberedHeadingsAndManualAbbreviations)
     {
         SCOPED_TRACE(c.szLanguage);
         ExpectSegments(english, c);
+    }
+}
+
+TEST_F(SRXTest, ShippedRulesKeepNumberLabelsWithTheirTitles)
+{
+    const wxString sPath = wxString::FromUTF8(LINTRADO_DATA_DIR) + "/Default.srx";
+    for (const SentenceCase& c : kLabels)
+    {
+        SCOPED_TRACE(c.szLanguage);
+        CVRSRXDoc doc(sPath);
+        doc.SetLanguage(c.szLanguage);
+        ExpectSegments(doc, c);
     }
 }
 

@@ -195,6 +195,8 @@ TEST(ConvertorEncoding, UTF8WithAStrayByteStaysUTF8AndSaysWhere)
         {"stray-byte.html", "", sGruesse + ", sch\xEF\xBF\xBDne", "40"},
         // Declared UTF-8, cut off in a character: both bytes are stray.
         {"stray-byte.xml", "", sGruesse + " \xEF\xBF\xBD\xEF\xBF\xBD", "65"},
+        // Declared UTF-8 with more stray bytes (in an attribute value) than sequences: still UTF-8.
+        {nullptr, "<meta charset=\"utf-8\"><p title=\"Gr\xFC\xDF\xE9 M\xFC\">" + sGruesse + "</p>\n", sGruesse, "34"},
         // No well-formed multi-byte sequence at all: Latin-1, as before, without a word.
         {nullptr, "M\xFCnchen und K\xF6ln", "M\xC3\xBCnchen und K\xC3\xB6ln", nullptr},
         // As many stray bytes as characters: rather Latin-1 that happens to hold one sequence.
@@ -203,7 +205,9 @@ TEST(ConvertorEncoding, UTF8WithAStrayByteStaysUTF8AndSaysWhere)
     const EnglishCatalog catalog;
     for (const Case& c : aCases)
     {
-        const std::string sName = c.szFixture ? c.szFixture : "latin1.txt";
+        const std::string sName = c.szFixture                     ? c.szFixture
+                                  : c.sBytes.starts_with("<meta") ? "declared.html"
+                                                                  : "latin1.txt";
         SCOPED_TRACE(sName);
         const wxString sPath = c.szFixture ? wxString(LINTRADO_FIXTURES_DIR "/convert/") + c.szFixture
                                            : WriteHomeFile("stray/" + sName, c.sBytes);

@@ -65,7 +65,8 @@ struct SRoundTrip
 TEST(ConvertorRoundTrip, DocumentsComeBackInTheirSourceLanguage)
 {
     const std::string sPage = Fixture("page.html");
-    const std::string sPageOut = Replace(sPage, "<br>", "<br />");
+    // A page's "<br>" comes back as written.
+    const std::string sPageOut = sPage;
     const std::string sCatalog = Fixture("catalog.xml");
     const std::string sNotes = Fixture("notes.txt");
     ASSERT_NE(sPage.find("<br>"), std::string::npos);

@@ -196,6 +196,7 @@ const std::vector<SUnitCase> kUnitCases = {
      75,
      R"(<trans-unit translate="no"><source><bpt id="1" ctype="Paragraph"><![CDATA[<p>]]></bpt>)"
      R"(<ept id="1" ctype="Paragraph"><![CDATA[</p>]]></ept></source></trans-unit>)"},
+    // The unit's own text is empty: only the sub-flow is offered and looked up.
     {"sub-flow only",
      [](CModelBuilder& b) { b.Unit().Sub("Red car", "Comment"); },
      {{"Red car", "Rotes Auto", "de"}},
@@ -204,7 +205,6 @@ const std::vector<SUnitCase> kUnitCases = {
      R"(<seg-source><sub datatype="" ctype="Comment"><mrk mid="1">Red car</mrk></sub></seg-source>)"
      R"(<target><mrk mtype="seg" mid="1">Rotes Auto</mrk></target>)"
      R"(<alt-trans xml:lang="de" match-quality="100" mid="1"><source>Red car</source><target>Rotes Auto</target></alt-trans>)"
-     R"(<alt-trans xml:lang="de" match-quality="10"><source>Red car</source><target>Rotes Auto</target></alt-trans>)"
      R"(</trans-unit>)"},
     {"one sentence",
      [](CModelBuilder& b) { b.Unit().Text("Hello world."); },
@@ -319,20 +319,34 @@ const std::vector<SUnitCase> kUnitCases = {
      R"(<trans-unit><source>A<ph><![CDATA[<![CDATA[x]]]]><![CDATA[>]]></ph>B)"
      R"(<ph><![CDATA[<a<newline>href="x">]]></ph>C</source><seg-source>A<ph><![CDATA[<![CDATA[x]]]]><![CDATA[>]]></ph>B)"
      R"(<ph><![CDATA[<a<newline>href="x">]]></ph>C</seg-source></trans-unit>)"},
-    {"sub-flow inside a code",
+    {"sub-flow inside a code, in a sentence that is a segment too",
      [](CModelBuilder& b) { b.Unit().Text("See ").CodeWithSub("<img alt=\"", "Red", "\">").Text(" here"); },
      {},
      75,
      R"(<trans-unit><source>See <ph><![CDATA[<img alt="]]><sub datatype="" ctype="">Red</sub>)"
-     R"(<![CDATA[">]]></ph> here</source><seg-source>See <ph><![CDATA[<img alt="]]>)"
-     R"(<sub datatype="" ctype=""><mrk mid="1">Red</mrk></sub><![CDATA[">]]></ph> here</seg-source></trans-unit>)"},
+     R"(<![CDATA[">]]></ph> here</source><seg-source><mrk mtype="seg" mid="2">See <ph><![CDATA[<img alt="]]>)"
+     R"(<sub datatype="" ctype=""><mrk mid="1">Red</mrk></sub><![CDATA[">]]></ph> here</mrk></seg-source>)"
+     R"(</trans-unit>)"},
+    {"letterless text is no segment; its alt text is",
+     [](CModelBuilder& b) { b.Unit().Text(" 1. ").CodeWithSub("<img alt=\"", "Red", "\">").Text(" -"); },
+     {},
+     75,
+     R"(<trans-unit><source> 1. <ph><![CDATA[<img alt="]]><sub datatype="" ctype="">Red</sub>)"
+     R"(<![CDATA[">]]></ph> -</source><seg-source> 1. <ph><![CDATA[<img alt="]]>)"
+     R"(<sub datatype="" ctype=""><mrk mid="1">Red</mrk></sub><![CDATA[">]]></ph> -</seg-source></trans-unit>)"},
+    {"nothing with a letter: not to translate",
+     [](CModelBuilder& b) { b.Unit().Text(" 42 ").CodeWithSub("<img alt=\"", "", "\">").Text("&amp; ..."); },
+     {},
+     75,
+     R"(<trans-unit translate="no"><source> 42 <ph><![CDATA[<img alt="]]><sub datatype="" ctype=""/>)"
+     R"(<![CDATA[">]]></ph>&amp; ...</source></trans-unit>)"},
     {"sub-flow segments are numbered by the children examined",
      [](CModelBuilder& b) { b.Unit().Sub("Hi\nthere. Bye."); },
      {},
      75,
      R"(<trans-unit><source><sub datatype="" ctype="">Hi<ph><![CDATA[<newline>]]></ph>there. Bye.</sub></source>)"
-     R"(<seg-source><mrk mtype="seg" mid="5"><sub datatype="" ctype="">)"
-     R"(<mrk mid="3">Hi<ph><![CDATA[<newline>]]></ph>there.</mrk><mrk mid="4"> Bye.</mrk></sub></mrk>)"
+     R"(<seg-source><sub datatype="" ctype="">)"
+     R"(<mrk mid="3">Hi<ph><![CDATA[<newline>]]></ph>there.</mrk><mrk mid="4"> Bye.</mrk></sub>)"
      R"(</seg-source></trans-unit>)"},
     {"a break inside a sub-flow applies at the next text run",
      [](CModelBuilder& b) { b.Unit().Text("Intro. ").Sub("Note one. Note two.", "Comment").Text(" Tail text. End."); },

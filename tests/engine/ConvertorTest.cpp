@@ -145,6 +145,17 @@ struct UnitTextCase
     const char* szFileTargetLanguage = "de";
 };
 
+// A listing's lines with an empty line and a line of blanks, as source and as a target equal to it
+// and one without the blank run.
+const std::string kNewline = R"(<ph><![CDATA[<newline>]]></ph>)";
+const std::string kListingLines =
+    kNewline + "int a;" + kNewline + kNewline + "int b;" + kNewline + "   " + kNewline + "return;";
+const std::string kListing = "<source>x</source><seg-source>" + kListingLines +
+                             R"(</seg-source><target xml:lang="de">)" + kListingLines + "</target>";
+const std::string kListingWithoutBlanks = "<source>x</source><seg-source>" + kListingLines +
+                                          R"(</seg-source><target xml:lang="de">)" + kNewline + "int a;" + kNewline +
+                                          kNewline + "int b;" + kNewline + kNewline + "return;</target>";
+
 const char* const kThreeSegments = R"(<source>One. Two. Three.</source><seg-source>)"
                                    R"(<mrk mtype="seg" mid="1">One.</mrk><mrk mtype="seg" mid="2"> Two.</mrk>)"
                                    R"(<mrk mtype="seg" mid="3"> Three.</mrk></seg-source>)";
@@ -216,6 +227,10 @@ const std::vector<UnitTextCase> kUnitTextCases = {
      R"(<mrk mtype="seg" mid="2">Two.&#10;<it pos="close"><![CDATA[</p>]]></it></mrk></seg-source>)"
      R"(<target xml:lang="de"><mrk mtype="seg" mid="1">Eins.</mrk><mrk mtype="seg" mid="2">Zwei.</mrk></target>)",
      "de", false, "", "<p>Eins. Zwei.\n</p>", nullptr},
+    {"a blank run between codes that the target keeps is not added again", kListing.c_str(), "de", false, "",
+     "<newline>int a;<newline><newline>int b;<newline>   <newline>return;", nullptr},
+    {"a blank run between codes that the target lost comes back at its own place", kListingWithoutBlanks.c_str(), "de",
+     false, "", "<newline>int a;<newline><newline>int b;<newline>   <newline>return;", nullptr},
     {"codes a target segment has are not added again",
      R"(<source>x</source><seg-source><mrk mtype="seg" mid="1"><it pos="open"><![CDATA[<p>]]></it>One. </mrk>)"
      R"(<mrk mtype="seg" mid="2">Two.<it pos="close"><![CDATA[</p>]]></it></mrk></seg-source>)"

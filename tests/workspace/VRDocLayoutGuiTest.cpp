@@ -1,5 +1,7 @@
 // The project page's panes and how the page moves them between files and segments.
+#include "engine/InlineMarkup.h"
 #include "engine/VRMemDoc.h"
+#include "engine/VRMemDocStatistics.h"
 #include "engine/VRMemDocManager.h"
 #include "engine/VRProjectModel.h"
 #include "Shared/Options.h"
@@ -757,3 +759,45 @@ TEST_F(DocLayoutGui, UsedSuggestionTakesTheSourcesInlineCodes)
     EXPECT_EQ(wxString::npos, Target(0).find("<i>"));
 }
 } // namespace
+
+// A page as manuals write them: the translator meets its sentences and its alt text, one by one,
+// and nothing without a letter; the statistics count the same.
+TEST_F(DocLayoutGui, APageOffersItsSentencesAndNothingWithoutALetter)
+{
+    const std::string sPage = "<html><body>\n<p>Release 1.2<br>\nFixed a crash on\nstart. Added a menu.</p>\n"
+                              "<table><tr><td>&nbsp;</td><td>42</td><td>.</td>"
+                              "<td><img src=\"a.png\" alt=\"Logo\"></td></tr></table>\n<div><br></div>\n"
+                              "<p>Done.</p>\n</body></html>\n";
+    wxArrayString asFiles, asLanguages;
+    asFiles.push_back(WriteHomeFile("notes.html", sPage));
+    asLanguages.push_back("en");
+    ShowPage(new VRDocFrame(m_pFrame, WriteRules("rules.srx", BlankGoes::WithNextSentence), &m_manager, wxString(),
+                            asFiles, asLanguages, "de", -1));
+    std::vector<std::string> asShown;
+    for (size_t i = 0; i < Segments().size(); ++i)
+    {
+        wxString sText;
+        for (const wxString& sRun : TextOutsideCodes(Source(static_cast<int>(i))))
+            sText += sRun.empty() ? sRun : sRun + "|";
+        asShown.push_back(sText.utf8_string());
+    }
+    const std::vector<std::string> asExpected = {"Release 1.2|", "Fixed a crash on|start.|", " Added a menu.|", "Logo|",
+                                                 "Done.|"};
+    EXPECT_EQ(asShown, asExpected);
+    EXPECT_EQ(static_cast<int>(asExpected.size()), Layout().GetSourceFrame()->GetSegmentCount());
+
+    // Round the page with "next untranslated": every offered segment once, then the first again.
+    Layout().GetSourceFrame()->SelectSegment(0);
+    PumpUntil([&] { return Layout().GetShownSegment() == 0; });
+    for (int nExpected : {1, 2, 3, 4, 0})
+    {
+        Notify(VRDocFrame::NOTIFY_NEXT_UNTRANSLATED);
+        EXPECT_EQ(nExpected, Layout().GetSourceFrame()->GetCurrentSegment());
+    }
+    CVRMemDocStatistics statistics;
+    m_pPage->GetStatistics(&statistics, 0);
+    EXPECT_EQ(static_cast<int>(asExpected.size()), statistics.GetNumTranslatableSegments());
+    EXPECT_EQ(12, statistics.GetNumWords());
+    EXPECT_TRUE(ScreenshotIfAsked("page-sentences"));
+    Prompts().AnswerMessage(wxNO);
+}

@@ -66,8 +66,10 @@ struct tsDecodeResult
 // when the bytes are mostly UTF-8 (as tDecodeTextAuto decides), else Latin-1 (windows-1252 for
 // HTML). A declaration is not used,
 // with one log line, when its label is unknown, when it names UTF-16 or UTF-32 in an XML document
-// (its bytes were just read as ASCII), or when it names UTF-8 and the bytes are not UTF-8 (they are
-// then decoded as if undeclared rather than losing characters).
+// (its bytes were just read as ASCII), or when it names UTF-8 and the bytes hold no well-formed
+// multi-byte sequence (they are then decoded as if undeclared rather than losing characters). A
+// UTF-8 declaration over bytes that hold such sequences and a few stray bytes is honoured: each
+// stray byte becomes U+FFFD and nFirstStray tells where the first stands.
 std::wstring tDecodeDeclaredText(std::string_view sBytes, teDeclarations kind, tsDecodeResult* pResult = nullptr);
 
 // The text with every declared label that names another encoding than UTF-8 replaced by "utf-8",

@@ -414,8 +414,22 @@ std::wstring tDecodeDeclaredText(std::string_view sBytes, teDeclarations kind, t
             else if (sConverter.starts_with("UTF-16") || sConverter.starts_with("UTF-32"))
                 kvLog(L"Encoding \"%s\" declared in single bytes; the encoding is detected instead.", sLabel);
             else if (sConverter == "UTF-8" && !tIsValidUTF8(sBytes))
-                kvLog(L"Encoding \"%s\" declared but the bytes are not UTF-8; the encoding is detected instead.",
-                      sLabel);
+            {
+                // Declared and written as UTF-8 (it holds well-formed sequences) with a few damaged
+                // bytes, wherever they stand: each becomes U+FFFD and the first is reported, rather
+                // than every character of the document being read as Latin-1.
+                const tsUTF8Survey survey = tSurveyUTF8(sBytes);
+                if (survey.nMultiByte > 0)
+                {
+                    result.sEncoding = "UTF-8";
+                    result.bDeclared = true;
+                    result.nFirstStray = survey.nFirstInvalid;
+                    sText = tUTF8ToWide(sBytes);
+                }
+                else
+                    kvLog(L"Encoding \"%s\" declared but the bytes are not UTF-8; the encoding is detected instead.",
+                          sLabel);
+            }
             else if (std::optional<std::wstring> sDecoded = tDecodeWithConverter(sBytes, sName->c_str()))
             {
                 result.sEncoding = *sName;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <functional>
+
+struct SXLIFFDTD;
+class tcDocument;
+class tcNode;
+
+// What the measurement of real pages and the tests of small ones share: the segments of a converted
+// page as a translator reads them, and targets set segment by segment. Main thread only.
+
+// The reading of an offered segment (an mrk or an unsegmented unit's source): its text, a line-break
+// code as U+23CE, other codes (and the sub-flows inside them, offered on their own) left out; blanks
+// and line breaks at both ends trimmed.
+wxString tSegmentReading(const tcNode* pSegment);
+
+// Gives every trans-unit of pFile that has offered segments a target in sLanguage holding each of
+// them as fnContent writes it (XLIFF content). False when a target could not be parsed.
+bool tSetSegmentTargets(const SXLIFFDTD& dtd, tcDocument& doc, tcNode* pFile, const wxString& sLanguage,
+                        const std::function<wxString(const tcNode*)>& fnContent);
