@@ -532,6 +532,10 @@ void MainRoad::Reopen()
     EXPECT_FALSE(Page()->GetDocument()->IsDirty());
     ExpectWindowTitle(sProject);
     EXPECT_TRUE(MenusOn());
+    // The preview shows the reopened project's translations at once, before any segment is left.
+    EXPECT_TRUE(PumpUntil([this] { return PreviewText().Contains("Dies ist ein Test."); }))
+        << "[" << PreviewText().utf8_string() << "]";
+    Shot("11-reopened-preview");
     ASSERT_NO_FATAL_FAILURE(GoToSegment(1));
     EXPECT_EQ(EditorText().utf8_string(), "Dies ist ein Test.");
     EXPECT_EQ(StateShown().utf8_string(), "final");
