@@ -535,8 +535,9 @@ TEST_F(DocSaveGui, StatisticsOfAFile)
     // "One two." "Three." "Four five six." (the code left out).
     EXPECT_EQ(2 + 1 + 3, statistics.GetNumWords());
     EXPECT_EQ(8 + 6 + 14, statistics.GetNumCharacters());
-    EXPECT_EQ(3, statistics.GetNumTranslatedWords());
-    EXPECT_EQ(12, statistics.GetNumTranslatedCharacters());
+    // The translated segment counts its source "Three.", not the target's three words.
+    EXPECT_EQ(1, statistics.GetNumTranslatedWords());
+    EXPECT_EQ(6, statistics.GetNumTranslatedCharacters());
 
     CVRMemDocStatistics byIndex;
     m_pPage->GetStatistics(&byIndex, 0);
