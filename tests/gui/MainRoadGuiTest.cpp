@@ -498,7 +498,8 @@ void MainRoad::FileStatistics()
     EXPECT_GT(record.GetNumWords(), 0);
     EXPECT_GT(record.GetNumTranslatedWords(), 0);
     EXPECT_EQ(record.GetNumCharacters(), 29) << "\"Hello world.\" and \" This is a test.\\n\"";
-    EXPECT_EQ(record.GetNumTranslatedCharacters(), 29) << "\"Hallo Welt.\" and \"Dies ist ein Test.\"";
+    // Counted on the source side, as the totals are: both segments are translated.
+    EXPECT_EQ(record.GetNumTranslatedCharacters(), 29) << "\"Hello world.\" and \" This is a test.\\n\"";
     Shot("09-file-statistics");
 }
 

@@ -37,6 +37,7 @@
 #include <wx/spinctrl.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -483,20 +484,38 @@ TEST_F(DocOutputGui, CancelledOutputWritesNothing)
 }
 
 // A screenshot of the output dialog, shown modelessly.
+// Every opening shows the whole dialog: no control smaller than it asks to be, the buttons with
+// their labels.
 TEST_F(DocOutputGui, DialogLooksRight)
 {
     NewPage();
-    Dialogs().Expect("output dialog",
-                     [](wxDialog* pDialog)
-                     {
-                         pDialog->Show();
-                         pDialog->Raise();
-                         PumpEvents(200);
-                         EXPECT_TRUE(ScreenshotIfAsked("output-dialog"));
-                         pDialog->Hide();
-                         return wxID_CANCEL;
-                     });
-    EXPECT_FALSE(m_pPage->OutputTranslatedFile(wxString(), wxString()));
+    for (int nOpening = 1; nOpening <= 4; ++nOpening)
+    {
+        SCOPED_TRACE(nOpening);
+        Dialogs().Expect("output dialog",
+                         [nOpening](wxDialog* pDialog)
+                         {
+                             pDialog->Show();
+                             pDialog->Raise();
+                             PumpEvents(200);
+                             const wxSize best = pDialog->GetBestSize();
+                             EXPECT_GE(pDialog->GetSize().x, best.x);
+                             EXPECT_GE(pDialog->GetSize().y, best.y);
+                             for (wxWindow* pChild : pDialog->GetChildren())
+                             {
+                                 if (auto* pButton = dynamic_cast<wxButton*>(pChild))
+                                 {
+                                     EXPECT_FALSE(pButton->GetLabel().empty());
+                                     EXPECT_GE(pButton->GetSize().x, pButton->GetBestSize().x)
+                                         << pButton->GetLabel().utf8_string();
+                                 }
+                             }
+                             EXPECT_TRUE(ScreenshotIfAsked("output-dialog-" + std::to_string(nOpening)));
+                             pDialog->Hide();
+                             return wxID_CANCEL;
+                         });
+        EXPECT_FALSE(m_pPage->OutputTranslatedFile(wxString(), wxString()));
+    }
 }
 
 // One unit of two segments not to be translated, one of three segments of which one has a target;
