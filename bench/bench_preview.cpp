@@ -109,9 +109,8 @@ public:
         const double fMs = Time(
             [&]
             {
-                wxWindow* pWindow =
-                    pConvertor->GeneratePreview(&m_model.GetXLIFFDTD(), m_pPanel, m_model.GetFileNodes()[0], pCurrent,
-                                                "de");
+                wxWindow* pWindow = pConvertor->GeneratePreview(&m_model.GetXLIFFDTD(), m_pPanel,
+                                                                m_model.GetFileNodes()[0], pCurrent, "de");
                 if (pWindow)
                     pWindow->Show();
             });

@@ -386,8 +386,8 @@ bool EnclosingRange(const tcNode* pNode, size_t& nFirst, size_t& nLast)
     if (itFirst == aPieces.end())
         return false;
     nFirst = static_cast<size_t>(itFirst - aPieces.begin());
-    nLast = aPieces.size() - 1 - static_cast<size_t>(std::find(aPieces.rbegin(), aPieces.rend(), Piece::Text) -
-                                                     aPieces.rbegin());
+    nLast = aPieces.size() - 1 -
+            static_cast<size_t>(std::find(aPieces.rbegin(), aPieces.rend(), Piece::Text) - aPieces.rbegin());
     while (nFirst > 0 && aPieces[nFirst - 1] == Piece::Begin)
         --nFirst;
     while (nLast + 1 < aPieces.size() && aPieces[nLast + 1] == Piece::End)

@@ -102,23 +102,23 @@ void VRSegmentEditor::AssignKeys()
         int nModifiers;
         int nCommand;
     } aKeys[] = {
-        {wxSTC_KEY_DOWN, none, wxSTC_CMD_LINEDOWN},       {wxSTC_KEY_DOWN, shift, wxSTC_CMD_LINEDOWNEXTEND},
-        {wxSTC_KEY_UP, none, wxSTC_CMD_LINEUP},           {wxSTC_KEY_UP, shift, wxSTC_CMD_LINEUPEXTEND},
-        {wxSTC_KEY_ADD, ctrl, wxSTC_CMD_ZOOMIN},          {wxSTC_KEY_SUBTRACT, ctrl, wxSTC_CMD_ZOOMOUT},
-        {wxSTC_KEY_LEFT, none, wxSTC_CMD_CHARLEFT},       {wxSTC_KEY_LEFT, shift, wxSTC_CMD_CHARLEFTEXTEND},
-        {wxSTC_KEY_LEFT, ctrl, wxSTC_CMD_WORDLEFT},       {wxSTC_KEY_LEFT, ctrlShift, wxSTC_CMD_WORDLEFTEXTEND},
-        {wxSTC_KEY_RIGHT, none, wxSTC_CMD_CHARRIGHT},     {wxSTC_KEY_RIGHT, shift, wxSTC_CMD_CHARRIGHTEXTEND},
-        {wxSTC_KEY_RIGHT, ctrl, wxSTC_CMD_WORDRIGHT},     {wxSTC_KEY_RIGHT, ctrlShift, wxSTC_CMD_WORDRIGHTEXTEND},
-        {wxSTC_KEY_HOME, none, wxSTC_CMD_VCHOMEWRAP},     {wxSTC_KEY_HOME, shift, wxSTC_CMD_VCHOMEWRAPEXTEND},
-        {wxSTC_KEY_HOME, ctrl, wxSTC_CMD_DOCUMENTSTART},  {wxSTC_KEY_HOME, ctrlShift, wxSTC_CMD_DOCUMENTSTARTEXTEND},
-        {wxSTC_KEY_END, none, wxSTC_CMD_LINEENDWRAP},     {wxSTC_KEY_END, shift, wxSTC_CMD_LINEENDWRAPEXTEND},
-        {wxSTC_KEY_END, ctrl, wxSTC_CMD_DOCUMENTEND},     {wxSTC_KEY_END, ctrlShift, wxSTC_CMD_DOCUMENTENDEXTEND},
-        {wxSTC_KEY_PRIOR, none, wxSTC_CMD_PAGEUP},        {wxSTC_KEY_PRIOR, shift, wxSTC_CMD_PAGEUPEXTEND},
-        {wxSTC_KEY_NEXT, none, wxSTC_CMD_PAGEDOWN},       {wxSTC_KEY_NEXT, shift, wxSTC_CMD_PAGEDOWNEXTEND},
-        {wxSTC_KEY_DELETE, none, wxSTC_CMD_CLEAR},        {wxSTC_KEY_BACK, none, wxSTC_CMD_DELETEBACK},
-        {wxSTC_KEY_BACK, shift, wxSTC_CMD_DELETEBACK},    {wxSTC_KEY_INSERT, none, wxSTC_CMD_EDITTOGGLEOVERTYPE},
-        {wxSTC_KEY_ESCAPE, none, wxSTC_CMD_CANCEL},       {wxSTC_KEY_RETURN, none, wxSTC_CMD_NEWLINE},
-        {wxSTC_KEY_RETURN, shift, wxSTC_CMD_NEWLINE},     {'A', ctrl, wxSTC_CMD_SELECTALL},
+        {wxSTC_KEY_DOWN, none, wxSTC_CMD_LINEDOWN},      {wxSTC_KEY_DOWN, shift, wxSTC_CMD_LINEDOWNEXTEND},
+        {wxSTC_KEY_UP, none, wxSTC_CMD_LINEUP},          {wxSTC_KEY_UP, shift, wxSTC_CMD_LINEUPEXTEND},
+        {wxSTC_KEY_ADD, ctrl, wxSTC_CMD_ZOOMIN},         {wxSTC_KEY_SUBTRACT, ctrl, wxSTC_CMD_ZOOMOUT},
+        {wxSTC_KEY_LEFT, none, wxSTC_CMD_CHARLEFT},      {wxSTC_KEY_LEFT, shift, wxSTC_CMD_CHARLEFTEXTEND},
+        {wxSTC_KEY_LEFT, ctrl, wxSTC_CMD_WORDLEFT},      {wxSTC_KEY_LEFT, ctrlShift, wxSTC_CMD_WORDLEFTEXTEND},
+        {wxSTC_KEY_RIGHT, none, wxSTC_CMD_CHARRIGHT},    {wxSTC_KEY_RIGHT, shift, wxSTC_CMD_CHARRIGHTEXTEND},
+        {wxSTC_KEY_RIGHT, ctrl, wxSTC_CMD_WORDRIGHT},    {wxSTC_KEY_RIGHT, ctrlShift, wxSTC_CMD_WORDRIGHTEXTEND},
+        {wxSTC_KEY_HOME, none, wxSTC_CMD_VCHOMEWRAP},    {wxSTC_KEY_HOME, shift, wxSTC_CMD_VCHOMEWRAPEXTEND},
+        {wxSTC_KEY_HOME, ctrl, wxSTC_CMD_DOCUMENTSTART}, {wxSTC_KEY_HOME, ctrlShift, wxSTC_CMD_DOCUMENTSTARTEXTEND},
+        {wxSTC_KEY_END, none, wxSTC_CMD_LINEENDWRAP},    {wxSTC_KEY_END, shift, wxSTC_CMD_LINEENDWRAPEXTEND},
+        {wxSTC_KEY_END, ctrl, wxSTC_CMD_DOCUMENTEND},    {wxSTC_KEY_END, ctrlShift, wxSTC_CMD_DOCUMENTENDEXTEND},
+        {wxSTC_KEY_PRIOR, none, wxSTC_CMD_PAGEUP},       {wxSTC_KEY_PRIOR, shift, wxSTC_CMD_PAGEUPEXTEND},
+        {wxSTC_KEY_NEXT, none, wxSTC_CMD_PAGEDOWN},      {wxSTC_KEY_NEXT, shift, wxSTC_CMD_PAGEDOWNEXTEND},
+        {wxSTC_KEY_DELETE, none, wxSTC_CMD_CLEAR},       {wxSTC_KEY_BACK, none, wxSTC_CMD_DELETEBACK},
+        {wxSTC_KEY_BACK, shift, wxSTC_CMD_DELETEBACK},   {wxSTC_KEY_INSERT, none, wxSTC_CMD_EDITTOGGLEOVERTYPE},
+        {wxSTC_KEY_ESCAPE, none, wxSTC_CMD_CANCEL},      {wxSTC_KEY_RETURN, none, wxSTC_CMD_NEWLINE},
+        {wxSTC_KEY_RETURN, shift, wxSTC_CMD_NEWLINE},    {'A', ctrl, wxSTC_CMD_SELECTALL},
     };
     for (const auto& key : aKeys)
         CmdKeyAssign(key.nKey, key.nModifiers, key.nCommand);
@@ -659,8 +659,8 @@ void VRSegmentEditor::TypeOverCodes(const wxString& sTyped)
     const size_t nInsertAt =
         nAtFirstText != wxString::npos ? nAtFirstText : (nAtStart != wxString::npos ? nAtStart : sKept.length());
     sKept.insert(nInsertAt, sTyped);
-    const int nTextOffset = static_cast<int>(
-        tSegmentDisplayPlainText(sKept.substr(0, nInsertAt + sTyped.length())).utf8_str().length());
+    const int nTextOffset =
+        static_cast<int>(tSegmentDisplayPlainText(sKept.substr(0, nInsertAt + sTyped.length())).utf8_str().length());
     // Codes that now touch get their gap back.
     const wxString sDisplay = tSegmentXMLToDisplay(tSegmentDisplayToXML(sKept));
     const wxScopedCharBuffer bytes = sDisplay.utf8_str();

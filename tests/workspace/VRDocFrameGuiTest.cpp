@@ -232,9 +232,9 @@ TEST_F(DocFrameGui, NamesTypedWithoutExtensionGetTheirKindsExtension)
     pPage->GetMemDoc()->AddTranslation("One.", "Eins.", "en", "de");
     Prompts().VerifyAndClear();
 
-    Prompts().AnswerMessage(wxYES);         // save the memory
-    Prompts().AnswerFile(HomePath("tm"));   // under this name
-    Prompts().AnswerMessage(wxYES);         // and the project
+    Prompts().AnswerMessage(wxYES);       // save the memory
+    Prompts().AnswerFile(HomePath("tm")); // under this name
+    Prompts().AnswerMessage(wxYES);       // and the project
     delete pPage;
     Prompts().VerifyAndClear();
     EXPECT_TRUE(wxFileName::FileExists(HomePath("tm.tmx")));
