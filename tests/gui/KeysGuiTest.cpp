@@ -9,7 +9,9 @@
 #include "varnak/include/tcDocument.h"
 #include "workspace/VRDocFrame.h"
 #include "workspace/VRDocLayout.h"
+#include "Shared/HTMLPreview.h"
 #include "workspace/SegmentXML.h"
+#include "workspace/VRPreviewPanel.h"
 #include "workspace/VRAttributeSelector.h"
 #include "workspace/VRDocSplitter.h"
 #include "workspace/VRSourceFrame.h"
@@ -18,6 +20,7 @@
 #include "workspace/VRTranslationFrame.h"
 
 #include <wx/accel.h>
+#include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
@@ -236,5 +239,35 @@ TEST_F(CommandKeys, ThePanesCommandsAnswerTheirKeysWhileTheEditorHasTheFocus)
     Prompts().AnswerMessage(wxNO); // the project
     Command(ID_PROJECT_CLOSE);
     EXPECT_EQ(Notebook()->GetNumDocs(), 0);
+}
+
+// The text the current page's preview panel shows; empty when it shows no HTML view.
+wxString PreviewText(VRDocFrame* pPage)
+{
+    wxWindow* pHosted = pPage->GetLayout()->GetPreviewPanel()->GetPreviewWindow();
+    if (!pHosted || !pHosted->IsShown())
+        return wxString();
+    if (auto* pView = dynamic_cast<VRHTMLWindow*>(pHosted))
+        pHosted = pView->GetHTMLWindow() ? pView->GetHTMLWindow()->GetWindow() : nullptr;
+    auto* pHtml = dynamic_cast<wxHtmlWindow*>(pHosted);
+    return pHtml ? pHtml->ToText() : wxString();
+}
+
+// Pages of one kind of document share one preview window: the page that comes to the front again
+// shows its own file, not the other page's.
+TEST_F(CommandKeys, APageBroughtBackShowsItsOwnPreview)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(MakeSavedProject("first", 1)));
+    ASSERT_NO_FATAL_FAILURE(Open(MakeSavedProject("second", 1)));
+    ASSERT_EQ(Notebook()->GetNumDocs(), 2);
+    EXPECT_TRUE(PumpUntil([&] { return PreviewText(Notebook()->GetCurrentDoc()).Contains("second-1.txt"); }))
+        << PreviewText(Notebook()->GetCurrentDoc()).utf8_string();
+    for (const char* szName : {"first-1.txt", "second-1.txt"})
+    {
+        SCOPED_TRACE(szName);
+        Notebook()->SetSelection(Notebook()->GetSelection() == 0 ? 1 : 0);
+        EXPECT_TRUE(PumpUntil([&] { return PreviewText(Notebook()->GetCurrentDoc()).Contains(szName); }))
+            << PreviewText(Notebook()->GetCurrentDoc()).utf8_string();
+    }
 }
 } // namespace
