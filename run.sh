@@ -1,17 +1,45 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program (Release) and starts it.
-# Without a display it runs under Xvfb.
+# Installs what is missing, builds the program (Release) and starts it on the desktop, as the user
+# who called the script: run through sudo, it installs and builds as root and then starts Lintrado
+# as that user. Run as root without sudo, or without a display, it builds and then says how to
+# start Lintrado instead of starting it.
 set -euo pipefail
 LINTRADO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+BUILD_DIR=${LINTRADO_RELEASE_DIR:-$LINTRADO_ROOT/build-release}
+PROGRAM=$BUILD_DIR/bin/lintrado
+
+# Checked before the long part, so that nobody waits for a build that cannot be shown.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "run.sh: no display (DISPLAY is not set). Lintrado is a desktop program: run ./run.sh in a" >&2
+    echo "terminal of your desktop session. To only install and build here, use ./test.sh." >&2
+    exit 1
+fi
+
 source "$LINTRADO_ROOT/tools/deps.sh"
 lintrado_install_deps
 
-BUILD_DIR=${LINTRADO_RELEASE_DIR:-$LINTRADO_ROOT/build-release}
 lintrado_configure "$BUILD_DIR" Release
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target lintrado copy_data
 
-if [ -n "${DISPLAY:-}" ]; then
-    exec "$BUILD_DIR/bin/lintrado" "$@"
-else
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD_DIR/bin/lintrado" "$@"
+if [ "$(id -u)" -eq 0 ]; then
+    if [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != "root" ]; then
+        # Settings, the log and new memories belong in the user's own home, not root's. Only the
+        # display's settings go along (an empty XAUTHORITY would hide the user's own).
+        DESKTOP_ENV=()
+        for name in DISPLAY WAYLAND_DISPLAY XAUTHORITY; do
+            if [ -n "${!name:-}" ]; then
+                DESKTOP_ENV+=("$name=${!name}")
+            fi
+        done
+        USER_RUNTIME_DIR=/run/user/$(id -u "$SUDO_USER")
+        if [ -d "$USER_RUNTIME_DIR" ]; then
+            DESKTOP_ENV+=("XDG_RUNTIME_DIR=$USER_RUNTIME_DIR")
+        fi
+        exec sudo -u "$SUDO_USER" -H env "${DESKTOP_ENV[@]}" "$PROGRAM" "$@"
+    fi
+    echo "run.sh: Lintrado is installed and built. Start it as yourself, not as root:" >&2
+    echo "    $PROGRAM" >&2
+    exit 0
 fi
+exec "$PROGRAM" "$@"

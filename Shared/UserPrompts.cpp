@@ -1,8 +1,12 @@
 #include "Shared/UserPrompts.h"
 
+#include "Shared/Localisation.h"
 #include "varnak/include/kvLog.h"
+#include "varnak/include/tcLocalisationEngine.h"
 
 #include <wx/defs.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 
 namespace
 {
@@ -65,4 +69,32 @@ tcBusyNotice::tcBusyNotice(const wxString& sText)
 tcBusyNotice::~tcBusyNotice()
 {
     tUserPrompts().EndBusyNotice();
+}
+
+wxString tWithDefaultExtension(const wxString& sPath, const wxString& sExtension)
+{
+    if (sPath.empty() || sExtension.empty())
+        return sPath;
+    const wxString sName = wxFileName(sPath).GetFullName();
+    const size_t nDot = sName.rfind('.');
+    if (nDot != wxString::npos && nDot > 0)
+        return sPath;
+    return sPath + "." + sExtension;
+}
+
+wxString tChooseSaveFile(const wxString& sMessage, const wxString& sDefaultDir, const wxString& sDefaultFile,
+                         const wxString& sWildcard, const wxString& sExtension, wxWindow* pParent)
+{
+    for (;;)
+    {
+        const wxString sChosen = tUserPrompts().ChooseFile(sMessage, sDefaultDir, sDefaultFile, sWildcard,
+                                                           PROMPT_FILE_SAVE | PROMPT_FILE_OVERWRITE_PROMPT, pParent);
+        const wxString sPath = tWithDefaultExtension(sChosen, sExtension);
+        if (sPath == sChosen || !wxFileExists(sPath))
+            return sPath;
+        if (tUserPrompts().ShowMessage(tLocalisedWith("OUTPUT_FILE_EXISTS", sPath),
+                                       g_LocEngine.FindTranslation("MESSAGETITLE_CONFIRM"), wxYES_NO | wxICON_QUESTION,
+                                       pParent) == wxYES)
+            return sPath;
+    }
 }

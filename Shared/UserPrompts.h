@@ -74,6 +74,18 @@ public:
     wxString ChooseDirectory(const wxString& sMessage, const wxString& sDefaultPath, wxWindow* pParent) override;
 };
 
+// A save chooser for files of one kind: as ChooseFile with PROMPT_FILE_SAVE and
+// PROMPT_FILE_OVERWRITE_PROMPT, except that a name typed without an extension gets "." +
+// sExtension, so that the file shows under its kind's filter when it is opened again. When that name
+// is taken, the user is asked whether to replace it (the chooser asked about the typed name only); No
+// shows the chooser again. Returns the full path, empty when cancelled.
+wxString tChooseSaveFile(const wxString& sMessage, const wxString& sDefaultDir, const wxString& sDefaultFile,
+                         const wxString& sWildcard, const wxString& sExtension, wxWindow* pParent);
+
+// sPath with "." + sExtension added when its file name has no extension (a leading dot, as in
+// ".notes", starts no extension).
+wxString tWithDefaultExtension(const wxString& sPath, const wxString& sExtension);
+
 // The installed prompts; the silent ones while none are installed.
 tcUserPrompts& tUserPrompts();
 

@@ -3,6 +3,7 @@
 #include "Shared/ErrorBoundary.h"
 #include "Shared/Internet.h"
 #include "Shared/Options.h"
+#include "Shared/UserPrompts.h"
 #include "app/AppPaths.h"
 #include "app/AssertHandlerApp.h"
 #include "app/BrindovaFrame.h"
@@ -139,6 +140,10 @@ bool BrindovaApp::OnInit()
     else if (m_pSingleInstanceChecker->IsAnotherRunning())
     {
         kvLog(L"Another program instance is already running, aborting.");
+        // The catalogs are not loaded yet: the texts are the program's own.
+        tUserPrompts().ShowMessage("Lintrado is already running for this user: its window is open, perhaps on another "
+                                   "desktop or minimised. Only one copy runs at a time; this one ends now.",
+                                   "Lintrado", wxOK | wxICON_INFORMATION, nullptr);
         return false;
     }
 

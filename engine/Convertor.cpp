@@ -362,6 +362,89 @@ bool SameStamp(const wxDateTime& a, const wxDateTime& b)
     return a == b;
 }
 
+// The kind of a child of a segment, for placing one pair of markers around its text.
+enum class Piece
+{
+    Text,
+    Begin, // bpt
+    End,   // ept
+    Point, // ph, a note
+    Other, // it, or an element that is no code
+};
+
+Piece PieceOf(const tcNode* pNode)
+{
+    if (pNode->IsClass(NODE_TEXTNODE) || pNode->IsClass(NODE_CDATA))
+        return Piece::Text;
+    if (IsNoteElement(pNode))
+        return Piece::Point;
+    const tcElement* pElement = pNode->GetElement();
+    const wxString sName = pElement ? pElement->GetName() : wxString();
+    if (sName == L"bpt")
+        return Piece::Begin;
+    if (sName == L"ept")
+        return Piece::End;
+    if (sName == L"ph")
+        return Piece::Point;
+    return Piece::Other;
+}
+
+wxString PairId(const tcNode* pCode)
+{
+    const wxString sRid = pCode->GetAttributeSByName(L"rid");
+    return sRid.empty() ? pCode->GetAttributeSByName(L"id") : sRid;
+}
+
+// The children [nFirst, nLast] that one pair of markers can enclose, so that the segment gets one
+// highlight instead of one per piece of text between its codes: from the first text to the last,
+// widened over the codes that open before it and close after it. Every bpt inside must be closed by
+// its ept inside, so that the markup the codes carry nests inside the highlight; an isolated code
+// (it) inside, or a pair cut by the range, would cross it. False when no such range holds codes.
+bool EnclosingRange(const tcNode* pNode, size_t& nFirst, size_t& nLast)
+{
+    const std::vector<tcNode*>& apChildren = pNode->GetChildren();
+    std::vector<Piece> aPieces;
+    aPieces.reserve(apChildren.size());
+    for (const tcNode* pChild : apChildren)
+        aPieces.push_back(PieceOf(pChild));
+    const auto itFirst = std::find(aPieces.begin(), aPieces.end(), Piece::Text);
+    if (itFirst == aPieces.end())
+        return false;
+    nFirst = static_cast<size_t>(itFirst - aPieces.begin());
+    nLast = aPieces.size() - 1 -
+            static_cast<size_t>(std::find(aPieces.rbegin(), aPieces.rend(), Piece::Text) - aPieces.rbegin());
+    while (nFirst > 0 && aPieces[nFirst - 1] == Piece::Begin)
+        --nFirst;
+    while (nLast + 1 < aPieces.size() && aPieces[nLast + 1] == Piece::End)
+        ++nLast;
+    std::vector<wxString> asOpen;
+    bool bCodes = false;
+    for (size_t i = nFirst; i <= nLast; ++i)
+    {
+        switch (aPieces[i])
+        {
+        case Piece::Text:
+            break;
+        case Piece::Point:
+            bCodes = true;
+            break;
+        case Piece::Begin:
+            bCodes = true;
+            asOpen.push_back(PairId(apChildren[i]));
+            break;
+        case Piece::End:
+            bCodes = true;
+            if (asOpen.empty() || asOpen.back() != PairId(apChildren[i]))
+                return false;
+            asOpen.pop_back();
+            break;
+        case Piece::Other:
+            return false;
+        }
+    }
+    return bCodes && asOpen.empty();
+}
+
 void InsertMarkersBelow(tcNode* pNode, const wxString& sBegin, const wxString& sEnd)
 {
     if (pNode->IsClass(NODE_TEXTNODE))
@@ -372,6 +455,26 @@ void InsertMarkersBelow(tcNode* pNode, const wxString& sBegin, const wxString& s
     }
     if (IsCodeElement(pNode))
         return;
+    // A segment with many codes gets one highlight, not one per piece of text between its codes: the
+    // view lays out each highlight as an element of its own.
+    size_t nFirst = 0;
+    size_t nLast = 0;
+    if (tcDocument* pDoc = pNode->GetDoc(); pDoc && EnclosingRange(pNode, nFirst, nLast))
+    {
+        tcText* pBegin = pDoc->AllocateTextNode(sBegin);
+        tcText* pEnd = pDoc->AllocateTextNode(sEnd);
+        const bool bBegin = pNode->InsertChild(pBegin, static_cast<int>(nFirst));
+        const bool bEnd = bBegin && pNode->InsertChild(pEnd, static_cast<int>(nLast) + 2);
+        if (bBegin && bEnd)
+            return;
+        // Never expected: the node refused a text child. The markers go on the texts instead.
+        if (bBegin)
+            pNode->RemoveChild(pBegin);
+        if (bEnd)
+            pNode->RemoveChild(pEnd);
+        pDoc->DeleteTreeFromMem(pBegin);
+        pDoc->DeleteTreeFromMem(pEnd);
+    }
     for (tcNode* pChild : pNode->GetChildren())
         InsertMarkersBelow(pChild, sBegin, sEnd);
 }

@@ -775,9 +775,8 @@ wxString CVRMemDoc::SaveIfModified()
             g_LocEngine.FindTranslation("MESSAGETITLE_ERROR"), wxOK | wxICON_ERROR, nullptr);
     }
     const wxString sCwd = wxGetCwd();
-    const wxString sPath = tUserPrompts().ChooseFile("Choose a file", wxString(), wxString(),
-                                                     "TMX files (*.tmx)|*.tmx|All files (*.*)|*.*",
-                                                     PROMPT_FILE_SAVE | PROMPT_FILE_OVERWRITE_PROMPT, nullptr);
+    const wxString sPath = tChooseSaveFile("Choose a file", wxString(), wxString(),
+                                           "TMX files (*.tmx)|*.tmx|All files (*.*)|*.*", "tmx", nullptr);
     wxSetWorkingDirectory(sCwd);
     if (sPath.empty())
         return m_sFileName;

@@ -28,11 +28,19 @@ void AppendLine(wxString& sHTML, const wchar_t* szFormat, int n)
     sHTML += "<br />\n";
 }
 
-// "%f" of the value widened to double, with a full stop whatever the locale.
+// An average as a person writes it: "15", "2.5"; a full stop whatever the locale.
+wxString AverageText(float f)
+{
+    wxString sValue = wxString::FromCDouble(static_cast<double>(f), 1);
+    if (sValue.EndsWith(".0"))
+        sValue.RemoveLast(2);
+    return sValue == "-0" ? wxString("0") : sValue;
+}
+
 void AppendLine(wxString& sHTML, const wchar_t* szFormat, float f)
 {
     wxString sLine(szFormat);
-    sLine.Replace("%f", wxString::FromCDouble(static_cast<double>(f), 6));
+    sLine.Replace("%f", AverageText(f));
     sHTML += sLine;
     sHTML += "<br />\n";
 }

@@ -439,9 +439,8 @@ bool VRProjectModel::SaveMemory()
     for (;;)
     {
         const wxString sCwd = wxGetCwd();
-        const wxString sFile = tUserPrompts().ChooseFile("Choose a file", wxString(), wxString(),
-                                                         "TMX files (*.tmx)|*.tmx|All files (*.*)|*.*",
-                                                         PROMPT_FILE_SAVE | PROMPT_FILE_OVERWRITE_PROMPT, nullptr);
+        const wxString sFile = tChooseSaveFile("Choose a file", wxString(), wxString(),
+                                               "TMX files (*.tmx)|*.tmx|All files (*.*)|*.*", "tmx", nullptr);
         wxSetWorkingDirectory(sCwd);
         if (sFile.empty())
             return false;

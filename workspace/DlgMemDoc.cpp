@@ -57,9 +57,12 @@ void CDlgMemDoc::ChooseInto(long nStyle)
 {
     // Some choosers move the working directory; relative paths elsewhere must not notice.
     const wxString sWorkingDir = wxGetCwd();
-    const wxString sPath = tUserPrompts().ChooseFile("Choose a file", wxString(), wxString(),
-                                                     "TMX files (*.tmx)|*.tmx|All files (*.*)|*.*", nStyle, nullptr);
+    wxString sPath = tUserPrompts().ChooseFile("Choose a file", wxString(), wxString(),
+                                               "TMX files (*.tmx)|*.tmx|All files (*.*)|*.*", nStyle, nullptr);
     wxSetWorkingDirectory(sWorkingDir);
+    // A new memory named without an extension would not show under the TMX filter later.
+    if (!(nStyle & PROMPT_FILE_MUST_EXIST))
+        sPath = tWithDefaultExtension(sPath, "tmx");
     if (!sPath.empty())
         m_pFileField->SetValue(sPath);
 }

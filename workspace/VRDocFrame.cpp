@@ -15,6 +15,7 @@
 #include "varnak/include/tcLocalisationEngine.h"
 #include "varnak/include/tcNode.h"
 #include "workspace/DlgMemDoc.h"
+#include "workspace/PaneKeys.h"
 #include "workspace/SegmentXML.h"
 #include "workspace/VRDocLayout.h"
 #include "workspace/VRLoadProgress.h"
@@ -23,6 +24,7 @@
 #include "workspace/VRSuggestedTranslationFrame.h"
 #include "workspace/VRTranslationFrame.h"
 
+#include <wx/accel.h>
 #include <wx/aui/aui.h>
 #include <wx/config.h>
 #include <wx/filedlg.h>
@@ -293,7 +295,30 @@ void VRDocFrame::CreateLayout()
         [this](tcNode* pSegment, const wxString& sOldTarget)
         { tRunGuarded("Project page", this, [&] { ReplaceMemoryPair(pSegment, sOldTarget); }); });
     BindEvents();
+    BindPaneKeys();
     SelectFile(0);
+}
+
+void VRDocFrame::BindPaneKeys()
+{
+    SetAcceleratorTable(tPaneAcceleratorTable());
+    Bind(wxEVT_MENU,
+         [this](wxCommandEvent& event)
+         {
+             PaneCommand eCommand;
+             if (!m_pLayout || !tPaneCommandOfId(event.GetId(), eCommand))
+             {
+                 event.Skip();
+                 return;
+             }
+             tRunGuarded("Project page", this,
+                         [&]
+                         {
+                             // What was just typed belongs to the segment the key leaves or marks.
+                             FlushCommit();
+                             tRunPaneCommand(*m_pLayout, eCommand);
+                         });
+         });
 }
 
 void VRDocFrame::BindEvents()
@@ -328,6 +353,15 @@ void VRDocFrame::BindEvents()
     Bind(wxEVT_AUINOTEBOOK_ALLOW_DND, &VRDocFrame::OnAllowNotebookDnD, this);
     Bind(wxEVT_SIZE, &VRDocFrame::OnSize, this);
     Bind(wxEVT_IDLE, &VRDocFrame::OnIdle, this);
+    // The preview window is shared by the pages of one document kind: the page shown again (another
+    // tab was current) takes it back with its own file's text.
+    Bind(wxEVT_SHOW,
+         [this](wxShowEvent& event)
+         {
+             event.Skip();
+             if (event.IsShown() && !m_bOwnPreviewPage)
+                 m_bPreviewStale = true;
+         });
 }
 
 void VRDocFrame::SelectFile(int nIndex)
@@ -338,7 +372,11 @@ void VRDocFrame::SelectFile(int nIndex)
     // Made now, so that the preview and output find it.
     m_Model.GetConvertor(nIndex);
     if (m_pLayout)
+    {
         m_pLayout->ShowCurrentFile();
+        // The file's source pane is new.
+        tShowPaneKeysInTooltips(*m_pLayout);
+    }
     m_bPreviewStale = true;
 }
 
@@ -539,9 +577,11 @@ void VRDocFrame::OnSize(wxSizeEvent& event)
 void VRDocFrame::OnIdle(wxIdleEvent& event)
 {
     event.Skip();
-    if (!m_bPreviewStale || !m_pLayout)
+    // A page behind another tab waits: the preview window it would take is the shown page's.
+    if (!m_bPreviewStale || !m_pLayout || !IsShownOnScreen())
         return;
     m_bPreviewStale = false;
+    m_bOwnPreviewPage = false;
     tcConvertor* pConvertor = m_Model.GetConvertor(m_nCurrentFile);
     if (!pConvertor || m_nCurrentFile >= GetNumFiles())
         return;
@@ -562,6 +602,7 @@ void VRDocFrame::ShowHTMLPreview(const wxString& sHTML)
     m_pLayout->ShowHTML(sHTML);
     // The page stays until the translator moves on.
     m_bPreviewStale = false;
+    m_bOwnPreviewPage = true;
 }
 
 bool VRDocFrame::LoadPerspective(const wxString& sName)

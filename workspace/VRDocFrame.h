@@ -186,6 +186,8 @@ private:
     bool AskOutputFile(tcNode* pFile, wxString& sPath, wxString& sLanguage);
     void AfterFilesChanged();
     void BindEvents();
+    // The keys of the panes' commands (PaneKeys.h).
+    void BindPaneKeys();
     void OnNextUntranslated(wxCommandEvent& event);
     void OnPreviousUntranslated(wxCommandEvent& event);
     void OnSegmentChanged(wxCommandEvent& event);
@@ -216,6 +218,8 @@ private:
     int m_nCurrentFile = 0;
     bool m_bLayoutPending = false;
     bool m_bPreviewStale = true;
+    // The preview panel shows a page of the page's own (statistics), not the file's preview.
+    bool m_bOwnPreviewPage = false;
     bool m_bSaveFailed = false;
     // The closing questions were answered (QueryClose true); the memory's changes go unsaved.
     bool m_bCloseAgreed = false;

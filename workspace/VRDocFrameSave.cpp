@@ -45,6 +45,35 @@ void ShowError(const wxString& sText, wxWindow* pParent)
 }
 
 // Adds the words and characters of a segment's XML: its text only, never the markup its codes carry.
+// Sizes a dialog to its content and keeps it from ever being smaller. The toolkit may measure the
+// controls again once the window is on the screen (fonts and theme known only then), so the size is
+// checked once more when the dialog shows.
+void FitToContent(wxDialog& dialog)
+{
+    dialog.Layout();
+    dialog.Fit();
+    dialog.GetSizer()->SetSizeHints(&dialog);
+    dialog.Bind(wxEVT_SHOW,
+                [&dialog](wxShowEvent& event)
+                {
+                    event.Skip();
+                    if (!event.IsShown())
+                        return;
+                    dialog.CallAfter(
+                        [&dialog]
+                        {
+                            for (wxWindow* pChild : dialog.GetChildren())
+                                pChild->InvalidateBestSize();
+                            dialog.GetSizer()->SetSizeHints(&dialog);
+                            const wxSize best = dialog.GetBestSize();
+                            const wxSize now = dialog.GetSize();
+                            if (now.x < best.x || now.y < best.y)
+                                dialog.SetSize(wxSize(std::max(now.x, best.x), std::max(now.y, best.y)));
+                            dialog.Layout();
+                        });
+                });
+}
+
 void CountText(const wxString& sXML, int& nWords, int& nCharacters)
 {
     for (const wxString& sRun : TextOutsideCodes(sXML))
@@ -103,9 +132,8 @@ bool VRDocFrame::Save()
     for (;;)
     {
         const wxString sCwd = wxGetCwd();
-        sPath = tUserPrompts().ChooseFile(Localised("XLIFFDOC_SELECT_TARGETFILE"), sFolder, sName,
-                                          "XLIFF files (*.xlf;*.xliff)|*.xlf;*.xliff|All files (*.*)|*.*",
-                                          PROMPT_FILE_SAVE | PROMPT_FILE_OVERWRITE_PROMPT, this);
+        sPath = tChooseSaveFile(Localised("XLIFFDOC_SELECT_TARGETFILE"), sFolder, sName,
+                                "XLIFF files (*.xlf;*.xliff)|*.xlf;*.xliff|All files (*.*)|*.*", "xlf", this);
         wxSetWorkingDirectory(sCwd);
         if (sPath.empty())
             return false;
@@ -227,7 +255,7 @@ bool VRDocFrame::AskOutputFile(tcNode* pFile, wxString& sPath, wxString& sLangua
     pSizer->Insert(0, pLanguageRow, 0, wxEXPAND);
     pSizer->Insert(1, pFileRow, 0, wxEXPAND);
     pSizer->Insert(2, new wxStaticLine(&dialog), 0, wxEXPAND | wxALL, 5);
-    dialog.Fit();
+    FitToContent(dialog);
     dialog.CentreOnParent();
 
     for (;;)
@@ -302,13 +330,14 @@ void VRDocFrame::GetStatistics(CVRMemDocStatistics* pStatistics, int nIndex)
     int nTranslated = 0;
     nWords = 0;
     nCharacters = 0;
+    // A translated segment counts its source words, the same words as the totals above: the target's
+    // would set another language's count against them.
     for (const tcNode* pSegment : apSegments)
     {
-        const wxString sTarget = GetTargetXML(dtd, pSegment);
-        if (!HasVisibleText(sTarget))
+        if (!HasVisibleText(GetTargetXML(dtd, pSegment)))
             continue;
         ++nTranslated;
-        CountText(sTarget, nWords, nCharacters);
+        CountText(GetSegmentXML(pSegment, dtd.m_pSourceElement, dtd.m_pMrkElement), nWords, nCharacters);
     }
     pStatistics->AddTranslatedWords(nWords);
     pStatistics->AddTranslatedCharacters(nCharacters);

@@ -87,9 +87,10 @@ VRSegmentEditor::VRSegmentEditor(wxWindow* pParent, wxWindowID nId, const wxStri
 void VRSegmentEditor::AssignKeys()
 {
     // The control's own commands that change text without asking whether a code is in the way
-    // (case changes, line cut, delete, copy, duplicate and transpose, word and line deletion, tab
-    // indentation) are not bound; keys it does not know go on to the menus' accelerators. Undo,
-    // redo and the clipboard keys are the editor's own (OnKeyDown).
+    // (case changes, line cut, delete, copy, duplicate and transpose, tab indentation) are not
+    // bound; keys it does not know go on to the menus' and the page's accelerators (Ctrl+Up and
+    // Ctrl+Down move between segments there). Undo, redo, the clipboard keys and the word and line
+    // deletions are the editor's own (OnKeyDown).
     CmdKeyClearAll();
     const int none = wxSTC_KEYMOD_NORM;
     const int shift = wxSTC_KEYMOD_SHIFT;
@@ -101,23 +102,23 @@ void VRSegmentEditor::AssignKeys()
         int nModifiers;
         int nCommand;
     } aKeys[] = {
-        {wxSTC_KEY_DOWN, none, wxSTC_CMD_LINEDOWN},       {wxSTC_KEY_DOWN, shift, wxSTC_CMD_LINEDOWNEXTEND},
-        {wxSTC_KEY_DOWN, ctrl, wxSTC_CMD_LINESCROLLDOWN}, {wxSTC_KEY_UP, none, wxSTC_CMD_LINEUP},
-        {wxSTC_KEY_UP, shift, wxSTC_CMD_LINEUPEXTEND},    {wxSTC_KEY_UP, ctrl, wxSTC_CMD_LINESCROLLUP},
-        {wxSTC_KEY_LEFT, none, wxSTC_CMD_CHARLEFT},       {wxSTC_KEY_LEFT, shift, wxSTC_CMD_CHARLEFTEXTEND},
-        {wxSTC_KEY_LEFT, ctrl, wxSTC_CMD_WORDLEFT},       {wxSTC_KEY_LEFT, ctrlShift, wxSTC_CMD_WORDLEFTEXTEND},
-        {wxSTC_KEY_RIGHT, none, wxSTC_CMD_CHARRIGHT},     {wxSTC_KEY_RIGHT, shift, wxSTC_CMD_CHARRIGHTEXTEND},
-        {wxSTC_KEY_RIGHT, ctrl, wxSTC_CMD_WORDRIGHT},     {wxSTC_KEY_RIGHT, ctrlShift, wxSTC_CMD_WORDRIGHTEXTEND},
-        {wxSTC_KEY_HOME, none, wxSTC_CMD_VCHOMEWRAP},     {wxSTC_KEY_HOME, shift, wxSTC_CMD_VCHOMEWRAPEXTEND},
-        {wxSTC_KEY_HOME, ctrl, wxSTC_CMD_DOCUMENTSTART},  {wxSTC_KEY_HOME, ctrlShift, wxSTC_CMD_DOCUMENTSTARTEXTEND},
-        {wxSTC_KEY_END, none, wxSTC_CMD_LINEENDWRAP},     {wxSTC_KEY_END, shift, wxSTC_CMD_LINEENDWRAPEXTEND},
-        {wxSTC_KEY_END, ctrl, wxSTC_CMD_DOCUMENTEND},     {wxSTC_KEY_END, ctrlShift, wxSTC_CMD_DOCUMENTENDEXTEND},
-        {wxSTC_KEY_PRIOR, none, wxSTC_CMD_PAGEUP},        {wxSTC_KEY_PRIOR, shift, wxSTC_CMD_PAGEUPEXTEND},
-        {wxSTC_KEY_NEXT, none, wxSTC_CMD_PAGEDOWN},       {wxSTC_KEY_NEXT, shift, wxSTC_CMD_PAGEDOWNEXTEND},
-        {wxSTC_KEY_DELETE, none, wxSTC_CMD_CLEAR},        {wxSTC_KEY_BACK, none, wxSTC_CMD_DELETEBACK},
-        {wxSTC_KEY_BACK, shift, wxSTC_CMD_DELETEBACK},    {wxSTC_KEY_INSERT, none, wxSTC_CMD_EDITTOGGLEOVERTYPE},
-        {wxSTC_KEY_ESCAPE, none, wxSTC_CMD_CANCEL},       {wxSTC_KEY_RETURN, none, wxSTC_CMD_NEWLINE},
-        {wxSTC_KEY_RETURN, shift, wxSTC_CMD_NEWLINE},     {'A', ctrl, wxSTC_CMD_SELECTALL},
+        {wxSTC_KEY_DOWN, none, wxSTC_CMD_LINEDOWN},      {wxSTC_KEY_DOWN, shift, wxSTC_CMD_LINEDOWNEXTEND},
+        {wxSTC_KEY_UP, none, wxSTC_CMD_LINEUP},          {wxSTC_KEY_UP, shift, wxSTC_CMD_LINEUPEXTEND},
+        {wxSTC_KEY_ADD, ctrl, wxSTC_CMD_ZOOMIN},         {wxSTC_KEY_SUBTRACT, ctrl, wxSTC_CMD_ZOOMOUT},
+        {wxSTC_KEY_LEFT, none, wxSTC_CMD_CHARLEFT},      {wxSTC_KEY_LEFT, shift, wxSTC_CMD_CHARLEFTEXTEND},
+        {wxSTC_KEY_LEFT, ctrl, wxSTC_CMD_WORDLEFT},      {wxSTC_KEY_LEFT, ctrlShift, wxSTC_CMD_WORDLEFTEXTEND},
+        {wxSTC_KEY_RIGHT, none, wxSTC_CMD_CHARRIGHT},    {wxSTC_KEY_RIGHT, shift, wxSTC_CMD_CHARRIGHTEXTEND},
+        {wxSTC_KEY_RIGHT, ctrl, wxSTC_CMD_WORDRIGHT},    {wxSTC_KEY_RIGHT, ctrlShift, wxSTC_CMD_WORDRIGHTEXTEND},
+        {wxSTC_KEY_HOME, none, wxSTC_CMD_VCHOMEWRAP},    {wxSTC_KEY_HOME, shift, wxSTC_CMD_VCHOMEWRAPEXTEND},
+        {wxSTC_KEY_HOME, ctrl, wxSTC_CMD_DOCUMENTSTART}, {wxSTC_KEY_HOME, ctrlShift, wxSTC_CMD_DOCUMENTSTARTEXTEND},
+        {wxSTC_KEY_END, none, wxSTC_CMD_LINEENDWRAP},    {wxSTC_KEY_END, shift, wxSTC_CMD_LINEENDWRAPEXTEND},
+        {wxSTC_KEY_END, ctrl, wxSTC_CMD_DOCUMENTEND},    {wxSTC_KEY_END, ctrlShift, wxSTC_CMD_DOCUMENTENDEXTEND},
+        {wxSTC_KEY_PRIOR, none, wxSTC_CMD_PAGEUP},       {wxSTC_KEY_PRIOR, shift, wxSTC_CMD_PAGEUPEXTEND},
+        {wxSTC_KEY_NEXT, none, wxSTC_CMD_PAGEDOWN},      {wxSTC_KEY_NEXT, shift, wxSTC_CMD_PAGEDOWNEXTEND},
+        {wxSTC_KEY_DELETE, none, wxSTC_CMD_CLEAR},       {wxSTC_KEY_BACK, none, wxSTC_CMD_DELETEBACK},
+        {wxSTC_KEY_BACK, shift, wxSTC_CMD_DELETEBACK},   {wxSTC_KEY_INSERT, none, wxSTC_CMD_EDITTOGGLEOVERTYPE},
+        {wxSTC_KEY_ESCAPE, none, wxSTC_CMD_CANCEL},      {wxSTC_KEY_RETURN, none, wxSTC_CMD_NEWLINE},
+        {wxSTC_KEY_RETURN, shift, wxSTC_CMD_NEWLINE},    {'A', ctrl, wxSTC_CMD_SELECTALL},
     };
     for (const auto& key : aKeys)
         CmdKeyAssign(key.nKey, key.nModifiers, key.nCommand);
@@ -343,15 +344,20 @@ void VRSegmentEditor::DeleteSelection()
     wxStyledTextCtrl::Clear();
 }
 
-void VRSegmentEditor::Cut()
+bool VRSegmentEditor::SelectionHoldsCode()
 {
-    if (GetReadOnly() || GetSelectionEmpty())
-        return;
     const int nFrom = GetSelectionStart();
     const int nTo = GetSelectionEnd();
     for (int i = nFrom; i < nTo; ++i)
         if (tIsProtectedSegmentStyle(GetStyleAt(i)))
-            return;
+            return true;
+    return false;
+}
+
+void VRSegmentEditor::Cut()
+{
+    if (GetReadOnly() || GetSelectionEmpty() || SelectionHoldsCode())
+        return;
     Copy();
     UserEdit(EditRun::None, true, [this]() { DeleteSelection(); });
 }
@@ -493,6 +499,12 @@ void VRSegmentEditor::OnChar(wxKeyEvent& event)
         event.Skip();
         return;
     }
+    if (!GetSelectionEmpty() && SelectionHoldsCode())
+    {
+        TypeOverCodes(wxString(wxUniChar(static_cast<wxUint32>(nKey))));
+        event.Skip(false);
+        return;
+    }
     // A blank ends a typing run, so undo takes back a word at a time.
     const bool bBlank = nKey == ' ' || nKey == 0xA0 || nKey == 0x3000;
     UserEdit(EditRun::Typing, bBlank,
@@ -536,11 +548,32 @@ void VRSegmentEditor::OnKeyDown(wxKeyEvent& event)
             fnCommand = [this]() { Copy(); };
         else if ((bCtrl && !bShift && nKey == 'V') || (!bCtrl && nKey == WXK_INSERT))
             fnCommand = [this]() { Paste(); };
+        else if (bCtrl && !bShift && nKey == WXK_NUMPAD_DIVIDE)
+            fnCommand = [this]() { SetZoom(0); };
+        else if (!bCtrl && nKey == WXK_TAB)
+            fnCommand = [this]() { Navigate(wxNavigationKeyEvent::IsBackward); };
+        else if (bCtrl && !bReadOnly && (nKey == WXK_BACK || nKey == WXK_DELETE))
+        {
+            // Ctrl: a word; Ctrl+Shift: to the line's start or end.
+            const bool bBack = nKey == WXK_BACK;
+            const int nCommand = bShift ? (bBack ? wxSTC_CMD_HOMEEXTEND : wxSTC_CMD_LINEENDEXTEND)
+                                        : (bBack ? wxSTC_CMD_WORDLEFTEXTEND : wxSTC_CMD_WORDRIGHTEXTEND);
+            fnCommand = [this, nCommand]() { DeleteTowards(nCommand); };
+        }
         if (fnCommand)
         {
             fnCommand();
             return;
         }
+    }
+    if ((nModifiers == wxMOD_ALT || nModifiers == (wxMOD_ALT | wxMOD_SHIFT)) && nKey == WXK_BACK)
+    {
+        // The older undo and redo keys.
+        if (nModifiers == wxMOD_ALT)
+            Undo();
+        else
+            Redo();
+        return;
     }
     if (!bReadOnly && (nModifiers & wxMOD_ALT) == 0)
     {
@@ -559,6 +592,80 @@ void VRSegmentEditor::OnKeyDown(wxKeyEvent& event)
         }
     }
     event.Skip();
+}
+
+void VRSegmentEditor::DeleteTowards(int nExtendCommand)
+{
+    if (!GetSelectionEmpty())
+    {
+        // As Backspace and Delete do: a selection goes (the control keeps one holding a code).
+        UserEdit(EditRun::None, true, [this]() { DeleteSelection(); });
+        return;
+    }
+    const int nCaret = GetCurrentPos();
+    CmdKeyExecute(nExtendCommand);
+    const int nTarget = GetCurrentPos();
+    wxStyledTextCtrl::SetEmptySelection(nCaret);
+    // The deletion ends at the first code (or gap between codes) on its way: codes stay, and the
+    // text beyond a code is another word.
+    const int nStep = nTarget < nCaret ? -1 : 1;
+    int nEnd = nCaret;
+    while (nEnd != nTarget)
+    {
+        const int nByte = nStep < 0 ? nEnd - 1 : nEnd;
+        const int nStyle = GetStyleAt(nByte);
+        if (tIsProtectedSegmentStyle(nStyle) || nStyle == SEGSTYLE_GAP)
+            break;
+        nEnd += nStep;
+    }
+    if (nEnd == nCaret)
+        return;
+    UserEdit(EditRun::Deleting, true,
+             [&]()
+             {
+                 wxStyledTextCtrl::SetSelection(std::min(nCaret, nEnd), std::max(nCaret, nEnd));
+                 DeleteSelection();
+             });
+}
+
+void VRSegmentEditor::TypeOverCodes(const wxString& sTyped)
+{
+    // The selection's text goes and its codes stay where they are; what is typed takes the place of
+    // the first text it replaces (or goes before the codes when the selection holds no text).
+    const wxString sText = GetText();
+    const size_t nFrom = GetTextRange(0, GetSelectionStart()).length();
+    const size_t nTo = nFrom + GetTextRange(GetSelectionStart(), GetSelectionEnd()).length();
+    wxString sKept;
+    size_t nAtStart = wxString::npos;
+    size_t nAtFirstText = wxString::npos;
+    bool bInCode = false;
+    for (size_t i = 0; i < sText.length(); ++i)
+    {
+        const wxUniChar c = sText[i];
+        if (i == nFrom)
+            nAtStart = sKept.length();
+        if (c == kCodeOpen)
+            bInCode = true;
+        if (i >= nFrom && i < nTo && !bInCode)
+        {
+            if (c != kCodeGap && nAtFirstText == wxString::npos)
+                nAtFirstText = sKept.length();
+            continue;
+        }
+        sKept += c;
+        if (c == kCodeClose)
+            bInCode = false;
+    }
+    const size_t nInsertAt =
+        nAtFirstText != wxString::npos ? nAtFirstText : (nAtStart != wxString::npos ? nAtStart : sKept.length());
+    sKept.insert(nInsertAt, sTyped);
+    const int nTextOffset =
+        static_cast<int>(tSegmentDisplayPlainText(sKept.substr(0, nInsertAt + sTyped.length())).utf8_str().length());
+    // Codes that now touch get their gap back.
+    const wxString sDisplay = tSegmentXMLToDisplay(tSegmentDisplayToXML(sKept));
+    const wxScopedCharBuffer bytes = sDisplay.utf8_str();
+    const int nCaret = tSegmentPositionOfTextOffset(std::string(bytes.data(), bytes.length()), nTextOffset);
+    UserEdit(EditRun::None, true, [&]() { PutText(sDisplay, nCaret, nCaret); });
 }
 
 void VRSegmentEditor::StepOverGap(bool bForward, bool bExtend)

@@ -127,6 +127,12 @@ private:
     // After a click: the nearest place the caret can rest, from those around a run of codes.
     void SnapClickToPlace(const wxPoint& point);
     void DeleteSelection();
+    bool SelectionHoldsCode();
+    // Deletes from the caret to where the control's extending command nExtendCommand would take it,
+    // stopping at the first code; a selection is deleted instead.
+    void DeleteTowards(int nExtendCommand);
+    // Typing over a selection that holds codes: its text is replaced, its codes stay.
+    void TypeOverCodes(const wxString& sTyped);
 
     bool m_bReadOnly = false;
     bool m_bFontSet = false;

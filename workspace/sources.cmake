@@ -18,6 +18,7 @@ list(APPEND LINTRADO_UI_SOURCES
     workspace/VRTranslationFrame.cpp
     workspace/VRSuggestedTranslationFrame.cpp
     workspace/VRDocLayout.cpp
+    workspace/PaneKeys.cpp
     workspace/VRDocFrame.cpp
     workspace/DlgNewDoc.cpp
     workspace/VRDocSplitter.cpp

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -23,8 +24,9 @@ fs::path BuiltProgram()
     return fs::read_symlink("/proc/self/exe").parent_path() / "lintrado";
 }
 
-// The program with its test hook set (it closes its window nAutoCloseMs after showing it) and
-// extra "NAME=value" settings. In sanitizer builds the whole program's leak report is mostly GTK's
+// The program with its test hook set (it closes its window nAutoCloseMs after showing it; a
+// negative value sets no hook, and the program then shows its messages) and extra "NAME=value"
+// settings. In sanitizer builds the whole program's leak report is mostly GTK's
 // and D-Bus's caches, kept until exit; it would only change the exit code these tests check.
 class AppChild : public ChildProcess
 {
@@ -45,8 +47,9 @@ public:
 private:
     static std::vector<std::string> Settings(int nAutoCloseMs, const std::vector<std::string>& asExtraEnv)
     {
-        std::vector<std::string> asEnv{"LINTRADO_TEST_AUTOCLOSE=" + std::to_string(nAutoCloseMs),
-                                       "ASAN_OPTIONS=detect_leaks=0"};
+        std::vector<std::string> asEnv{"ASAN_OPTIONS=detect_leaks=0"};
+        if (nAutoCloseMs >= 0)
+            asEnv.push_back("LINTRADO_TEST_AUTOCLOSE=" + std::to_string(nAutoCloseMs));
         asEnv.insert(asEnv.end(), asExtraEnv.begin(), asExtraEnv.end());
         return asEnv;
     }
@@ -83,6 +86,21 @@ int CountLines(const std::vector<std::string>& lines, const std::string& sPrefix
 {
     return static_cast<int>(
         std::count_if(lines.begin(), lines.end(), [&](const std::string& s) { return s.rfind(sPrefix, 0) == 0; }));
+}
+
+// What a shell command writes to its standard output.
+std::string CommandOutput(const std::string& sCommand)
+{
+    std::string sOutput;
+    if (FILE* pPipe = popen((sCommand + " 2>/dev/null").c_str(), "r"))
+    {
+        char szBuffer[256];
+        size_t nRead = 0;
+        while ((nRead = fread(szBuffer, 1, sizeof szBuffer, pPipe)) > 0)
+            sOutput.append(szBuffer, nRead);
+        pclose(pPipe);
+    }
+    return sOutput;
 }
 
 fs::path ConfigFile()
@@ -204,8 +222,26 @@ TEST_F(AppProcess, SecondCopyIsRefusedWhileTheFirstRuns)
     EXPECT_TRUE(fs::exists(TempHomeListener::Current() / "run/Korvendel|Lintrado"));
     EXPECT_FALSE(fs::exists(TempHomeListener::Current() / "Korvendel|Lintrado"));
 
-    AppChild second(BuiltProgram(), {"second"}, 0);
+    // Started as a person starts it: the copy says why it ends, in a message that waits for OK.
+    AppChild second(BuiltProgram(), {"second"}, -1);
     ASSERT_TRUE(second.Started());
+    std::string sMessageWindow;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            sMessageWindow = CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(second.Pid()));
+            return !sMessageWindow.empty() || !second.IsRunning();
+        },
+        kTimeoutMs));
+    ASSERT_FALSE(sMessageWindow.empty()) << "the second copy ended without a message";
+    sMessageWindow = sMessageWindow.substr(0, sMessageWindow.find('\n'));
+    EXPECT_EQ("Lintrado\n", CommandOutput("xdotool getwindowname " + sMessageWindow));
+    // Nobody has answered yet: the copy waits.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(second.IsRunning());
+    if (const char* szShots = std::getenv("LINTRADO_SCREENSHOT_DIR"))
+        CommandOutput(std::string("import -window root '") + szShots + "/second-start-message.png'");
+    CommandOutput("xdotool windowfocus --sync " + sMessageWindow + " key Return");
     EXPECT_EQ(255, second.ExitCodeAfterWait());
 
     EXPECT_TRUE(first.IsRunning());

@@ -336,6 +336,21 @@ TEST_F(ConvertorTest, HighlightMarkersWrapTextOnly)
         {"Text", "{uTextu}"},
         {R"(a<bpt id="1"><![CDATA[<b>]]></bpt>b)", R"({uau}<bpt id="1"><![CDATA[<b>]]></bpt>{ubu})"},
         {R"(<mrk mid="1">a</mrk><g id="2">b</g>)", R"(<mrk mid="1">{uau}</mrk><g id="2">{ubu}</g>)"},
+        // Codes that close inside the text take one pair of markers around it all (the view lays out
+        // one highlight, not one per word), widened over the pairs that open before the first text and
+        // close after the last; codes outside the pairs stay outside.
+        {R"(a<bpt id="1">[b]</bpt>b<ept id="1">[/b]</ept> c<ph>[br]</ph>d)",
+         R"({ua<bpt id="1">[b]</bpt>b<ept id="1">[/b]</ept> c<ph>[br]</ph>du})"},
+        {R"(<it pos="open">[html]</it><bpt id="1">[p]</bpt><bpt id="2">[b]</bpt>x<ept id="2">[/b]</ept> )"
+         R"(<bpt id="3">[b]</bpt>x<ept id="3">[/b]</ept><ept id="1">[/p]</ept><ph>[nl]</ph>)",
+         R"(<it pos="open">[html]</it>{u<bpt id="1">[p]</bpt><bpt id="2">[b]</bpt>x<ept id="2">[/b]</ept> )"
+         R"(<bpt id="3">[b]</bpt>x<ept id="3">[/b]</ept><ept id="1">[/p]</ept>u}<ph>[nl]</ph>)"},
+        // A pair cut by the segment, pairs that cross, or an isolated code among the text would
+        // cross the highlight: each text gets its own markers.
+        {R"(a<ept id="1">[/b]</ept>b<ph>[br]</ph>c)", R"({uau}<ept id="1">[/b]</ept>{ubu}<ph>[br]</ph>{ucu})"},
+        {R"(<bpt id="1">[b]</bpt>a<bpt id="2">[i]</bpt>b<ept id="1">[/b]</ept>c<ept id="2">[/i]</ept>)",
+         R"(<bpt id="1">[b]</bpt>{uau}<bpt id="2">[i]</bpt>{ubu}<ept id="1">[/b]</ept>{ucu}<ept id="2">[/i]</ept>)"},
+        {R"(a<it pos="close">[/b]</it>b)", R"({uau}<it pos="close">[/b]</it>{ubu})"},
         {R"(<ph><![CDATA[<img alt="]]><sub>Red</sub><![CDATA[">]]></ph>)",
          R"(<ph><![CDATA[<img alt="]]><sub>Red</sub><![CDATA[">]]></ph>)"},
         {"", ""},

@@ -117,13 +117,13 @@ TEST(VRMemDocStatistics, HTMLFragmentBytes)
               "\t\t<span class=\"head\">Translatable</span>:\t\t6<br />\n"
               "\t\t\t<span class=\"head\">Number of words</span>:\t\t20<br />\n"
               "\t\t\t<span class=\"head\">Number of characters</span>:\t\t100<br />\n"
-              "\t\t\t<span class=\"head\">Average number of words</span>:\t\t3.000000<br />\n"
-              "\t\t\t<span class=\"head\">Average number of characters</span>:\t\t16.000000<br />\n"
+              "\t\t\t<span class=\"head\">Average number of words</span>:\t\t3<br />\n"
+              "\t\t\t<span class=\"head\">Average number of characters</span>:\t\t16<br />\n"
               "\t\t<span class=\"head\">Translated</span>:\t\t2<br />\n"
               "\t\t\t<span class=\"head\">Number of words</span>:\t\t5<br />\n"
               "\t\t\t<span class=\"head\">Number of characters</span>:\t\t27<br />\n"
-              "\t\t\t<span class=\"head\">Average number of words</span>:\t\t2.000000<br />\n"
-              "\t\t\t<span class=\"head\">Average number of characters</span>:\t\t13.000000<br />\n"
+              "\t\t\t<span class=\"head\">Average number of words</span>:\t\t2<br />\n"
+              "\t\t\t<span class=\"head\">Average number of characters</span>:\t\t13<br />\n"
               "\t\t<span class=\"head\">Not translated</span>:\t\t4<br />\n"
               "\t\t<span class=\"head\">Not translatable</span>:\t\t1<br />\n"
               "<br />\n"
@@ -132,7 +132,7 @@ TEST(VRMemDocStatistics, HTMLFragmentBytes)
     const wxString sEmpty = CVRMemDocStatistics().GetHTML();
     EXPECT_TRUE(sEmpty.StartsWith("<p><hr/><hr/>\n\t<span class=\"head\">Translation units</span>:\t\t0<br />\n"))
         << sEmpty;
-    EXPECT_TRUE(sEmpty.Contains("\t\t\t<span class=\"head\">Average number of words</span>:\t\t0.000000<br />\n"));
+    EXPECT_TRUE(sEmpty.Contains("\t\t\t<span class=\"head\">Average number of words</span>:\t\t0<br />\n"));
 }
 
 TEST(VRMemDocStatistics, MergeSumsAndKeepsTheLaterStampInvalidDatesCountingAsEarliest)

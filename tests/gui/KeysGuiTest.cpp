@@ -2,22 +2,31 @@
 // keyboard focus: the program's own catalog gives the menus their accelerators, and the editor must
 // let them through to the menus.
 #include "tests/gui/ProgramWindowTest.h"
+#include "tests/harness/ChildProcess.h"
 #include "tests/harness/Screenshot.h"
 #include "tests/harness/TestFiles.h"
 #include "tests/workspace/ProjectFixtures.h"
 #include "varnak/include/tcDocument.h"
 #include "workspace/VRDocFrame.h"
 #include "workspace/VRDocLayout.h"
+#include "Shared/HTMLPreview.h"
+#include "workspace/SegmentXML.h"
+#include "workspace/VRPreviewPanel.h"
+#include "workspace/VRAttributeSelector.h"
 #include "workspace/VRDocSplitter.h"
+#include "workspace/VRSourceFrame.h"
 #include "workspace/VRSegmentEditor.h"
+#include "workspace/VRSuggestedTranslationFrame.h"
 #include "workspace/VRTranslationFrame.h"
 
 #include <wx/accel.h>
+#include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -64,6 +73,21 @@ protected:
             return false;
         m_simulator.Char(cKey, wxMOD_CONTROL);
         return PumpUntil(fnDone);
+    }
+
+    // Presses keys (xdotool names, "ctrl+shift+Down") with the editor focused, at a person's pace,
+    // while events and timers go on. The simulator sends no Shift on this display.
+    bool KeysInEditor(const std::vector<std::string>& asKeys)
+    {
+        FocusEditor();
+        if (HasFatalFailure())
+            return false;
+        std::vector<std::string> asArgs{"key", "--delay", "80"};
+        asArgs.insert(asArgs.end(), asKeys.begin(), asKeys.end());
+        ChildProcess xdotool("/usr/bin/xdotool", asArgs, {});
+        const bool bEnded = xdotool.Started() && PumpUntil([&xdotool] { return !xdotool.IsRunning(); }, 30000);
+        PumpEvents(100);
+        return bEnded && xdotool.ExitCode() == 0;
     }
 
     wxUIActionSimulator m_simulator;
@@ -113,5 +137,137 @@ TEST_F(CommandKeys, TheProjectCommandsAnswerTheirKeysWhileTheEditorHasTheFocus)
     EXPECT_EQ(Editor()->GetText(), "Hallo Welt");
     EXPECT_TRUE(PressInEditor('q', [&] { return !m_pFrame; })) << "Ctrl+Q";
     EXPECT_TRUE(Prompts().Calls().empty()) << "a saved project closes without a question";
+}
+
+// A translator's round through a file by keys alone, the editor keeping the focus: moving, moving to
+// untranslated segments, using a suggestion, confirming, copying the source.
+TEST_F(CommandKeys, ThePanesCommandsAnswerTheirKeysWhileTheEditorHasTheFocus)
+{
+    const std::string sBody =
+        "<body>"
+        "<trans-unit id=\"1\"><source>One.</source>"
+        "<alt-trans match-quality=\"100\"><source>One.</source><target>Eins.</target></alt-trans></trans-unit>"
+        "<trans-unit id=\"2\"><source>Two.</source><target>Zwei.</target></trans-unit>"
+        "<trans-unit id=\"3\"><source>Three.</source></trans-unit>"
+        "<trans-unit id=\"4\"><source>Four.</source></trans-unit>"
+        "</body>";
+    ASSERT_NO_FATAL_FAILURE(Open(WriteHomeFile("round.xlf", ProjectXML(sBody, WriteMemory().utf8_string()))));
+    VRDocFrame* pPage = Notebook()->GetCurrentDoc();
+    VRSourceFrame* pSource = pPage->GetLayout()->GetSourceFrame();
+    VRTranslationFrame* pTranslation = pPage->GetLayout()->GetTranslationFrame();
+    const SXLIFFDTD& dtd = pPage->GetModel().GetXLIFFDTD();
+    auto target = [&](int i) { return GetTargetXML(dtd, pPage->GetSegments()[static_cast<size_t>(i)]).utf8_string(); };
+    auto state = [&](int i)
+    {
+        tcNode* pTarget = nullptr;
+        GetTargetXML(dtd, pPage->GetSegments()[static_cast<size_t>(i)], &pTarget);
+        return pTarget ? pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateAttr).utf8_string() : "(no target)";
+    };
+
+    const struct
+    {
+        const char* szKeys;
+        int nCurrent;
+    } aMoves[] = {
+        {"ctrl+Down", 1},
+        {"ctrl+Down", 2},
+        {"ctrl+Up", 1},
+        // Segment 1 has a translation: the untranslated moves pass it, both ways, wrapping.
+        {"ctrl+shift+Up", 0},
+        {"ctrl+shift+Down", 2},
+        {"ctrl+shift+Down", 3},
+        {"ctrl+shift+Down", 0},
+    };
+    for (const auto& move : aMoves)
+    {
+        SCOPED_TRACE(move.szKeys);
+        ASSERT_TRUE(KeysInEditor({move.szKeys}));
+        EXPECT_EQ(pSource->GetCurrentSegment(), move.nCurrent);
+        EXPECT_EQ(pTranslation->GetSourceNode(), pPage->GetSegments()[static_cast<size_t>(move.nCurrent)]);
+        EXPECT_EQ(wxWindow::FindFocus(), Editor()) << "the key took the focus from the editor";
+    }
+
+    ASSERT_TRUE(KeysInEditor({"ctrl+shift+m"}));
+    EXPECT_EQ(target(0), "Eins.");
+    EXPECT_EQ(state(0), "translated");
+    ASSERT_TRUE(KeysInEditor({"ctrl+Return"}));
+    EXPECT_EQ(state(0), "final");
+    EXPECT_EQ(pTranslation->GetStateSelector()->GetStringSelection(), "final");
+
+    // Typed and confirmed at once: the key stores the text first, into the segment it was typed in.
+    ASSERT_TRUE(KeysInEditor({"ctrl+shift+Down"}));
+    ASSERT_EQ(pSource->GetCurrentSegment(), 2);
+    ASSERT_TRUE(m_simulator.Text("Drei"));
+    ASSERT_TRUE(KeysInEditor({"ctrl+Return", "ctrl+shift+Down"}));
+    EXPECT_EQ(target(2), "Drei");
+    EXPECT_EQ(state(2), "final");
+    ASSERT_EQ(pSource->GetCurrentSegment(), 3);
+    // Confirming a segment with nothing to confirm changes nothing.
+    ASSERT_TRUE(KeysInEditor({"ctrl+Return"}));
+    EXPECT_EQ(state(3), "(no target)");
+    ASSERT_TRUE(KeysInEditor({"ctrl+shift+Insert"}));
+    EXPECT_EQ(target(3), "Four.");
+    EXPECT_EQ(state(3), "needs-adaptation");
+    EXPECT_TRUE(ScreenshotIfAsked("pane-keys"));
+
+    // The keys are named where the buttons are.
+    const struct
+    {
+        wxWindow* pPane;
+        int nId;
+        const char* szKey;
+    } aTips[] = {
+        {pSource, VRSourceFrame::ID_NEXT, "(Ctrl+Down)"},
+        {pSource, VRSourceFrame::ID_PREVIOUS, "(Ctrl+Up)"},
+        {pSource, VRSourceFrame::ID_NEXT_UNTRANSLATED, "(Ctrl+Shift+Down)"},
+        {pSource, VRSourceFrame::ID_PREVIOUS_UNTRANSLATED, "(Ctrl+Shift+Up)"},
+        {pSource, VRSourceFrame::ID_COPY_SOURCE, "(Ctrl+Shift+Insert)"},
+        {pPage->GetLayout()->GetSuggestions(), VRSuggestedTranslationFrame::ID_USE, "(Ctrl+Shift+M)"},
+    };
+    for (const auto& tip : aTips)
+    {
+        wxWindow* pButton = nullptr;
+        for (wxWindow* pChild : tip.pPane->GetChildren())
+            if (pChild->GetId() == tip.nId)
+                pButton = pChild;
+        ASSERT_TRUE(pButton) << tip.szKey;
+        EXPECT_TRUE(pButton->GetToolTipText().EndsWith(tip.szKey)) << pButton->GetToolTipText().utf8_string();
+    }
+    EXPECT_TRUE(pTranslation->GetStateSelector()->GetToolTipText().Contains("Ctrl+Enter"));
+
+    Prompts().AnswerMessage(wxNO); // the memory's new pairs
+    Prompts().AnswerMessage(wxNO); // the project
+    Command(ID_PROJECT_CLOSE);
+    EXPECT_EQ(Notebook()->GetNumDocs(), 0);
+}
+
+// The text the current page's preview panel shows; empty when it shows no HTML view.
+wxString PreviewText(VRDocFrame* pPage)
+{
+    wxWindow* pHosted = pPage->GetLayout()->GetPreviewPanel()->GetPreviewWindow();
+    if (!pHosted || !pHosted->IsShown())
+        return wxString();
+    if (auto* pView = dynamic_cast<VRHTMLWindow*>(pHosted))
+        pHosted = pView->GetHTMLWindow() ? pView->GetHTMLWindow()->GetWindow() : nullptr;
+    auto* pHtml = dynamic_cast<wxHtmlWindow*>(pHosted);
+    return pHtml ? pHtml->ToText() : wxString();
+}
+
+// Pages of one kind of document share one preview window: the page that comes to the front again
+// shows its own file, not the other page's.
+TEST_F(CommandKeys, APageBroughtBackShowsItsOwnPreview)
+{
+    ASSERT_NO_FATAL_FAILURE(Open(MakeSavedProject("first", 1)));
+    ASSERT_NO_FATAL_FAILURE(Open(MakeSavedProject("second", 1)));
+    ASSERT_EQ(Notebook()->GetNumDocs(), 2);
+    EXPECT_TRUE(PumpUntil([&] { return PreviewText(Notebook()->GetCurrentDoc()).Contains("second-1.txt"); }))
+        << PreviewText(Notebook()->GetCurrentDoc()).utf8_string();
+    for (const char* szName : {"first-1.txt", "second-1.txt"})
+    {
+        SCOPED_TRACE(szName);
+        Notebook()->SetSelection(Notebook()->GetSelection() == 0 ? 1 : 0);
+        EXPECT_TRUE(PumpUntil([&] { return PreviewText(Notebook()->GetCurrentDoc()).Contains(szName); }))
+            << PreviewText(Notebook()->GetCurrentDoc()).utf8_string();
+    }
 }
 } // namespace

@@ -501,7 +501,8 @@ void MainRoad::FileStatistics()
     EXPECT_GT(record.GetNumWords(), 0);
     EXPECT_GT(record.GetNumTranslatedWords(), 0);
     EXPECT_EQ(record.GetNumCharacters(), 29) << "\"Hello world.\" and \" This is a test.\\n\"";
-    EXPECT_EQ(record.GetNumTranslatedCharacters(), 29) << "\"Hallo Welt.\" and \"Dies ist ein Test.\"";
+    // Counted on the source side, as the totals are: both segments are translated.
+    EXPECT_EQ(record.GetNumTranslatedCharacters(), 29) << "\"Hello world.\" and \" This is a test.\\n\"";
     Shot("09-file-statistics");
 }
 
@@ -535,6 +536,10 @@ void MainRoad::Reopen()
     EXPECT_FALSE(Page()->GetDocument()->IsDirty());
     ExpectWindowTitle(sProject);
     EXPECT_TRUE(MenusOn());
+    // The preview shows the reopened project's translations at once, before any segment is left.
+    EXPECT_TRUE(PumpUntil([this] { return PreviewText().Contains("Dies ist ein Test."); }))
+        << "[" << PreviewText().utf8_string() << "]";
+    Shot("11-reopened-preview");
     ASSERT_NO_FATAL_FAILURE(GoToSegment(1));
     EXPECT_EQ(EditorText().utf8_string(), "Dies ist ein Test.");
     EXPECT_EQ(StateShown().utf8_string(), "final");

@@ -56,6 +56,25 @@ TEST(SilentUserPrompts, ServeWhileNothingIsInstalled)
     EXPECT_EQ(dynamic_cast<tcWxUserPrompts*>(&tUserPrompts()), nullptr);
 }
 
+TEST(DefaultExtension, OnlyANameWithoutExtensionGetsOne)
+{
+    const struct
+    {
+        const char* szPath;
+        const char* szResult;
+    } cases[] = {
+        {"/home/ada/vg", "/home/ada/vg.xlf"},
+        {"/home/ada/vg.xlf", "/home/ada/vg.xlf"},
+        {"/home/ada/vg.txt", "/home/ada/vg.txt"},
+        // A dot in a folder's name is no extension of the file's; a leading dot starts none.
+        {"/home/ada/v1.2/vg", "/home/ada/v1.2/vg.xlf"},
+        {"/home/ada/.vg", "/home/ada/.vg.xlf"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tWithDefaultExtension(c.szPath, "xlf"), c.szResult) << c.szPath;
+}
+
 class WxUserPrompts : public GuiTest
 {
 protected:

@@ -57,6 +57,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
 
     // Whether the program still runs (it has neither ended nor failed to start).
     bool IsRunning()

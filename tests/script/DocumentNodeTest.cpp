@@ -63,11 +63,11 @@ TEST_F(DocumentNodeTest, ScriptBuildsADocumentAndItsXML)
     EXPECT_EQ(m_pDoc->GetDictionary()->GetDatabaseName(), "Demo");
 }
 
-// The same through the global element routines; it runs once the package binds them.
+// The same through the global element routines.
 TEST_F(DocumentNodeTest, ScriptBuildsADocumentThroughTheGlobalRoutines)
 {
-    if (m_state.Run("assert(tAddElement and AllocateElementByIDHelper)") != "")
-        GTEST_SKIP() << "tAddElement and AllocateElementByIDHelper are not bound in this package";
+    ASSERT_EQ(m_state.Run("assert(tAddElement and AllocateElementByIDHelper)"), "")
+        << "tAddElement and AllocateElementByIDHelper are not bound";
     ASSERT_EQ(m_state.RunFixture("docnode_globals.lua"), "");
     EXPECT_EQ(Global("result_xml"), "<glossary><term lang=\"en\">cat &amp; dog</term></glossary>");
 }
@@ -76,8 +76,7 @@ TEST_F(DocumentNodeTest, ScriptBuildsADocumentThroughTheGlobalRoutines)
 // the library holds stays the library's, whose objects the collector would free under their owner.
 TEST_F(DocumentNodeTest, TakeOverRefusesWhatTheLibraryHolds)
 {
-    if (m_state.Run("assert(tAddElement)") != "")
-        GTEST_SKIP() << "tAddElement is not bound in this package";
+    ASSERT_EQ(m_state.Run("assert(tAddElement)"), "") << "tAddElement is not bound";
     EXPECT_EQ(m_state.Run(R"lua(
         local doc = g_pDoc
         doc:CreateDoc("glossary")
@@ -283,8 +282,7 @@ TEST_F(DocumentNodeTest, TextWithLengthTakesAtMostTheText)
 // afterwards it is nil, never a box that would reach freed memory.
 TEST_F(DocumentNodeTest, KeptPointersOfDestroyedObjectsReadBackAsNil)
 {
-    if (m_state.Run("assert(tAddElement)") != "")
-        GTEST_SKIP() << "tAddElement is not bound in this package";
+    ASSERT_EQ(m_state.Run("assert(tAddElement)"), "") << "tAddElement is not bound";
     ASSERT_EQ(m_state.Run(kSmallTree), "");
     struct Case
     {

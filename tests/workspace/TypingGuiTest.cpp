@@ -179,9 +179,42 @@ TEST_F(TypingGui, WhatIsTypedIsWhatIsStored)
          kBold,
          {{SStep::Keys, "ctrl+a ctrl+u ctrl+shift+u ctrl+shift+l ctrl+l ctrl+t ctrl+d Tab"},
           {SStep::Keys, "ctrl+a ctrl+BackSpace ctrl+Delete ctrl+shift+BackSpace ctrl+shift+Delete BackSpace Delete"},
-          {SStep::Keys, "ctrl+a ctrl+x shift+Delete"},
-          {SStep::Type, "x"}},
+          {SStep::Keys, "ctrl+a ctrl+x shift+Delete"}},
          std::string("Dann ") + BOLD + "OK" + BOLD_END + wxString::FromUTF8(" Drücken.").utf8_string()},
+        // A text field's word and line deletions, each stopping at a code.
+        {"Ctrl+Delete takes the word up to a code, and then nothing",
+         kBold,
+         {{SStep::Keys, "Home ctrl+Delete ctrl+Delete"}},
+         std::string(BOLD) + "OK" + BOLD_END + wxString::FromUTF8(" Drücken.").utf8_string()},
+        {"Ctrl+Shift+BackSpace takes the line back to a code",
+         kBold,
+         {{SStep::Keys, "End ctrl+shift+BackSpace"}},
+         std::string("Dann ") + BOLD + "OK" + BOLD_END},
+        {"Ctrl+BackSpace and Ctrl+Shift+Delete in plain text",
+         kPlain,
+         {{SStep::Type, "one two three four"}, {SStep::Keys, "ctrl+Left ctrl+shift+Delete ctrl+BackSpace"}},
+         "one two "},
+        {"Ctrl+Shift+BackSpace in plain text",
+         kPlain,
+         {{SStep::Type, "one two three"}, {SStep::Keys, "ctrl+Left ctrl+shift+BackSpace"}},
+         "three"},
+        {"Alt+BackSpace undoes, Alt+Shift+BackSpace redoes",
+         kPlain,
+         {{SStep::Type, "Tom & Jerry"}, {SStep::Keys, "alt+BackSpace alt+BackSpace alt+shift+BackSpace"}},
+         "Tom &amp;"},
+        {"the zoom keys change no text",
+         kBold,
+         {{SStep::Keys, "ctrl+KP_Add ctrl+KP_Add ctrl+KP_Subtract ctrl+KP_Divide End"}, {SStep::Type, "!"}},
+         std::string("Dann ") + BOLD + "OK" + BOLD_END + wxString::FromUTF8(" Drücken.!").utf8_string()},
+        // Typing over a selection that holds codes replaces its text; the codes stay in place.
+        {"typing over a selected code pair and its text",
+         kBold,
+         {{SStep::Keys, "Home ctrl+Right shift+End"}, {SStep::Type, "Weiter"}},
+         std::string("Dann ") + BOLD + "Weiter" + BOLD_END},
+        {"typing over everything",
+         kBold,
+         {{SStep::Keys, "ctrl+a"}, {SStep::Type, "Alles"}},
+         std::string("Alles") + BOLD + BOLD_END},
         {"a copied code is pasted as its text",
          kBold,
          {{SStep::Keys, "ctrl+a ctrl+c End ctrl+v"}},
@@ -210,5 +243,29 @@ TEST_F(TypingGui, WhatIsTypedIsWhatIsStored)
             EXPECT_TRUE(ScreenshotIfAsked("typed-between-codes"));
         }
     }
+}
+
+// The keys that change no text: the zoom keys zoom, and Shift+Tab leaves the editor instead of
+// typing a tab.
+TEST_F(TypingGui, ZoomAndFocusKeys)
+{
+    Start(kBold);
+    ASSERT_TRUE(Focus()) << "the editor has no focus";
+    const struct
+    {
+        const char* szKey;
+        int nZoom;
+    } aZooms[] = {{"ctrl+KP_Add", 1}, {"ctrl+KP_Add", 2}, {"ctrl+KP_Subtract", 1}, {"ctrl+KP_Divide", 0}};
+    for (const auto& zoom : aZooms)
+    {
+        ASSERT_TRUE(Run({SStep::Keys, zoom.szKey}));
+        EXPECT_EQ(Editor()->GetZoom(), zoom.nZoom) << zoom.szKey;
+    }
+    const wxString sBefore = Stored(kBold);
+    ASSERT_TRUE(Run({SStep::Keys, "shift+Tab"}));
+    EXPECT_NE(wxWindow::FindFocus(), Editor());
+    m_pPane->FlushCommit();
+    EXPECT_EQ(Stored(kBold), sBefore);
+    EXPECT_EQ(Editor()->GetText().Find('\t'), wxNOT_FOUND);
 }
 } // namespace

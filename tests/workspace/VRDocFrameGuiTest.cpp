@@ -19,6 +19,7 @@
 #include "workspace/VRLoadProgress.h"
 
 #include <wx/button.h>
+#include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -205,6 +206,47 @@ TEST_F(DocFrameGui, NewMemorySavedAtClosingThenTheProjectIsAskedAbout)
     auto* pReopened = new VRDocFrame(m_pFrame, sProject, &m_manager);
     ASSERT_TRUE(pReopened->GetMemDoc());
     EXPECT_EQ(HomePath("new-memory.tmx"), pReopened->GetMemDoc()->GetFileName());
+    delete pReopened;
+}
+
+// Names typed without an extension get their kind's, so that the Open choosers' filters show the
+// files again; a name taken under its extension is asked about first.
+TEST_F(DocFrameGui, NamesTypedWithoutExtensionGetTheirKindsExtension)
+{
+    wxArrayString asFiles, asLanguages;
+    asFiles.push_back(WriteHomeFile("a.txt", "One. Two."));
+    asLanguages.push_back("en");
+    auto* pPage = new VRDocFrame(m_pFrame, WriteRules("rules.srx", BlankGoes::WithNextSentence), &m_manager,
+                                 VRProjectModel::NewEmptyMemoryChoice(), asFiles, asLanguages, "de", -1);
+    WriteHomeFile("taken.xlf", "keep");
+    Prompts().AnswerFile(HomePath("taken")); // taken.xlf exists:
+    Prompts().AnswerMessage(wxNO);           // not replaced, the chooser again
+    Prompts().AnswerFile(HomePath("vg"));
+    ASSERT_TRUE(pPage->Save());
+    ASSERT_EQ(3u, Prompts().Calls().size());
+    EXPECT_EQ(tLocalisedWith("OUTPUT_FILE_EXISTS", HomePath("taken.xlf")), Prompts().Calls()[1].sMessage);
+    EXPECT_EQ("keep", ReadBytes(HomePath("taken.xlf")));
+    EXPECT_EQ(HomePath("vg.xlf"), pPage->GetFileName());
+    EXPECT_TRUE(wxFileName::FileExists(HomePath("vg.xlf")));
+    EXPECT_FALSE(wxFileName::Exists(HomePath("vg")));
+    pPage->GetMemDoc()->AddTranslation("One.", "Eins.", "en", "de");
+    Prompts().VerifyAndClear();
+
+    Prompts().AnswerMessage(wxYES);       // save the memory
+    Prompts().AnswerFile(HomePath("tm")); // under this name
+    Prompts().AnswerMessage(wxYES);       // and the project
+    delete pPage;
+    Prompts().VerifyAndClear();
+    EXPECT_TRUE(wxFileName::FileExists(HomePath("tm.tmx")));
+    EXPECT_FALSE(wxFileName::Exists(HomePath("tm")));
+
+    // The files pass the filters the Open choosers show first, and open.
+    EXPECT_TRUE(wxMatchWild("*.xlf", HomePath("vg.xlf"), false));
+    EXPECT_TRUE(wxMatchWild("*.tmx", HomePath("tm.tmx"), false));
+    auto* pReopened = new VRDocFrame(m_pFrame, HomePath("vg.xlf"), &m_manager);
+    ASSERT_TRUE(pReopened->GetMemDoc());
+    EXPECT_EQ(HomePath("tm.tmx"), pReopened->GetMemDoc()->GetFileName());
+    EXPECT_TRUE(Prompts().Calls().empty());
     delete pReopened;
 }
 

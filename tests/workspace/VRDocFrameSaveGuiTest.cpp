@@ -37,6 +37,7 @@
 #include <wx/spinctrl.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -483,20 +484,38 @@ TEST_F(DocOutputGui, CancelledOutputWritesNothing)
 }
 
 // A screenshot of the output dialog, shown modelessly.
+// Every opening shows the whole dialog: no control smaller than it asks to be, the buttons with
+// their labels.
 TEST_F(DocOutputGui, DialogLooksRight)
 {
     NewPage();
-    Dialogs().Expect("output dialog",
-                     [](wxDialog* pDialog)
-                     {
-                         pDialog->Show();
-                         pDialog->Raise();
-                         PumpEvents(200);
-                         EXPECT_TRUE(ScreenshotIfAsked("output-dialog"));
-                         pDialog->Hide();
-                         return wxID_CANCEL;
-                     });
-    EXPECT_FALSE(m_pPage->OutputTranslatedFile(wxString(), wxString()));
+    for (int nOpening = 1; nOpening <= 4; ++nOpening)
+    {
+        SCOPED_TRACE(nOpening);
+        Dialogs().Expect("output dialog",
+                         [nOpening](wxDialog* pDialog)
+                         {
+                             pDialog->Show();
+                             pDialog->Raise();
+                             PumpEvents(200);
+                             const wxSize best = pDialog->GetBestSize();
+                             EXPECT_GE(pDialog->GetSize().x, best.x);
+                             EXPECT_GE(pDialog->GetSize().y, best.y);
+                             for (wxWindow* pChild : pDialog->GetChildren())
+                             {
+                                 if (auto* pButton = dynamic_cast<wxButton*>(pChild))
+                                 {
+                                     EXPECT_FALSE(pButton->GetLabel().empty());
+                                     EXPECT_GE(pButton->GetSize().x, pButton->GetBestSize().x)
+                                         << pButton->GetLabel().utf8_string();
+                                 }
+                             }
+                             EXPECT_TRUE(ScreenshotIfAsked("output-dialog-" + std::to_string(nOpening)));
+                             pDialog->Hide();
+                             return wxID_CANCEL;
+                         });
+        EXPECT_FALSE(m_pPage->OutputTranslatedFile(wxString(), wxString()));
+    }
 }
 
 // One unit of two segments not to be translated, one of three segments of which one has a target;
@@ -535,8 +554,9 @@ TEST_F(DocSaveGui, StatisticsOfAFile)
     // "One two." "Three." "Four five six." (the code left out).
     EXPECT_EQ(2 + 1 + 3, statistics.GetNumWords());
     EXPECT_EQ(8 + 6 + 14, statistics.GetNumCharacters());
-    EXPECT_EQ(3, statistics.GetNumTranslatedWords());
-    EXPECT_EQ(12, statistics.GetNumTranslatedCharacters());
+    // The translated segment counts its source "Three.", not the target's three words.
+    EXPECT_EQ(1, statistics.GetNumTranslatedWords());
+    EXPECT_EQ(6, statistics.GetNumTranslatedCharacters());
 
     CVRMemDocStatistics byIndex;
     m_pPage->GetStatistics(&byIndex, 0);
