@@ -181,6 +181,9 @@ private:
     void IndexSegHeld(CVRMemDocIndex* pIndex, tcNode* pSeg);
     void UnindexSegHeld(CVRMemDocIndex* pIndex, const wxString& sText, tcNode* pSeg);
     wxString MakeKeyHeld(const wxString& sText);
+    // The key text of a seg: its content as XML with the codes left out (a line-break code inside
+    // the text leaves a blank) and hi unwrapped. m_mutex held, vocabulary found.
+    wxString KeyOf(const tcNode* pSeg);
     void BuildSkeleton();
     void CompleteVocabulary();
     void FindVocabulary();
@@ -202,7 +205,7 @@ private:
     tcElement* m_pTUVElement = nullptr;
     tcElement* m_pSegElement = nullptr;
     tcAttribute* m_pTUVLangAttr = nullptr;
-    // Kinds left out of key texts.
+    // Kinds a key text does not hold as they stand (codes, hi).
     std::vector<tcElement*> m_apCodeElements;
     bool m_bHandlerRegistered = false;
     // The number of element kinds when FindVocabulary last looked.

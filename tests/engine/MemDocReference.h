@@ -19,8 +19,8 @@
 //
 // Differences from the described behaviour are the ones the real memory makes on purpose:
 // RemoveTranslation only removes a variant of a unit holding the given source, and Bounded() cuts
-// a look-up to what LookupTranslations returns. Key texts are the texts with their codes stripped,
-// which is what the real memory derives for well-formed texts whose codes are not nested.
+// a look-up to what LookupTranslations returns. Key texts are the texts with their codes stripped
+// (a line-break code leaving a blank), which is what the real memory derives for well-formed texts whose codes are not nested.
 class CMemDocReference
 {
 public:
