@@ -689,6 +689,7 @@ const char* const kPeerMemory =
     "  <tuv xml:lang=\"de\"><seg><ph x=\"1\">&lt;img/&gt;</ph> <bpt i=\"1\">&lt;b&gt;</bpt>eine\nnormale"
     "<ept i=\"1\">&lt;/b&gt;</ept> <ph x=\"2\">&lt;br/&gt;</ph> Ende</seg></tuv>\n</tu>\n"
     "<tu>\n  <tuv xml:lang=\"en\"><seg>  </seg></tuv>\n  <tuv xml:lang=\"de\"><seg>\n</seg></tuv>\n</tu>\n"
+    "<tu>\n  kept text\n  <tuv xml:lang=\"en\"><seg>Stray</seg></tuv>\n</tu>\n"
     "</body>\n</tmx>\n";
 } // namespace
 
@@ -702,7 +703,7 @@ TEST_F(VRMemDoc, PeerMemoryKeepsItsSegmentTextsThroughLoadAndSave)
         std::ofstream(sPath.utf8_string(), std::ios::binary) << kPeerMemory;
     }
     const std::vector<std::string> asBefore = SegTexts(kPeerMemory);
-    ASSERT_EQ(asBefore.size(), 8u);
+    ASSERT_EQ(asBefore.size(), 9u);
     {
         CVRMemDoc memory(sPath);
         const std::vector<CVRMemDocMatch> aMatches = memory.LookupTranslations("first line\nsecond line", "en");
@@ -721,8 +722,11 @@ TEST_F(VRMemDoc, PeerMemoryKeepsItsSegmentTextsThroughLoadAndSave)
     asExpected.push_back("Speichern Sie die Datei.");
     EXPECT_EQ(asAfter, asExpected);
 
-    // Loaded and saved without changes, it is the same file.
+    // Text between a unit's elements is content too, blanks around it included.
     const std::string sSaved = ReadFile(sPath);
+    EXPECT_NE(sSaved.find("<tu>\n  kept text\n  <tuv xml:lang=\"en\">"), std::string::npos) << sSaved;
+
+    // Loaded and saved without changes, it is the same file.
     {
         CVRMemDoc reloaded(sPath);
         ASSERT_TRUE(reloaded.SaveAs(sPath));
