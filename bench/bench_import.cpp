@@ -3,8 +3,8 @@
 // memory does, indexing every seg for look-ups (memory_units_per_s, index_mb). The *_cpu_s figures
 // count processor time, which a busy machine disturbs less. Without arguments it generates memories
 // of 10,000, 50,000 and 100,000 units, loads each twice and measures the second time, and also prints
-// how the cost per unit grows between 10,000 and 100,000 (about 1 when loading is linear), for the
-// plain load and for the load as a memory. Each file is also read by the parser alone, building
+// how the processor time per unit grows between 10,000 and 100,000 (about 1 when loading is
+// linear), for the plain load and for the load as a memory. Each file is also read by the parser alone, building
 // nothing: the reference its figures are compared with. With arguments it loads the TMX files named.
 //
 //     bench_import [FILE...]
@@ -160,8 +160,8 @@ double ParseOnly(const fs::path& path, long long& nUnits)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Prints the figures of one file; the time per unit of the plain load, or a negative value when it
-// did not load.
+// Prints the figures of one file; the processor time per unit of the plain load, or a negative
+// value when it did not load; *pfIndexedPerUnit receives that of the load as a memory.
 double Report(const fs::path& path, double* pfIndexedPerUnit = nullptr)
 {
     const LoadResult result = LoadMemory(path);
@@ -188,8 +188,8 @@ double Report(const fs::path& path, double* pfIndexedPerUnit = nullptr)
                 fParsed > 0 && fIndexed > 0 ? fIndexed / fParsed : 0.0);
     std::fflush(stdout);
     if (pfIndexedPerUnit)
-        *pfIndexedPerUnit = fIndexed > 0 ? fIndexed / static_cast<double>(result.nUnits) : -1;
-    return result.nUnits > 0 ? result.fSeconds / static_cast<double>(result.nUnits) : -1;
+        *pfIndexedPerUnit = fIndexed > 0 ? fIndexedCPU / static_cast<double>(result.nUnits) : -1;
+    return result.nUnits > 0 ? result.fCPUSeconds / static_cast<double>(result.nUnits) : -1;
 }
 
 // A memory of nUnits English-German units, one element a line and indented as tools (and this
