@@ -476,12 +476,41 @@ wxString CVRMemDoc::KeyOf(const tcNode* pSeg)
 {
     if (!HoldsKind(pSeg, m_apCodeElements))
         return pSeg->GenerateXMLChildren(true, true); // what the reduced copy would give
-    tcNode* pCopy = m_pDoc->AllocateElement(pSeg->GetElement(), false);
-    pCopy->CloneTree(pSeg);
-    ReduceToKeyContent(m_pDoc.get(), pCopy);
-    const wxString sKey = CVRMemDocIndex::ResolveLineBreaks(pCopy->GenerateXMLChildren(true, true));
-    m_pDoc->DeleteTreeFromMem(pCopy);
-    return sKey;
+    wxString sKey;
+    AppendKeyText(pSeg, sKey);
+    return CVRMemDocIndex::ResolveLineBreaks(sKey);
+}
+
+void CVRMemDoc::AppendKeyText(const tcNode* pNode, wxString& sKey)
+{
+    // Most segs hold only text and codes: the children are written one by one as the content would
+    // be, and only an element that holds codes deeper down is copied and reduced.
+    for (const tcNode* pChild : pNode->GetChildren())
+    {
+        if (!pChild->GetElement())
+        {
+            sKey += pChild->GenerateXML(true, true);
+            continue;
+        }
+        const wxString sName = pChild->GetElementName();
+        if (sName == L"ph" || sName == L"bpt" || sName == L"ept" || sName == L"it" || sName == L"ut")
+        {
+            if (IsLineBreakCode(pChild))
+                sKey += CVRMemDocIndex::kLineBreakMark;
+        }
+        else if (sName == L"hi")
+            AppendKeyText(pChild, sKey);
+        else if (!HoldsKind(pChild, m_apCodeElements))
+            sKey += pChild->GenerateXML(true, true);
+        else
+        {
+            tcNode* pCopy = m_pDoc->AllocateElement(pChild->GetElement(), false);
+            pCopy->CloneTree(pChild);
+            ReduceToKeyContent(m_pDoc.get(), pCopy);
+            sKey += pCopy->GenerateXML(true, true);
+            m_pDoc->DeleteTreeFromMem(pCopy);
+        }
+    }
 }
 
 tcNode* CVRMemDoc::MakeTuv(const wxString& sLanguage, const wxString& sText, tcNode** ppSeg)

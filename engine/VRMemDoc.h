@@ -184,6 +184,8 @@ private:
     // The key text of a seg: its content as XML with the codes left out (a line-break code inside
     // the text leaves a blank) and hi unwrapped. m_mutex held, vocabulary found.
     wxString KeyOf(const tcNode* pSeg);
+    // Appends the key text of pNode's children, line-break codes as CVRMemDocIndex::kLineBreakMark.
+    void AppendKeyText(const tcNode* pNode, wxString& sKey);
     void BuildSkeleton();
     void CompleteVocabulary();
     void FindVocabulary();
