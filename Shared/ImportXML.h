@@ -346,6 +346,9 @@ protected:
     tcLanguage* m_pCurrentlanguage = nullptr;
     tcNode* m_pCurrentEntry = nullptr;
     std::deque<bool> m_abXmlSpacePreserve;
+    // Keeps line feeds and tabs in text whatever xml:space says: for formats whose text is content
+    // as written (a memory's segments), where dropping them would glue words together.
+    bool m_bKeepLineBreaks = false;
     // Kept for the format importers' settings; stored text is decoded text either way (the writers
     // escape), so a sentence reads and serialises alike whether it was imported or parsed.
     bool m_bReescapeText = true;

@@ -103,7 +103,7 @@ void CXMLImporter::AddTextToParent(const wxString& sDelivered)
     tcNode* pParent = GetCurrentParent();
     if (!pParent)
         return;
-    const bool bStrip = (m_abXmlSpacePreserve.empty() || !m_abXmlSpacePreserve.back()) &&
+    const bool bStrip = !m_bKeepLineBreaks && (m_abXmlSpacePreserve.empty() || !m_abXmlSpacePreserve.back()) &&
                         sDelivered.find_first_of(L"\n\t") != wxString::npos;
     tcText* pLastText = static_cast<tcText*>(LastChildOfClass(pParent, NODE_TEXTNODE));
     if (!bStrip && !m_bZeroWidthSpaces)

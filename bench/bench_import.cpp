@@ -3,8 +3,9 @@
 // memory does, indexing every seg for look-ups (memory_units_per_s, index_mb). The *_cpu_s figures
 // count processor time, which a busy machine disturbs less. Without arguments it generates memories
 // of 10,000, 50,000 and 100,000 units, loads each twice and measures the second time, and also prints
-// how the cost per unit grows between 10,000 and 100,000 (about 1 when loading is linear). With arguments it
-// loads the TMX files named.
+// how the processor time per unit grows between 10,000 and 100,000 (about 1 when loading is
+// linear), for the plain load and for the load as a memory. Each file is also read by the parser alone, building
+// nothing: the reference its figures are compared with. With arguments it loads the TMX files named.
 //
 //     bench_import [FILE...]
 
@@ -16,12 +17,17 @@
 #include "varnak/include/tcDocument.h"
 
 #include <wx/string.h>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include <cctype>
 #include <chrono>
 #include <clocale>
 #include <ctime>
 #include <locale>
+#include <memory>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -121,9 +127,42 @@ double LoadIndexedMemory(const fs::path& path, size_t& nIndexBytes, double& fCPU
     }
 }
 
-// Prints the figures of one file; the time per unit of the plain load, or a negative value when it
-// did not load.
-double Report(const fs::path& path)
+// The reference of the same run: the parser alone reading the file and counting its units, with no
+// document built. Seconds, or a negative value when the file did not parse.
+double ParseOnly(const fs::path& path, long long& nUnits)
+{
+    class CCounter : public xercesc::DefaultHandler
+    {
+    public:
+        void startElement(const XMLCh* const, const XMLCh* const szLocalName, const XMLCh* const,
+                          const xercesc::Attributes&) override
+        {
+            if (szLocalName[0] == u't' && szLocalName[1] == u'u' && szLocalName[2] == 0)
+                ++nUnits;
+        }
+        long long nUnits = 0;
+    };
+    xercesc::XMLPlatformUtils::Initialize();
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<xercesc::SAX2XMLReader> pReader(xercesc::XMLReaderFactory::createXMLReader());
+    CCounter counter;
+    pReader->setContentHandler(&counter);
+    pReader->setErrorHandler(&counter);
+    try
+    {
+        pReader->parse(path.string().c_str());
+    }
+    catch (...)
+    {
+        return -1;
+    }
+    nUnits = counter.nUnits;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Prints the figures of one file; the processor time per unit of the plain load, or a negative
+// value when it did not load; *pfIndexedPerUnit receives that of the load as a memory.
+double Report(const fs::path& path, double* pfIndexedPerUnit = nullptr)
 {
     const LoadResult result = LoadMemory(path);
     std::printf("file: %s\n", path.string().c_str());
@@ -142,12 +181,20 @@ double Report(const fs::path& path)
     std::printf("memory_units_per_s: %.0f\nmemory_units_per_cpu_s: %.0f\nindex_mb: %.1f\npeak_mb: %.1f\n",
                 PerSecond(fIndexed), PerSecond(fIndexedCPU), static_cast<double>(nIndexBytes) / (1024.0 * 1024.0),
                 PeakMegabytes());
+    // The same file through the parser alone, so that figures of a busy machine compare.
+    long long nParsed = 0;
+    const double fParsed = ParseOnly(path, nParsed);
+    std::printf("reference_parse_units_per_s: %.0f\nmemory_load_vs_reference_parse: %.1f\n", PerSecond(fParsed),
+                fParsed > 0 && fIndexed > 0 ? fIndexed / fParsed : 0.0);
     std::fflush(stdout);
-    return result.nUnits > 0 ? result.fSeconds / static_cast<double>(result.nUnits) : -1;
+    if (pfIndexedPerUnit)
+        *pfIndexedPerUnit = fIndexed > 0 ? fIndexedCPU / static_cast<double>(result.nUnits) : -1;
+    return result.nUnits > 0 ? result.fCPUSeconds / static_cast<double>(result.nUnits) : -1;
 }
 
-// A memory of nUnits English-German units, one per line as tools write them, with the inline codes
-// real memories carry: placeholders and paired bold or italic codes in some of the segments.
+// A memory of nUnits English-German units, one element a line and indented as tools (and this
+// program) write them, with the inline codes real memories carry: placeholders and paired bold or
+// italic codes in some of the segments.
 void WriteMemory(const fs::path& path, int nUnits)
 {
     static const char* const s_aszEnglish[] = {
@@ -185,16 +232,17 @@ void WriteMemory(const fs::path& path, int nUnits)
     };
 
     std::ofstream out(path, std::ios::binary);
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\"><header creationtool=\"bench_import\" "
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\">\n  <header creationtool=\"bench_import\" "
            "creationtoolversion=\"1\" segtype=\"sentence\" o-tmf=\"none\" adminlang=\"en\" srclang=\"en\" "
-           "datatype=\"plaintext\"/><body>\n";
+           "datatype=\"plaintext\"/>\n  <body>\n";
     for (int n = 0; n < nUnits; ++n)
     {
-        out << "<tu tuid=\"" << n + 1 << "\" creationdate=\"20240102T030405Z\"><tuv xml:lang=\"en\"><seg>"
-            << sentence(s_aszEnglish, std::size(s_aszEnglish), n) << "</seg></tuv><tuv xml:lang=\"de\"><seg>"
-            << sentence(s_aszGerman, std::size(s_aszGerman), n) << "</seg></tuv></tu>\n";
+        out << "    <tu tuid=\"" << n + 1 << "\" creationdate=\"20240102T030405Z\">\n      <tuv xml:lang=\"en\">\n"
+            << "        <seg>" << sentence(s_aszEnglish, std::size(s_aszEnglish), n)
+            << "</seg>\n      </tuv>\n      <tuv xml:lang=\"de\">\n        <seg>"
+            << sentence(s_aszGerman, std::size(s_aszGerman), n) << "</seg>\n      </tuv>\n    </tu>\n";
     }
-    out << "</body></tmx>\n";
+    out << "  </body>\n</tmx>\n";
 }
 } // namespace
 
@@ -242,14 +290,17 @@ int main(int argc, char** argv)
     // before it left to the allocator, which grows with that document. So each measured load
     // starts from what a document of its own size left, and the figures compare across sizes.
     LoadMemory(small);
-    const double fSmall = Report(small);
+    double fSmallIndexed = 0, fLargeIndexed = 0;
+    const double fSmall = Report(small, &fSmallIndexed);
     LoadMemory(middle);
     Report(middle);
     LoadMemory(large);
-    const double fLarge = Report(large);
+    const double fLarge = Report(large, &fLargeIndexed);
     fs::remove_all(folder, ec);
     if (fSmall <= 0 || fLarge <= 0)
         return 1;
     std::printf("cost_ratio_100k_vs_10k: %.2f\n", fLarge / fSmall);
+    if (fSmallIndexed > 0 && fLargeIndexed > 0)
+        std::printf("memory_cost_ratio_100k_vs_10k: %.2f\n", fLargeIndexed / fSmallIndexed);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "Shared/AppUtils_shared.h"
 #include "Shared/VRSRXDoc.h"
 #include "engine/ConvertorProgress.h"
+#include "engine/InlineMarkup.h"
+#include "engine/LanguageVariant.h"
 #include "engine/MemDocLookupPool.h"
 #include "engine/VRMemDoc.h"
 #include "engine/XLIFFDTD.h"
@@ -485,15 +487,6 @@ void ParseInto(tcNode* pNode, const wxString& sMarkup)
     ReplaceContentWithText(pNode, sMarkup);
 }
 
-bool IsSameLanguage(const wxString& sA, const wxString& sB)
-{
-    if (sA.empty() || sB.empty())
-        return false;
-    const wxString a = tStrToLower(sA);
-    const wxString b = tStrToLower(sB);
-    return a == b || b.StartsWith(a + L"-") || a.StartsWith(b + L"-");
-}
-
 // The proposal's target without inline codes. Each code element ends at its own end tag or is
 // self-closing, so a self-closing code never takes the text up to a later code with it.
 wxString StripCodes(const wxString& sText)
@@ -505,6 +498,46 @@ wxString StripCodes(const wxString& sText)
         s = tRegReplace(s, L"<" + sName + L"(?:\\s[^>]*?)?(?:/>|>.*?</" + sName + L">)", wxString(), true);
     }
     return s;
+}
+
+// The segment of a unit that was looked up: its seg-source for the whole unit (-1), else the mrk
+// numbered nNumber below it (a sub-flow's segments lie deeper). Null when there is none.
+const tcNode* FindLookedUpSegment(const tcNode* pTransUnit, int nNumber)
+{
+    const SXLIFFDTD& dtd = *Context().pXLIFFDTD;
+    const tcNode* pSegSource =
+        dtd.m_pSegSourceElement ? pTransUnit->GetNthChildOfElementType(dtd.m_pSegSourceElement->GetID(), 0) : nullptr;
+    if (!pSegSource || nNumber == -1)
+        return pSegSource;
+    const wxString sMid = FormatInt(nNumber);
+    std::vector<const tcNode*> apStack{pSegSource};
+    while (!apStack.empty())
+    {
+        const tcNode* pNode = apStack.back();
+        apStack.pop_back();
+        if (pNode != pSegSource && pNode->GetElementName() == L"mrk" && pNode->GetAttributeSByName(L"mid") == sMid)
+            return pNode;
+        for (auto it = pNode->GetChildren().rbegin(); it != pNode->GetChildren().rend(); ++it)
+            if ((*it)->IsElementNode())
+                apStack.push_back(*it);
+    }
+    return nullptr;
+}
+
+// Fills pNode with a proposal's target, its codes put onto the segment's own codes as the
+// translator's "Use" does, so that formatting stays on the same words. Without the segment the
+// codes are left out.
+void FillWithCodes(tcNode* pNode, const wxString& sProposal, const tcNode* pSegment)
+{
+    if (!pSegment)
+    {
+        ParseInto(pNode, StripCodes(sProposal));
+        return;
+    }
+    ParseInto(pNode, sProposal);
+    std::vector<tcNode*> apSourceTags, apTargetTags;
+    CollectInlineTags(pSegment, apSourceTags);
+    SyncInlineTags(Context().pDoc, pNode, apSourceTags, apTargetTags, true);
 }
 
 // The mrk kind under seg-source with its mtype and mid attributes, declared when missing.
@@ -1004,7 +1037,7 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
     int nBestScore = 0;
     for (const CVRMemDocMatch& match : aMatches)
     {
-        if (match.m_nScore > nBestScore && IsSameLanguage(match.m_sLanguage, ctx.sTargetLanguage))
+        if (match.m_nScore > nBestScore && tIsSameLanguageOrVariant(match.m_sLanguage, ctx.sTargetLanguage))
         {
             nBestScore = match.m_nScore;
             pBest = &match;
@@ -1013,7 +1046,6 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
     if (!pBest || nBestScore < ctx.nThreshold)
         return;
 
-    const wxString sFill = StripCodes(pBest->m_sTarget);
     const int nTargetID = dtd.m_pTargetElement ? dtd.m_pTargetElement->GetID() : -1;
     tcNode* pTarget = pTransUnit->GetNthChildOfElementType(nTargetID, 0);
     if (!pTarget)
@@ -1025,7 +1057,7 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
     }
     if (nNumber == -1)
     {
-        ParseInto(pTarget, sFill);
+        FillWithCodes(pTarget, pBest->m_sTarget, FindLookedUpSegment(pTransUnit, -1));
         return;
     }
     tcElement* pMrkElement = nullptr;
@@ -1036,7 +1068,7 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
     if (!pMrk)
         return;
     pTarget->AddChildLast(pMrk);
-    ParseInto(pMrk, sFill);
+    FillWithCodes(pMrk, pBest->m_sTarget, FindLookedUpSegment(pTransUnit, nNumber));
     pMrk->SetAttributeRawByString(pMtype, L"seg", false, L",");
     pMrk->SetAttributeRawByString(pMid, FormatInt(nNumber), false, L",");
 }

@@ -234,5 +234,6 @@ void AddSegmentMarker(int nNumber, const wxString& sMarkup, tcNode* pSegSource, 
 // in the order the look-ups were asked (nothing else is added to a trans-unit after its look-ups).
 void AddMemoryMatches(tcNode* pTransUnit, const wxString& sText, int nNumber);
 // The writing half of AddMemoryMatches: the proposals of a look-up as alt-trans, and the pre-filled
-// target.
+// target, whose codes are the segment's own put where the proposal's stand (SyncInlineTags); the
+// segment (seg-source, or its mrk nNumber) must be written before.
 void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& aMatches, int nNumber);

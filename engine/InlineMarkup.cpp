@@ -16,7 +16,7 @@ namespace
 {
 template <typename T> bool IsCodeName(const T& sName)
 {
-    return sName == L"ph" || sName == L"bpt" || sName == L"ept" || sName == L"it";
+    return sName == L"ph" || sName == L"bpt" || sName == L"ept" || sName == L"it" || sName == L"ut";
 }
 
 // The wrappers StripInlineMarkup removes; the first four are codes, whose content is the document's
@@ -57,25 +57,45 @@ tcNode* CopyOf(tcDocument* pDoc, const tcNode* pSource)
 }
 
 // Whether nothing but codes and blanks comes before pCode in its segment.
-bool StandsBeforeText(const tcNode* pCode)
+// Whether only blanks and codes stand between the code and its parent's start (bBefore) or end.
+bool StandsBeyondText(const tcNode* pCode, bool bBefore)
 {
     const tcNode* pParent = pCode->GetParent();
     if (!pParent)
         return false;
-    for (const tcNode* pSibling : pParent->GetChildren())
+    const auto& apChildren = pParent->GetChildren();
+    const auto standsAlone = [pCode](auto itBegin, auto itEnd)
     {
-        if (pSibling == pCode)
-            return true;
-        if (pSibling->IsClass(NODE_TEXTNODE))
+        for (auto it = itBegin; it != itEnd; ++it)
         {
-            const wxString& sText = static_cast<const tcText*>(pSibling)->GetText();
-            if (std::any_of(sText.begin(), sText.end(), [](wxUniChar c) { return !std::iswspace(c); }))
+            const tcNode* pSibling = *it;
+            if (pSibling == pCode)
+                return true;
+            if (pSibling->IsClass(NODE_TEXTNODE))
+            {
+                const wxString& sText = static_cast<const tcText*>(pSibling)->GetText();
+                if (std::any_of(sText.begin(), sText.end(), [](wxUniChar c) { return !std::iswspace(c); }))
+                    return false;
+            }
+            else if (!pSibling->IsElementNode() || !IsCodeName(pSibling->GetElementName()))
                 return false;
         }
-        else if (!pSibling->IsElementNode() || !IsCodeName(pSibling->GetElementName()))
-            return false;
-    }
-    return false;
+        return false;
+    };
+    return bBefore ? standsAlone(apChildren.begin(), apChildren.end())
+                   : standsAlone(apChildren.rbegin(), apChildren.rend());
+}
+
+bool StandsBeforeText(const tcNode* pCode)
+{
+    return StandsBeyondText(pCode, true);
+}
+
+// A code with text on neither side only wraps the segment (a paragraph's tags), one with text on
+// both sides stands inside the sentence.
+bool StandsAfterText(const tcNode* pCode)
+{
+    return StandsBeyondText(pCode, false);
 }
 
 bool SameCode(const tcNode* pTarget, const tcNode* pSource)
@@ -84,6 +104,174 @@ bool SameCode(const tcNode* pTarget, const tcNode* pSource)
                                ? pTarget->GetElement() == pSource->GetElement()
                                : pTarget->GetElementName() == pSource->GetElementName();
     return bSameKind && pTarget->GenerateXML() == pSource->GenerateXML();
+}
+
+enum class teCodeRole
+{
+    Alone,
+    Opening,
+    Closing,
+};
+
+// What a code is, independent of the tool that wrote it: a memory's "<bpt i=\"1\">&lt;b&gt;</bpt>"
+// and a project's "<bpt id=\"4\" ctype=\"bold\"><![CDATA[<b>]]></bpt>" are the same code.
+struct SCode
+{
+    const tcNode* pNode = nullptr;
+    teCodeRole eRole = teCodeRole::Alone;
+    // The native tag, trimmed, and its lower-case name without a trailing number (a tool that
+    // numbers its tags writes "<b0>" for "<b>").
+    wxString sNative;
+    wxString sTagName;
+    // What pairs an opening code with its closing one within the segment ("i" in memories, "id" in
+    // projects); empty for codes that pair with nothing here.
+    wxString sPair;
+    // Text stands before it and after it in the segment.
+    bool bInside = false;
+};
+
+wxString NativeTagName(const wxString& sNative)
+{
+    size_t i = 0;
+    while (i < sNative.length() && (sNative[i] == L'<' || sNative[i] == L'/'))
+        ++i;
+    if (i == 0)
+        return wxString();
+    size_t nEnd = i;
+    while (nEnd < sNative.length() && (std::iswalnum(static_cast<wint_t>(sNative[nEnd].GetValue())) || sNative[nEnd] == L':' ||
+                                       sNative[nEnd] == L'-' || sNative[nEnd] == L'_'))
+        ++nEnd;
+    size_t nNameEnd = nEnd;
+    while (nNameEnd > i + 1 && std::iswdigit(static_cast<wint_t>(sNative[nNameEnd - 1].GetValue())))
+        --nNameEnd;
+    return sNative.substr(i, nNameEnd - i).Lower();
+}
+
+SCode DescribeCode(const tcNode* pNode)
+{
+    SCode code;
+    code.pNode = pNode;
+    const wxString sName = pNode->GetElementName();
+    if (sName == L"bpt" || sName == L"ept")
+    {
+        code.eRole = sName == L"bpt" ? teCodeRole::Opening : teCodeRole::Closing;
+        code.sPair = pNode->GetAttributeSByName(L"i");
+        if (code.sPair.empty())
+            code.sPair = pNode->GetAttributeSByName(L"id");
+    }
+    else if (sName == L"it")
+    {
+        const wxString sPos = pNode->GetAttributeSByName(L"pos");
+        code.eRole = sPos == L"begin" ? teCodeRole::Opening : sPos == L"end" ? teCodeRole::Closing : teCodeRole::Alone;
+    }
+    code.sNative = tCodeText(pNode);
+    code.sNative.Trim(true).Trim(false);
+    code.sTagName = NativeTagName(code.sNative);
+    code.bInside = !StandsBeforeText(pNode) && !StandsAfterText(pNode);
+    return code;
+}
+
+// Which codes wrap the segment's whole text: a code alone or with its partner outside the segment
+// that stands before or after all text, and a pair whose opening stands before all text and whose
+// closing stands after it.
+std::vector<bool> WrappingCodes(const std::vector<SCode>& aCodes)
+{
+    std::vector<bool> abWraps(aCodes.size(), false);
+    for (size_t i = 0; i < aCodes.size(); ++i)
+    {
+        const SCode& code = aCodes[i];
+        if (code.bInside)
+            continue;
+        const bool bBefore = StandsBeforeText(code.pNode);
+        const bool bAfter = StandsAfterText(code.pNode);
+        if (code.sPair.empty() || code.eRole == teCodeRole::Alone)
+        {
+            abWraps[i] = true;
+            continue;
+        }
+        for (size_t k = 0; k < aCodes.size(); ++k)
+        {
+            const SCode& other = aCodes[k];
+            if (k == i || other.sPair != code.sPair || other.eRole == code.eRole || other.eRole == teCodeRole::Alone)
+                continue;
+            abWraps[i] = code.eRole == teCodeRole::Opening ? bBefore && StandsAfterText(other.pNode)
+                                                             : bAfter && StandsBeforeText(other.pNode);
+            break;
+        }
+    }
+    return abWraps;
+}
+
+// For every target code the index of the source code it stands for, or -1. A code is matched by
+// what it is before where it stands: the same code, then the same native tag, then the partner of
+// a matched code, then the same tag name, and only then the next free code of its kind, preferring
+// codes inside the sentence to those around it. Each source code serves once.
+std::vector<int> MatchCodes(const std::vector<SCode>& aSource, const std::vector<SCode>& aTarget)
+{
+    std::vector<int> aMatch(aTarget.size(), -1);
+    std::vector<bool> abUsed(aSource.size(), false);
+    const auto pass = [&](auto fits)
+    {
+        for (size_t j = 0; j < aTarget.size(); ++j)
+        {
+            if (aMatch[j] >= 0)
+                continue;
+            for (size_t i = 0; i < aSource.size(); ++i)
+            {
+                if (abUsed[i] || aSource[i].eRole != aTarget[j].eRole || !fits(aSource[i], aTarget[j], j))
+                    continue;
+                aMatch[j] = static_cast<int>(i);
+                abUsed[i] = true;
+                break;
+            }
+        }
+    };
+    // The source code that the partner of target code j stands for, or null.
+    const auto partnerSource = [&](size_t j) -> const SCode*
+    {
+        const SCode& t = aTarget[j];
+        if (t.sPair.empty() || t.eRole == teCodeRole::Alone)
+            return nullptr;
+        for (size_t k = 0; k < aTarget.size(); ++k)
+        {
+            if (k != j && aMatch[k] >= 0 && aTarget[k].sPair == t.sPair && aTarget[k].eRole != t.eRole &&
+                aTarget[k].eRole != teCodeRole::Alone)
+                return &aSource[static_cast<size_t>(aMatch[k])];
+        }
+        return nullptr;
+    };
+    const auto pairsWithMatch = [&](const SCode& s, const SCode&, size_t j)
+    {
+        const SCode* pPartner = partnerSource(j);
+        return pPartner && !s.sPair.empty() && s.sPair == pPartner->sPair;
+    };
+
+    pass([](const SCode& s, const SCode& t, size_t) { return SameCode(t.pNode, s.pNode); });
+    pass([](const SCode& s, const SCode& t, size_t) { return !t.sNative.empty() && s.sNative == t.sNative; });
+    pass(pairsWithMatch);
+    pass([](const SCode& s, const SCode& t, size_t) { return !t.sTagName.empty() && s.sTagName == t.sTagName; });
+    pass(pairsWithMatch);
+    // The rest by kind and order, first onto the sentence's own codes, then onto those around it.
+    pass([&](const SCode& s, const SCode&, size_t j) { return s.bInside && !partnerSource(j); });
+    pass(pairsWithMatch);
+    pass([&](const SCode&, const SCode&, size_t j) { return !partnerSource(j); });
+    pass(pairsWithMatch);
+    return aMatch;
+}
+
+// Replaces every hi element below pNode by its content: a memory's highlighting is no code of the
+// segment, and its words are the translation's.
+void UnwrapHighlights(tcDocument* pDoc, tcNode* pNode)
+{
+    for (int i = 0; i < pNode->GetNumChildren(); ++i)
+    {
+        tcNode* pChild = pNode->GetChild(i);
+        if (!pChild->IsElementNode() || IsCodeName(pChild->GetElementName()))
+            continue;
+        UnwrapHighlights(pDoc, pChild);
+        if (pChild->GetElementName() == L"hi")
+            i = tUnwrapNode(pDoc, pChild) - 1;
+    }
 }
 
 // Characters that are each a word: CJK ideographs, hiragana, katakana (with their half-width forms).
@@ -339,44 +527,67 @@ void CollectInlineTags(const tcNode* pNode, std::vector<tcNode*>& apTags)
 }
 
 void SyncInlineTags(tcDocument* pDoc, tcNode* pTarget, const std::vector<tcNode*>& apSourceTags,
-                    std::vector<tcNode*>& apTargetTags)
+                    std::vector<tcNode*>& apTargetTags, bool bWrapLikeSource)
 {
     if (!pDoc || !pTarget)
         return;
-    while (apTargetTags.size() > apSourceTags.size())
+    UnwrapHighlights(pDoc, pTarget);
+    apTargetTags.clear();
+    CollectInlineTags(pTarget, apTargetTags);
+
+    std::vector<SCode> aSource, aTarget;
+    for (const tcNode* p : apSourceTags)
+        aSource.push_back(DescribeCode(p));
+    for (const tcNode* p : apTargetTags)
+        aTarget.push_back(DescribeCode(p));
+    std::vector<int> aMatch = MatchCodes(aSource, aTarget);
+    if (bWrapLikeSource)
     {
-        pDoc->DeleteTreeFromDoc(apTargetTags.back());
-        apTargetTags.pop_back();
+        // The codes that wrap the source's whole text wrap the translation's: they are placed anew.
+        const std::vector<bool> abWraps = WrappingCodes(aSource);
+        for (int& nMatch : aMatch)
+            if (nMatch >= 0 && abWraps[static_cast<size_t>(nMatch)])
+                nMatch = -1;
     }
-    // A target without codes (a memory proposal, plain typing) gets the codes that open the
-    // source's text before its own text, so that a paragraph or a link still wraps the translation.
-    const bool bBareTarget = apTargetTags.empty();
-    int nLeading = 0;
-    for (size_t i = apTargetTags.size(); i < apSourceTags.size(); ++i)
-    {
-        tcNode* pCopy = CopyOf(pDoc, apSourceTags[i]);
-        if (!pCopy)
-            continue;
-        if (bBareTarget && StandsBeforeText(apSourceTags[i]))
-            pTarget->InsertChild(pCopy, nLeading++);
-        else
-            pTarget->AddChildLast(pCopy);
-    }
+
+    std::vector<bool> abPlaced(apSourceTags.size(), false);
     for (size_t j = 0; j < apTargetTags.size(); ++j)
     {
         tcNode* pOld = apTargetTags[j];
-        if (SameCode(pOld, apSourceTags[j]))
+        if (aMatch[j] < 0)
+        {
+            // Put anywhere, it would wrap the wrong words.
+            pDoc->DeleteTreeFromDoc(pOld);
+            continue;
+        }
+        const tcNode* pSource = apSourceTags[static_cast<size_t>(aMatch[j])];
+        abPlaced[static_cast<size_t>(aMatch[j])] = true;
+        if (SameCode(pOld, pSource))
             continue;
         tcNode* pParent = pOld->GetParent();
         const int nIndex = pOld->FindOurIndex();
         pDoc->DeleteTreeFromDoc(pOld);
-        tcNode* pCopy = CopyOf(pDoc, apSourceTags[j]);
+        tcNode* pCopy = CopyOf(pDoc, pSource);
         if (pCopy && pParent)
             pParent->InsertChild(pCopy, nIndex);
-        // Never leave the caller a pointer to the deleted node.
-        apTargetTags[j] = pCopy;
     }
-    apTargetTags.erase(std::remove(apTargetTags.begin(), apTargetTags.end(), nullptr), apTargetTags.end());
+    // The source's codes the target lacks: those that open the source before its text open the
+    // target too, so that a paragraph or a link still wraps the translation; the rest go at the end.
+    int nLeading = 0;
+    for (size_t i = 0; i < apSourceTags.size(); ++i)
+    {
+        if (abPlaced[i])
+            continue;
+        tcNode* pCopy = CopyOf(pDoc, apSourceTags[i]);
+        if (!pCopy)
+            continue;
+        if (StandsBeforeText(apSourceTags[i]))
+            pTarget->InsertChild(pCopy, nLeading++);
+        else
+            pTarget->AddChildLast(pCopy);
+    }
+    apTargetTags.clear();
+    CollectInlineTags(pTarget, apTargetTags);
 }
 
 void StripInlineMarkup(wxString& sText)
@@ -463,4 +674,31 @@ void StripInlineMarkup(wxString& sText)
     }
     sOut.append(s, nFrom, std::wstring::npos);
     sText = wxString(sOut);
+}
+
+wxString tCodeText(const tcNode* pNode)
+{
+    wxString sText;
+    for (const tcNode* pChild : pNode->GetChildren())
+    {
+        if (pChild->IsClass(NODE_TEXTNODE))
+            sText += static_cast<const tcText*>(pChild)->GetText();
+        else if (pChild->IsClass(NODE_CDATA))
+            sText += static_cast<const tcCDATA*>(pChild)->GetText();
+        else
+            sText += tCodeText(pChild);
+    }
+    return sText;
+}
+
+int tUnwrapNode(tcDocument* pDoc, tcNode* pNode)
+{
+    tcNode* pParent = pNode->GetParent();
+    if (!pParent)
+        return 0;
+    int nAt = pNode->FindOurIndex();
+    while (pNode->GetNumChildren() > 0)
+        pParent->InsertChild(pNode->GetChild(0), nAt++);
+    pDoc->DeleteTreeFromMem(pNode);
+    return nAt;
 }

@@ -20,7 +20,7 @@ int CountWords(const wxString& sText);
 // The text a reader of the document sees in a segment's XML: text and CDATA outside inline codes,
 // with references decoded, as runs split where a code stands (a line break, a non-breaking space or
 // a table cell kept in a code still parts the words on either side); empty runs are left out. The
-// codes (ph, bpt, ept, it) with everything inside them, their own markup and any sub-flow (which
+// codes (ph, bpt, ept, it, ut) with everything inside them, their own markup and any sub-flow (which
 // the project counts as a segment of its own), and translation notes are left out; the mrk and sub
 // wrappers outside codes give their text and split nothing. sXML is escaped element content as
 // GenerateXMLChildren(true, true) writes it; comments and processing instructions give nothing, and
@@ -39,21 +39,28 @@ bool HasVisibleText(const wxString& sXML);
 // an empty result. Any thread.
 wxString TrimEdgeCodes(const wxString& sXML);
 
-// Appends to apTags the outermost inline codes (ph, bpt, ept, it) below pNode, or pNode itself
+// Appends to apTags the outermost inline codes (ph, bpt, ept, it, ut) below pNode, or pNode itself
 // when it is one, in document order; nothing inside a code is looked at. A null node adds nothing.
 void CollectInlineTags(const tcNode* pNode, std::vector<tcNode*>& apTags);
 
-// Makes the target's outermost inline codes equal to the source's, position by position, so that a
-// translator can move text but not change, drop or invent codes. apSourceTags and apTargetTags come
-// from CollectInlineTags on the source and on pTarget. Surplus target codes are deleted from pDoc
-// (DeleteTreeFromDoc: the document is marked changed) and removed from apTargetTags; missing ones
-// are appended as copies at the end of pTarget (not added to apTargetTags), except that a target
-// without any code gets the source's codes that stand before the source's text at its start; a
-// code that differs in
-// kind or XML is deleted and a copy of the source code takes its place, and apTargetTags then holds
-// the copy. Copies are allocated in pDoc. Does nothing for a null document or target.
+// Makes the target's outermost inline codes the source's, so that a translator can move text but
+// not change, drop or invent codes, and a memory's proposal keeps its formatting on the same words.
+// apSourceTags comes from CollectInlineTags on the source; apTargetTags is refilled from pTarget.
+// Each target code is matched to the source code it stands for by what it is, before where it
+// stands: an equal code, then one carrying the same native tag ("<b>", however the tool that wrote
+// it encodes it), then the partner of a matched code, then the same tag name ("<b0>" is "<b>"), and
+// only then the next free code of the same kind (opening, closing, alone; paired as in the target),
+// the sentence's own codes before those around it. A matched code takes the source code's exact
+// form in place; a code that matches none is deleted rather than put on the wrong words. The
+// source codes left over are copied in: those before the source's text at the target's start, the
+// rest at its end. hi elements of a memory's target are unwrapped. Copies are allocated in pDoc;
+// deletions go through DeleteTreeFromDoc (the document is marked changed). On return apTargetTags
+// lists the target's codes in document order. Does nothing for a null document or target.
+// bWrapLikeSource, for a proposal whose codes were placed around another sentence: the codes that
+// wrap the source's whole text (a paragraph, a sentence in bold) are placed anew around the whole
+// target, and only the codes inside the sentence stay where the proposal put them.
 void SyncInlineTags(tcDocument* pDoc, tcNode* pTarget, const std::vector<tcNode*>& apSourceTags,
-                    std::vector<tcNode*>& apTargetTags);
+                    std::vector<tcNode*>& apTargetTags, bool bWrapLikeSource = false);
 
 // Replaces each bpt, ept, ph, it, sub and mrk element in the XML text by its content, in place, so
 // that only the text and the codes' own markup remain; an empty element (<ph/>) disappears. The text
@@ -64,3 +71,12 @@ void SyncInlineTags(tcDocument* pDoc, tcNode* pTarget, const std::vector<tcNode*
 // code does counts as an element, so "H<bpt><sub></bpt>2<ept></sub></ept>O" gives "H<sub>2</sub>O".
 // A tag that is opened and never closed, or a stray end tag, stays in the text.
 void StripInlineMarkup(wxString& sText);
+
+// The text a code carries: its text and CDATA, those of its sub-flows included, as one text (for a
+// code of a document, the document's own tag: "<b>").
+wxString tCodeText(const tcNode* pNode);
+
+// Puts pNode's children in its place in its parent, in order, and deletes pNode from pDoc's memory.
+// Returns the index in the parent after the last child moved; 0 (and nothing done) for a node
+// without parent.
+int tUnwrapNode(tcDocument* pDoc, tcNode* pNode);

@@ -1,5 +1,6 @@
 #include "engine/VRMemDoc.h"
 
+#include "engine/InlineMarkup.h"
 #include "engine/VRMemDocIndex.h"
 #include "import/TMXImporter.h"
 #include "Shared/AppUtils_shared.h"
@@ -26,6 +27,7 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <iterator>
 #include <mutex>
 #include <shared_mutex>
@@ -43,6 +45,56 @@ constexpr int kAssertSegmentWithoutLanguage = 505; // a segment indexed without 
 
 const wchar_t* const kszNoHandler = L"Could not assign an IO handler for type TMX";
 const char* const kaszCodeKinds[] = {"ph", "bpt", "ept", "it"};
+// Kinds a key text does not keep as they stand: the codes (ut is an older tool's unknown tag) and
+// hi, whose words are text of the sentence.
+const char* const kaszKeyKinds[] = {"ph", "bpt", "ept", "it", "ut", "hi"};
+
+// Whether a code stands for a line break: a native "<br>" in any form, the convertors' own
+// "<newline>" and "<carriagereturn>", or only line feeds.
+bool IsLineBreakCode(const tcNode* pCode)
+{
+    wxString sNative = tCodeText(pCode);
+    if (sNative.find_first_of(L"\r\n") != wxString::npos && sNative.find_first_not_of(L" \t\r\n") == wxString::npos)
+        return true;
+    sNative.Trim(true).Trim(false);
+    if (!sNative.StartsWith(L"<"))
+        return false;
+    size_t nEnd = 1;
+    while (nEnd < sNative.length() && std::iswalpha(static_cast<wint_t>(sNative[nEnd].GetValue())))
+        ++nEnd;
+    if (nEnd < sNative.length() && sNative[nEnd] != L'>' && sNative[nEnd] != L'/' &&
+        !std::iswspace(static_cast<wint_t>(sNative[nEnd].GetValue())))
+        return false;
+    const wxString sName = sNative.substr(1, nEnd - 1).Lower();
+    return sName == L"br" || sName == L"newline" || sName == L"carriagereturn";
+}
+
+// Turns a copy of a seg into what its key text holds: codes out, a line-break code a mark that
+// becomes a blank inside the sentence (it reads with a blank there, as the project's segment
+// does), hi unwrapped.
+void ReduceToKeyContent(tcDocument* pDoc, tcNode* pNode)
+{
+    for (int i = 0; i < pNode->GetNumChildren(); ++i)
+    {
+        tcNode* pChild = pNode->GetChild(i);
+        if (!pChild->GetElement())
+            continue;
+        const wxString sName = pChild->GetElementName();
+        if (sName == L"ph" || sName == L"bpt" || sName == L"ept" || sName == L"it" || sName == L"ut")
+        {
+            const bool bBlank = IsLineBreakCode(pChild);
+            pDoc->DeleteTreeFromMem(pChild);
+            if (bBlank)
+                pNode->InsertChild(pDoc->AllocateTextNode(wxString(CVRMemDocIndex::kLineBreakMark)), i);
+            else
+                --i;
+            continue;
+        }
+        ReduceToKeyContent(pDoc, pChild);
+        if (sName == L"hi")
+            i = tUnwrapNode(pDoc, pChild) - 1;
+    }
+}
 
 // What the user is told about a file that failed to load: the loader's first error, passing over
 // warnings that did not stop it, with the line and column where the parser had them (a file that
@@ -317,10 +369,10 @@ void CVRMemDoc::FindVocabulary()
     }
     if (!m_pSegElement)
         m_pSegElement = pDTD->FindElementByName("seg");
-    if (m_apCodeElements.size() < std::size(kaszCodeKinds))
+    if (m_apCodeElements.size() < std::size(kaszKeyKinds))
     {
         m_apCodeElements.clear();
-        for (const char* szName : kaszCodeKinds)
+        for (const char* szName : kaszKeyKinds)
             if (tcElement* pKind = pDTD->FindElementByName(szName))
                 m_apCodeElements.push_back(pKind);
     }
@@ -372,19 +424,7 @@ void CVRMemDoc::IndexSegHeld(CVRMemDocIndex* pIndex, tcNode* pSeg)
     if (!pIndex || !pSeg)
         return;
     FindVocabulary();
-    wxString sKey;
-    if (!HoldsKind(pSeg, m_apCodeElements))
-        sKey = pSeg->GenerateXMLChildren(true, true); // what the copy without codes would give
-    else
-    {
-        tcNode* pCopy = m_pDoc->AllocateElement(pSeg->GetElement(), false);
-        tcCloneContext context;
-        for (tcElement* pKind : m_apCodeElements)
-            context.Ignore(pKind);
-        pCopy->CloneTree(pSeg, &context);
-        sKey = pCopy->GenerateXMLChildren(true, true);
-        m_pDoc->DeleteTreeFromMem(pCopy);
-    }
+    const wxString sKey = KeyOf(pSeg);
     pIndex->AddText(sKey);
     pIndex->AddEntry(sKey, pSeg);
     ++m_nRevision;
@@ -427,21 +467,50 @@ wxString CVRMemDoc::MakeKeyHeld(const wxString& sText)
 {
     FindVocabulary();
     tcNode* pSeg = MakeSeg(sText);
-    wxString sKey;
-    if (!HoldsKind(pSeg, m_apCodeElements))
-        sKey = pSeg->GenerateXMLChildren(true, true);
-    else
-    {
-        tcNode* pCopy = m_pDoc->AllocateElement(m_pSegElement, false);
-        tcCloneContext context;
-        for (tcElement* pKind : m_apCodeElements)
-            context.Ignore(pKind);
-        pCopy->CloneTree(pSeg, &context);
-        sKey = pCopy->GenerateXMLChildren(true, true);
-        m_pDoc->DeleteTreeFromMem(pCopy);
-    }
+    const wxString sKey = KeyOf(pSeg);
     m_pDoc->DeleteTreeFromMem(pSeg);
     return sKey;
+}
+
+wxString CVRMemDoc::KeyOf(const tcNode* pSeg)
+{
+    if (!HoldsKind(pSeg, m_apCodeElements))
+        return pSeg->GenerateXMLChildren(true, true); // what the reduced copy would give
+    wxString sKey;
+    AppendKeyText(pSeg, sKey);
+    return CVRMemDocIndex::ResolveLineBreaks(sKey);
+}
+
+void CVRMemDoc::AppendKeyText(const tcNode* pNode, wxString& sKey)
+{
+    // Most segs hold only text and codes: the children are written one by one as the content would
+    // be, and only an element that holds codes deeper down is copied and reduced.
+    for (const tcNode* pChild : pNode->GetChildren())
+    {
+        if (!pChild->GetElement())
+        {
+            sKey += pChild->GenerateXML(true, true);
+            continue;
+        }
+        const wxString sName = pChild->GetElementName();
+        if (sName == L"ph" || sName == L"bpt" || sName == L"ept" || sName == L"it" || sName == L"ut")
+        {
+            if (IsLineBreakCode(pChild))
+                sKey += CVRMemDocIndex::kLineBreakMark;
+        }
+        else if (sName == L"hi")
+            AppendKeyText(pChild, sKey);
+        else if (!HoldsKind(pChild, m_apCodeElements))
+            sKey += pChild->GenerateXML(true, true);
+        else
+        {
+            tcNode* pCopy = m_pDoc->AllocateElement(pChild->GetElement(), false);
+            pCopy->CloneTree(pChild);
+            ReduceToKeyContent(m_pDoc.get(), pCopy);
+            sKey += pCopy->GenerateXML(true, true);
+            m_pDoc->DeleteTreeFromMem(pCopy);
+        }
+    }
 }
 
 tcNode* CVRMemDoc::MakeTuv(const wxString& sLanguage, const wxString& sText, tcNode** ppSeg)

@@ -198,6 +198,11 @@ private:
                            const wxString& sLanguage) const;
     // Unindexes the variant's segs and deletes it.
     void RemoveVariantHeld(tcNode* pTuv);
+    // The key text of a seg: its content as XML with the codes left out (a line-break code inside
+    // the text leaves a blank) and hi unwrapped. m_mutex held, vocabulary found.
+    wxString KeyOf(const tcNode* pSeg);
+    // Appends the key text of pNode's children, line-break codes as CVRMemDocIndex::kLineBreakMark.
+    void AppendKeyText(const tcNode* pNode, wxString& sKey);
     void BuildSkeleton();
     void CompleteVocabulary();
     void FindVocabulary();
@@ -219,7 +224,7 @@ private:
     tcElement* m_pTUVElement = nullptr;
     tcElement* m_pSegElement = nullptr;
     tcAttribute* m_pTUVLangAttr = nullptr;
-    // Kinds left out of key texts.
+    // Kinds a key text does not hold as they stand (codes, hi).
     std::vector<tcElement*> m_apCodeElements;
     bool m_bHandlerRegistered = false;
     // The number of element kinds when FindVocabulary last looked.

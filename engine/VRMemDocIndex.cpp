@@ -240,10 +240,28 @@ wxString CVRMemDocIndex::StripCodes(const wxString& sText)
 {
     if (sText.find('<') == wxString::npos)
         return sText;
-    wxString s = tRegReplace(sText, "<ph.*?</ph>", wxString(), true);
+    // A code that stands for a line break inside the text reads as a blank, as it does in the
+    // memory's key texts; at the text's start or end it is no part of the sentence.
+    wxString s = tRegReplace(sText,
+                             L"<(ph|bpt|ept|it)(?:\\s[^>]*)?>(?:<!\\[CDATA\\[)?\\s*(?:(?:<|&lt;)"
+                             L"(?:[bB][rR]|newline|carriagereturn)(?![\\w:-])[^<]*?|(?:\\r|\\n)+)\\s*(?:\\]\\]>)?</\\1>",
+                             wxString(kLineBreakMark), true);
+    s = tRegReplace(s, "<ph.*?</ph>", wxString(), true);
     s = tRegReplace(s, "<bpt.*?</bpt>", wxString(), true);
     s = tRegReplace(s, "<ept.*?</ept>", wxString(), true);
-    return tRegReplace(s, "<it.*?</it>", wxString(), true);
+    return ResolveLineBreaks(tRegReplace(s, "<it.*?</it>", wxString(), true));
+}
+
+wxString CVRMemDocIndex::ResolveLineBreaks(const wxString& sText)
+{
+    if (sText.find(kLineBreakMark) == wxString::npos)
+        return sText;
+    const size_t nFirst = sText.find_first_not_of(kLineBreakMark);
+    if (nFirst == wxString::npos)
+        return wxString();
+    wxString s = sText.substr(nFirst, sText.find_last_not_of(kLineBreakMark) - nFirst + 1);
+    s.Replace(wxString(kLineBreakMark), L" ");
+    return s;
 }
 
 int64_t CVRMemDocIndex::FindID(std::u16string_view sText) const

@@ -92,9 +92,17 @@ public:
     int GetNumListedTexts() const { return m_nListedTexts; }
     size_t GetMemoryUsage() const;
 
-    // The query with every "<ph.*?</ph>", then "<bpt.*?</bpt>", "<ept.*?</ept>" and "<it.*?</it>"
+    // The query with every code that stands for a line break (a native "<br>", the convertors'
+    // "<newline>" and "<carriagereturn>", or only line feeds) made a blank inside the text and
+    // dropped at its start and end
+    // made a blank, then every "<ph.*?</ph>", "<bpt.*?</bpt>", "<ept.*?</ept>" and "<it.*?</it>"
     // removed, in that order ("." also matches line breaks).
     static wxString StripCodes(const wxString& sText);
+    // Where a line-break code stood while codes are taken out of a text: a noncharacter, which no
+    // text holds and XML writes as it is.
+    static constexpr wchar_t kLineBreakMark = L'\uFDD0';
+    // The text with the marks at its start and end dropped and every other one made a blank.
+    static wxString ResolveLineBreaks(const wxString& sText);
     // The score of an edit distance d between texts whose longer one has m units: (m - d) / m * 100
     // in single precision, truncated. m must be above 0 and d at most m.
     static int Score(uint32_t d, uint32_t m);

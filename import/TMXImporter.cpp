@@ -34,6 +34,8 @@ CTMXImporter::CTMXImporter() : CXMLFormatImporter(s_format)
 {
     tcDebugInfo dbg("CTMXImporter::CTMXImporter");
     m_sSeparator = "%n%n";
+    // Tools write segments with line breaks and tabs without declaring xml:space="preserve".
+    m_bKeepLineBreaks = true;
 }
 
 CTMXImporter::~CTMXImporter()

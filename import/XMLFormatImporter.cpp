@@ -4,6 +4,7 @@
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tDTDHelpers.h"
 #include "varnak/include/tString.h"
+#include "varnak/include/tcNode.h"
 #include "varnak/include/tcDTD.h"
 #include "varnak/include/tcDebugInfo.h"
 #include "varnak/include/tcDictionary.h"
@@ -62,6 +63,8 @@ SExportOptions CXMLFormatImporter::GetExportOptions() const
 
 void CXMLFormatImporter::startDocument()
 {
+    m_pHeldLayoutParent = nullptr;
+    m_sHeldLayout.clear();
     // A parse that stopped at a fatal error leaves elements open; the next one starts afresh.
     m_nDepth = 0;
     m_bOwnRoot = false;
@@ -101,8 +104,61 @@ void CXMLFormatImporter::startElement(const XMLCh* const uri, const XMLCh* const
     CXMLImporter::startElement(uri, localname, qname, attrs);
 }
 
+void CXMLFormatImporter::characters(const XMLCh* const chars, const XMLSize_t length)
+{
+    if (HoldLayout(chars, length))
+        return;
+    AddHeldLayout();
+    CXMLImporter::characters(chars, length);
+}
+
+void CXMLFormatImporter::startCDATA()
+{
+    AddHeldLayout();
+    CXMLImporter::startCDATA();
+}
+
+bool CXMLFormatImporter::HoldLayout(const XMLCh* szChars, XMLSize_t nLength)
+{
+    if (!m_format.pfnIsLayoutKind || !szChars || m_bInCDATA || m_bStopParsing || !m_pDoc ||
+        (m_eParseState != teXMLParseState::InEntry && m_eParseState != teXMLParseState::InEntryContent))
+        return false;
+    for (XMLSize_t i = 0; i < nLength; ++i)
+        if (szChars[i] != u' ' && szChars[i] != u'\t' && szChars[i] != u'\r' && szChars[i] != u'\n')
+            return false;
+    const tcNode* pParent = GetCurrentParent();
+    if (!pParent || !pParent->GetElement())
+        return false;
+    if (pParent != m_pHeldLayoutParent)
+    {
+        // Blanks that continue a text of the element are that text's.
+        const int nChildren = pParent->GetNumChildren();
+        if ((nChildren > 0 && pParent->GetChild(nChildren - 1)->IsClass(NODE_TEXTNODE)) ||
+            !m_format.pfnIsLayoutKind(pParent->GetElement()->GetName()))
+            return false;
+        m_sHeldLayout.clear();
+        m_pHeldLayoutParent = pParent;
+    }
+    m_sHeldLayout += tFromU16(szChars, static_cast<size_t>(nLength));
+    return true;
+}
+
+void CXMLFormatImporter::AddHeldLayout()
+{
+    if (!m_pHeldLayoutParent)
+        return;
+    const bool bSameParent = m_pHeldLayoutParent == GetCurrentParent();
+    m_pHeldLayoutParent = nullptr;
+    if (bSameParent && !m_sHeldLayout.empty())
+        AddTextToParent(m_sHeldLayout);
+    m_sHeldLayout.clear();
+}
+
 void CXMLFormatImporter::DropLayout()
 {
+    // Blanks held back up to here were layout.
+    m_pHeldLayoutParent = nullptr;
+    m_sHeldLayout.clear();
     if (!m_format.pfnIsLayoutKind || m_bStopParsing || !m_pDoc)
         return;
     tcNode* pParent = GetCurrentParent();

@@ -60,6 +60,8 @@ public:
     void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
                       const xercesc::Attributes& attrs) override;
     void endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) override;
+    void characters(const XMLCh* const chars, const XMLSize_t length) override;
+    void startCDATA() override;
 
 protected:
     // The handler keeps a reference to format, which must outlive it (a static). Sets the switches
@@ -75,6 +77,16 @@ private:
     // holds elements only: called when a child starts and when the element ends, so that the text
     // is whole, however the parser delivered it.
     void DropLayout();
+    // Blanks met in an element of a kind that holds elements only are held back rather than added:
+    // a child's start or the element's end shows them to be layout, and they are forgotten (a file
+    // laid out one element a line has as many of them as elements). Text or CDATA that follows them
+    // in the same element shows them to be content, and they are added first.
+    bool HoldLayout(const XMLCh* szChars, XMLSize_t nLength);
+    void AddHeldLayout();
+
+    // The blanks held back, and the element they stand in.
+    wxString m_sHeldLayout;
+    const tcNode* m_pHeldLayoutParent = nullptr;
 
     const CXMLFormat& m_format;
     // Elements open at this point of the file, so that only the document element is the root.

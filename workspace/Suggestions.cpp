@@ -1,6 +1,7 @@
 #include "workspace/Suggestions.h"
 
 #include "Shared/Options.h"
+#include "engine/LanguageVariant.h"
 #include "engine/XLIFFDTD.h"
 #include "varnak/include/tNumber.h"
 #include "varnak/include/tcDTD.h"
@@ -30,6 +31,17 @@ int Clamp(long nValue)
     return static_cast<int>(std::clamp<long>(nValue, 1, kSuggestionLimitMax));
 }
 
+// The target-language of the file holding the unit; empty when it states none.
+wxString FileTargetLanguage(const SXLIFFDTD& dtd, const tcNode* pUnit)
+{
+    if (!dtd.m_pFileElement || !dtd.m_pFileTargetLanguageAttr)
+        return wxString();
+    for (const tcNode* pNode = pUnit; pNode; pNode = pNode->GetParent())
+        if (pNode->GetElement() == dtd.m_pFileElement)
+            return pNode->GetAttributeDisplayAsString(dtd.m_pFileTargetLanguageAttr);
+    return wxString();
+}
+
 const wchar_t* const kszPercentKey = L"SuggestedTranslationPercent";
 const wchar_t* const kszLimitKey = L"SuggestedTranslationLimit";
 } // namespace
@@ -42,6 +54,7 @@ std::vector<SSuggestion> CollectSuggestions(const SXLIFFDTD& dtd, const tcNode* 
     if (!pUnit || !dtd.m_pAltTransElement)
         return aResult;
     const int nMid = GetSegmentMid(dtd, pSegment);
+    const wxString sTargetLanguage = FileTargetLanguage(dtd, pUnit);
     const int nAltTransID = dtd.m_pAltTransElement->GetID();
     const int nTargetID = dtd.m_pTargetElement ? dtd.m_pTargetElement->GetID() : -1;
     const int nSourceID = dtd.m_pSourceElement ? dtd.m_pSourceElement->GetID() : -1;
@@ -54,6 +67,13 @@ std::vector<SSuggestion> CollectSuggestions(const SXLIFFDTD& dtd, const tcNode* 
             continue;
         if (nMid != -1 && (!pAltTrans->HasAttributeValue(dtd.m_pAltTransMidAttr) ||
                            tStringToInt(pAltTrans->GetAttributeRawAsString(dtd.m_pAltTransMidAttr)) != nMid))
+            continue;
+        // Another language's text, put into the target by "Use", would be a wrong translation. A
+        // proposal that names no language is in the target's, as XLIFF has it.
+        const wxString sLanguage = pAltTrans->HasAttributeValue(dtd.m_pAltTransLangAttr)
+                                       ? pAltTrans->GetAttributeDisplayAsString(dtd.m_pAltTransLangAttr)
+                                       : wxString();
+        if (!sTargetLanguage.empty() && !sLanguage.empty() && !tIsSameLanguageOrVariant(sLanguage, sTargetLanguage))
             continue;
         SSuggestion proposal;
         if (tcNode* pTarget = pAltTrans->GetNthChildOfElementType(nTargetID, 0))

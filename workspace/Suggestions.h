@@ -26,7 +26,8 @@ struct SSuggestion
 };
 
 // The proposals of a segment, best first: the `alt-trans` children of the segment's unit (for a
-// `mrk`, those with its `mid`) whose score is at least nMinPercent or -1, at most nMaxCount of
+// `mrk`, those with its `mid`) in the file's target-language or a regional variant of it (a
+// proposal without xml:lang counts as in it; all when the file states none), whose score is at least nMinPercent or -1, at most nMaxCount of
 // them. Equal scores show the later proposal first; over the limit the lowest score goes first,
 // and of equal lowest scores the earliest. A null segment or one outside a unit gives none.
 std::vector<SSuggestion> CollectSuggestions(const SXLIFFDTD& dtd, const tcNode* pSegment, int nMinPercent,

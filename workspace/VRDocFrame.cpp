@@ -439,7 +439,7 @@ void VRDocFrame::OnUseSuggestion(wxCommandEvent&)
     context.bMergeDTDs = pSuggestion->GetDoc() != pDoc;
     pCopy->CloneTree(pSuggestion, &context);
     CollectInlineTags(pCopy, apCopyTags);
-    SyncInlineTags(pDoc, pCopy, apSourceTags, apCopyTags);
+    SyncInlineTags(pDoc, pCopy, apSourceTags, apCopyTags, true);
     const wxString sText = pCopy->GenerateXMLChildren(true, true);
     pDoc->DeleteTreeFromDoc(pCopy);
     // The text is committed before the state is set, so both land on this segment.

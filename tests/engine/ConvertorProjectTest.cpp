@@ -301,4 +301,103 @@ TEST_F(ConvertorProjectTest, ProjectIsTheSameWhateverTheNumberOfLookupThreads)
     memory.GetDocument()->ClearDirty();
 }
 
+// A page pre-filled at 75 from the program's own memory and from a peer's keeps every code around
+// the same words as its source: the proposals' codes, however written and wherever the translation
+// moved them, become the page's own, and the paragraph's tags wrap the whole translation.
+TEST_F(ConvertorProjectTest, PreFilledPageKeepsEveryCodeAroundTheSameWords)
+{
+    const fs::path dir = TempHomeListener::Current();
+    std::ofstream(dir / "page.html", std::ios::binary)
+        << "<html><body><p>Press <b>Enter</b> to continue.</p>\n"
+           "<p>Choose <a href=\"menu.html\">Save</a> in the <i>File</i> menu.</p>\n"
+           "<p>Click <img src=\"ok.png\"> to confirm.</p></body></html>\n";
+
+    // The page's segments as the convertor writes them, for the memory of the program's own.
+    auto Convert = [&](CVRMemDoc* pMemory, const std::string& sSaved)
+    {
+        CSegmentTUChild::ResetIDCounterForTests();
+        auto pDoc = std::make_unique<tcDocument>();
+        pDoc->CreateDoc(L"new project");
+        tcDictionary* pRoot = PrepareNewProjectDocument(pDoc.get());
+        SXLIFFDTD dtd;
+        InitXLIFFDTD(pDoc.get(), dtd, false);
+        CVRSRXDoc rules(Path(Fixture("rules.srx")));
+        rules.SetLanguage(L"en");
+        std::unique_ptr<tcConvertor> pConvertor = m_registry.CreateConvertor(L".html", pDoc.get(), L"en");
+        EXPECT_TRUE(pConvertor &&
+                    pConvertor->Convert(&dtd, Path(dir / "page.html"), pRoot, &rules, pMemory, L"en", L"de", 75, nullptr));
+        std::vector<tcNode*> apFiles;
+        pRoot->FindDescendantsOfElementType(dtd.m_pFileElement->GetID(), apFiles);
+        EXPECT_EQ(apFiles.size(), 1u);
+        std::vector<tcNode*> apSegSources;
+        pRoot->FindDescendantsOfElementType(dtd.m_pSegSourceElement->GetID(), apSegSources);
+        std::vector<wxString> asSegments;
+        for (const tcNode* pSegSource : apSegSources)
+            asSegments.push_back(pSegSource->GenerateXMLChildren(true, true));
+        if (!apFiles.empty() && !sSaved.empty())
+        {
+            EXPECT_TRUE(pConvertor->OutputTranslation(&dtd, Path(dir / sSaved), L"de", apFiles[0]));
+        }
+        return asSegments;
+    };
+    const std::vector<wxString> asSegments = Convert(nullptr, std::string());
+    ASSERT_EQ(asSegments.size(), 3u);
+    for (const wxString& sSegment : asSegments)
+        ASSERT_NE(sSegment.find("CDATA"), wxString::npos) << "each segment carries codes: " << sSegment;
+
+    // A confirmed translation of another project: the same codes under other identifiers.
+    const std::vector<std::pair<std::string, std::string>> aWords[] = {
+        {{"Press ", "Druecken Sie "}, {"Enter", "Eingabe"}, {" to continue.", ", um fortzufahren."}},
+        {{"Choose ", "Waehlen Sie "}, {"Save", "Speichern"}, {" in the ", " im Menue "}, {" menu.", "."},
+         {"File", "Datei"}},
+        {{"Click ", "Klicken Sie auf "}, {" to confirm.", ", um zu bestaetigen."}},
+    };
+    CVRMemDoc own("");
+    for (size_t i = 0; i < asSegments.size(); ++i)
+    {
+        wxString sTarget = asSegments[i];
+        for (const auto& [sEnglish, sGerman] : aWords[i])
+            sTarget.Replace(wxString::FromUTF8(sEnglish), wxString::FromUTF8(sGerman));
+        for (int nID = 9; nID >= 1; --nID)
+            sTarget.Replace(wxString::Format("id=\"%d\"", nID), wxString::Format("id=\"%d\"", nID + 40));
+        own.AddTranslation(asSegments[i], sTarget, "en", "de");
+    }
+
+    // A peer's memory, its codes in TMX form, one translation with its codes in another order.
+    std::ofstream(dir / "peer.tmx", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><tmx version=\"1.4\"><header srclang=\"en\"/><body>\n"
+           "<tu><tuv xml:lang=\"en\"><seg>Press <bpt i=\"1\" x=\"1\">&lt;b&gt;</bpt>Enter<ept i=\"1\">&lt;/b&gt;</ept>"
+           " to continue.</seg></tuv><tuv xml:lang=\"de\"><seg>Druecken Sie <bpt i=\"1\" x=\"1\">&lt;b&gt;</bpt>"
+           "Eingabe<ept i=\"1\">&lt;/b&gt;</ept>, um fortzufahren.</seg></tuv></tu>\n"
+           "<tu><tuv xml:lang=\"en\"><seg>Choose <bpt i=\"1\">&lt;a href=\"menu.html\"&gt;</bpt>Save<ept i=\"1\">"
+           "&lt;/a&gt;</ept> in the <bpt i=\"2\">&lt;i&gt;</bpt>File<ept i=\"2\">&lt;/i&gt;</ept> menu.</seg></tuv>"
+           "<tuv xml:lang=\"de\"><seg>Waehlen Sie im Menue <bpt i=\"2\">&lt;i&gt;</bpt>Datei<ept i=\"2\">&lt;/i&gt;"
+           "</ept> den Befehl <bpt i=\"1\">&lt;a href=\"menu.html\"&gt;</bpt>Speichern<ept i=\"1\">&lt;/a&gt;</ept>."
+           "</seg></tuv></tu>\n"
+           "<tu><tuv xml:lang=\"en\"><seg>Click <ph x=\"1\">&lt;img src=\"ok.png\"&gt;</ph> to confirm.</seg></tuv>"
+           "<tuv xml:lang=\"de\"><seg>Klicken Sie auf <ph x=\"1\">&lt;img src=\"ok.png\"&gt;</ph>, um zu bestaetigen."
+           "</seg></tuv></tu>\n"
+           "</body></tmx>\n";
+    CVRMemDoc peer(Path(dir / "peer.tmx"));
+
+    const struct
+    {
+        const char* szName;
+        CVRMemDoc* pMemory;
+        const char* szSecond;
+    } cases[] = {
+        {"own", &own, "<p>Waehlen Sie <a href=\"menu.html\">Speichern</a> im Menue <i>Datei</i>.</p>"},
+        {"peer", &peer, "<p>Waehlen Sie im Menue <i>Datei</i> den Befehl <a href=\"menu.html\">Speichern</a>.</p>"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        const std::string sSaved = std::string("page.") + c.szName + ".de.html";
+        Convert(c.pMemory, sSaved);
+        EXPECT_EQ(Bytes(dir / sSaved), std::string("<html><body><p>Druecken Sie <b>Eingabe</b>, um fortzufahren.</p>\n") +
+                                           c.szSecond + "\n<p>Klicken Sie auf <img src=\"ok.png\">, um zu bestaetigen.</p></body></html>\n");
+    }
+    own.GetDocument()->ClearDirty();
+}
+
 } // namespace

@@ -232,12 +232,17 @@ TEST_F(InlineMarkupDoc, CollectFindsTheOutermostCodesInOrder)
 
 TEST_F(InlineMarkupDoc, SyncMakesTheTargetCodesEqualTheSource)
 {
+    // A paragraph around a sentence with a bold and an italic word.
+    const char* const kFormatted = "<bpt id=\"9\">&lt;p&gt;</bpt>Press <bpt id=\"1\">&lt;b&gt;</bpt>Enter"
+                                   "<ept id=\"1\">&lt;/b&gt;</ept> and <bpt id=\"2\">&lt;i&gt;</bpt>read"
+                                   "<ept id=\"2\">&lt;/i&gt;</ept>.<ept id=\"9\">&lt;/p&gt;</ept>";
     struct Case
     {
         const char* szName;
         const char* szSource;
         const char* szTarget;
         const char* szExpected;
+        bool bWrapLikeSource = false;
     };
     const Case kCases[] = {
         {"surplus code deleted", "<bpt id=\"1\">a</bpt>x<ept id=\"1\">b</ept>",
@@ -247,13 +252,46 @@ TEST_F(InlineMarkupDoc, SyncMakesTheTargetCodesEqualTheSource)
         {"different ctype replaced in place", "<bpt id=\"1\" ctype=\"Bold\">a</bpt>x<ept id=\"1\">b</ept>",
          "y<bpt id=\"1\" ctype=\"Italic\">a</bpt>z<ept id=\"1\">b</ept>",
          "y<bpt id=\"1\" ctype=\"Bold\">a</bpt>z<ept id=\"1\">b</ept>"},
-        {"different kind replaced inside its segment", "<ph>1</ph><it id=\"2\" pos=\"end\">i</it>",
+        {"a code of another kind is left out, the source's appended", "<ph>1</ph>a<it id=\"2\" pos=\"end\">i</it>",
          "<mrk mid=\"1\">y<ph>1</ph>w<ph>9</ph></mrk>",
-         "<mrk mid=\"1\">y<ph>1</ph>w<it id=\"2\" pos=\"end\">i</it></mrk>"},
+         "<mrk mid=\"1\">y<ph>1</ph>w</mrk><it id=\"2\" pos=\"end\">i</it>"},
         {"no codes at all", "a", "b", "b"},
         {"a bare target gets the opening codes first", "<bpt id=\"1\">p</bpt>a<ept id=\"1\">/p</ept><ph>n</ph>", "b",
          "<bpt id=\"1\">p</bpt>b<ept id=\"1\">/p</ept><ph>n</ph>"},
         {"only those before the text", " <ph>1</ph><ph>2</ph>a<ph>3</ph>", "b", "<ph>1</ph><ph>2</ph>b<ph>3</ph>"},
+        {"moved codes stay where the translator put them", kFormatted,
+         "<bpt id=\"2\">&lt;i&gt;</bpt>Lies<ept id=\"2\">&lt;/i&gt;</ept> und <bpt id=\"1\">&lt;b&gt;</bpt>drueck"
+         "<ept id=\"1\">&lt;/b&gt;</ept>",
+         "<bpt id=\"9\">&lt;p&gt;</bpt><bpt id=\"2\">&lt;i&gt;</bpt>Lies<ept id=\"2\">&lt;/i&gt;</ept> und "
+         "<bpt id=\"1\">&lt;b&gt;</bpt>drueck<ept id=\"1\">&lt;/b&gt;</ept><ept id=\"9\">&lt;/p&gt;</ept>"},
+        {"a memory's codes by their native tag", kFormatted,
+         "<bpt i=\"1\" x=\"1\">&lt;i&gt;</bpt>Lies<ept i=\"1\">&lt;/i&gt;</ept> und <bpt i=\"2\">&lt;b&gt;</bpt>drueck"
+         "<ept i=\"2\">&lt;/b&gt;</ept>",
+         "<bpt id=\"9\">&lt;p&gt;</bpt><bpt id=\"2\">&lt;i&gt;</bpt>Lies<ept id=\"2\">&lt;/i&gt;</ept> und "
+         "<bpt id=\"1\">&lt;b&gt;</bpt>drueck<ept id=\"1\">&lt;/b&gt;</ept><ept id=\"9\">&lt;/p&gt;</ept>"},
+        {"numbered tag names", kFormatted,
+         "<bpt i=\"1\">&lt;b0&gt;</bpt>Drueck<ept i=\"1\">&lt;/b0&gt;</ept> und lies",
+         "<bpt id=\"9\">&lt;p&gt;</bpt><bpt id=\"1\">&lt;b&gt;</bpt>Drueck<ept id=\"1\">&lt;/b&gt;</ept> und lies"
+         "<bpt id=\"2\">&lt;i&gt;</bpt><ept id=\"2\">&lt;/i&gt;</ept><ept id=\"9\">&lt;/p&gt;</ept>"},
+        {"other codes go by kind and order, the sentence's own codes first", kFormatted,
+         "<bpt i=\"7\"/>Drueck<ept i=\"7\"/> und <bpt i=\"8\"/>lies<ept i=\"8\"/>",
+         "<bpt id=\"9\">&lt;p&gt;</bpt><bpt id=\"1\">&lt;b&gt;</bpt>Drueck<ept id=\"1\">&lt;/b&gt;</ept> und "
+         "<bpt id=\"2\">&lt;i&gt;</bpt>lies<ept id=\"2\">&lt;/i&gt;</ept><ept id=\"9\">&lt;/p&gt;</ept>"},
+        {"a closing code follows its partner", kFormatted,
+         "<bpt i=\"1\">&lt;i&gt;</bpt>Lies<ept i=\"1\"/> gut",
+         "<bpt id=\"9\">&lt;p&gt;</bpt><bpt id=\"2\">&lt;i&gt;</bpt>Lies<ept id=\"2\">&lt;/i&gt;</ept> gut"
+         "<bpt id=\"1\">&lt;b&gt;</bpt><ept id=\"1\">&lt;/b&gt;</ept><ept id=\"9\">&lt;/p&gt;</ept>"},
+        {"codes the segment lacks are left out, highlighting unwrapped", "Press <ph>&lt;br/&gt;</ph>Enter.",
+         "<ph x=\"1\">&lt;img/&gt;</ph><hi type=\"x\">Eingabe</hi> druecken<ut>{\\b}</ut><ph>&lt;br/&gt;</ph>.",
+         "Eingabe druecken<ph>&lt;br/&gt;</ph>."},
+        {"codes wrapping the source wrap the proposal", "<bpt id=\"1\">&lt;b&gt;</bpt>Press the red button.<ept id=\"1\">&lt;/b&gt;</ept>",
+         "<bpt i=\"1\">&lt;b&gt;</bpt>Druecken<ept i=\"1\">&lt;/b&gt;</ept> Sie den Knopf.",
+         "<bpt id=\"1\">&lt;b&gt;</bpt>Druecken Sie den Knopf.<ept id=\"1\">&lt;/b&gt;</ept>", true},
+        {"inside the sentence the proposal places them", kFormatted,
+         "<bpt i=\"1\">&lt;p&gt;</bpt>Lies <bpt i=\"2\">&lt;i&gt;</bpt>das<ept i=\"2\">&lt;/i&gt;</ept>, dann "
+         "<bpt i=\"3\">&lt;b&gt;</bpt>drueck<ept i=\"3\">&lt;/b&gt;</ept><ept i=\"1\">&lt;/p&gt;</ept>",
+         "<bpt id=\"9\">&lt;p&gt;</bpt>Lies <bpt id=\"2\">&lt;i&gt;</bpt>das<ept id=\"2\">&lt;/i&gt;</ept>, dann "
+         "<bpt id=\"1\">&lt;b&gt;</bpt>drueck<ept id=\"1\">&lt;/b&gt;</ept><ept id=\"9\">&lt;/p&gt;</ept>", true},
     };
     for (const Case& c : kCases)
     {
@@ -268,8 +306,8 @@ TEST_F(InlineMarkupDoc, SyncMakesTheTargetCodesEqualTheSource)
         const bool bFirstEqual =
             pFirst && !apSourceTags.empty() && apSourceTags[0]->GenerateXML() == pFirst->GenerateXML();
 
-        SyncInlineTags(&m_doc, pTarget, apSourceTags, apTargetTags);
-        EXPECT_EQ(pTarget->GenerateXMLChildren().utf8_string(), c.szExpected);
+        SyncInlineTags(&m_doc, pTarget, apSourceTags, apTargetTags, c.bWrapLikeSource);
+        EXPECT_EQ(pTarget->GenerateXMLChildren().utf8_string(), std::string(c.szExpected));
         EXPECT_EQ(pSource->GenerateXMLChildren().utf8_string(), c.szSource);
 
         // The list names live nodes of the target: the kept ones and the copies that replaced others.

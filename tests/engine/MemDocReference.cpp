@@ -10,12 +10,25 @@
 
 namespace
 {
+// A code that stands for a line break reads as a blank inside the text and as nothing at its ends;
+// the other codes go.
 wxString Strip(const wxString& sText)
 {
-    wxString s = tRegReplace(sText, "<ph.*?</ph>", wxString(), true);
+    const wchar_t cMark = L'\x1';
+    wxString s = tRegReplace(sText,
+                             "<(ph|bpt|ept|it)[^>]*>(<!\\[CDATA\\[)?\\s*((&lt;|<)([bB][rR]|newline|carriagereturn)\\b[^<]*?"
+                             "|[\\r\\n]+)\\s*(\\]\\]>)?</\\1>",
+                             wxString(cMark), true);
+    s = tRegReplace(s, "<ph.*?</ph>", wxString(), true);
     s = tRegReplace(s, "<bpt.*?</bpt>", wxString(), true);
     s = tRegReplace(s, "<ept.*?</ept>", wxString(), true);
-    return tRegReplace(s, "<it.*?</it>", wxString(), true);
+    s = tRegReplace(s, "<it.*?</it>", wxString(), true);
+    while (!s.empty() && s[0] == cMark)
+        s.erase(0, 1);
+    while (!s.empty() && s.Last() == cMark)
+        s.RemoveLast();
+    s.Replace(wxString(cMark), " ");
+    return s;
 }
 } // namespace
 

@@ -21,8 +21,9 @@
 // held already (under related tags: "en" and "en-US") is not added again, a pair joins only a unit
 // whose source has the same text, codes included, and the very language; RemoveTranslation only
 // removes a variant of such a unit (related tags alike) and takes the unit out once nothing in it
-// translates the source; and Bounded() cuts a look-up to what LookupTranslations returns. Key texts are the texts with their codes stripped,
-// which is what the real memory derives for well-formed texts whose codes are not nested.
+// translates the source; and Bounded() cuts a look-up to what LookupTranslations returns. Key texts
+// are the texts with their codes stripped (a line-break code leaving a blank), which is what the
+// real memory derives for well-formed texts whose codes are not nested.
 class CMemDocReference
 {
 public:

@@ -733,3 +733,117 @@ TEST_F(VRMemDoc, SavedMemoryIsOneElementALineAndReadsBackTheSame)
     ASSERT_TRUE(peerAgain.SaveAs(sAgain));
     EXPECT_EQ(ReadFile(sAgain), sPeerSaved);
 }
+
+namespace
+{
+// The contents of the file's seg elements, in order, as written.
+std::vector<std::string> SegTexts(const std::string& sFile)
+{
+    std::vector<std::string> asSegs;
+    for (size_t nStart = sFile.find("<seg>"); nStart != std::string::npos; nStart = sFile.find("<seg>", nStart))
+    {
+        nStart += 5;
+        const size_t nEnd = sFile.find("</seg>", nStart);
+        if (nEnd == std::string::npos)
+            break;
+        asSegs.push_back(sFile.substr(nStart, nEnd - nStart));
+    }
+    return asSegs;
+}
+
+// A peer's memory as a catalog converter writes it: no xml:space, and segs whose line breaks, tabs
+// and blanks between codes are part of the text.
+const char* const kPeerMemory =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\">\n"
+    "<header creationtool=\"peer\" segtype=\"sentence\" o-tmf=\"po\" adminlang=\"en\" srclang=\"en\" "
+    "datatype=\"plaintext\"/>\n<body>\n"
+    "<tu>\n  <tuv xml:lang=\"en\"><seg>first line\nsecond line</seg></tuv>\n"
+    "  <tuv xml:lang=\"de\"><seg>erste Zeile\nzweite Zeile</seg></tuv>\n</tu>\n"
+    "<tu>\n  <tuv xml:lang=\"en\"><seg>Name:\tvalue\r\nused together</seg></tuv>\n"
+    "  <tuv xml:lang=\"de\"><seg>Name:\tWert\nzusammen\n verwendet</seg></tuv>\n</tu>\n"
+    "<tu>\n  <tuv xml:lang=\"en\"><seg><ph x=\"1\">&lt;img/&gt;</ph> <bpt i=\"1\">&lt;b&gt;</bpt>a\tnormal"
+    "<ept i=\"1\">&lt;/b&gt;</ept> <ph x=\"2\">&lt;br/&gt;</ph> end</seg></tuv>\n"
+    "  <tuv xml:lang=\"de\"><seg><ph x=\"1\">&lt;img/&gt;</ph> <bpt i=\"1\">&lt;b&gt;</bpt>eine\nnormale"
+    "<ept i=\"1\">&lt;/b&gt;</ept> <ph x=\"2\">&lt;br/&gt;</ph> Ende</seg></tuv>\n</tu>\n"
+    "<tu>\n  <tuv xml:lang=\"en\"><seg>  </seg></tuv>\n  <tuv xml:lang=\"de\"><seg>\n</seg></tuv>\n</tu>\n"
+    "<tu>\n  kept text\n  <tuv xml:lang=\"en\"><seg>Stray</seg></tuv>\n</tu>\n"
+    "</body>\n</tmx>\n";
+} // namespace
+
+// Loaded, given one confirmed pair and saved, a peer's memory keeps every other unit's text as
+// written: line breaks, tabs and blanks between codes glue no words together, and the look-up
+// offers the text as the memory holds it.
+TEST_F(VRMemDoc, PeerMemoryKeepsItsSegmentTextsThroughLoadAndSave)
+{
+    const wxString sPath = ToWx(HomeFile("peer.tmx"));
+    {
+        std::ofstream(sPath.utf8_string(), std::ios::binary) << kPeerMemory;
+    }
+    const std::vector<std::string> asBefore = SegTexts(kPeerMemory);
+    ASSERT_EQ(asBefore.size(), 9u);
+    {
+        CVRMemDoc memory(sPath);
+        const std::vector<CVRMemDocMatch> aMatches = memory.LookupTranslations("first line\nsecond line", "en");
+        ASSERT_FALSE(aMatches.empty());
+        EXPECT_EQ(aMatches[0].m_nScore, 100);
+        EXPECT_EQ(aMatches[0].m_sTarget, "erste Zeile\nzweite Zeile");
+
+        memory.AddTranslation("Save the file.", "Speichern Sie die Datei.", "en", "de");
+        ASSERT_TRUE(memory.SaveAs(sPath));
+    }
+    std::vector<std::string> asAfter = SegTexts(ReadFile(sPath));
+    // The carriage return is a line end the XML parser turns into a line feed.
+    std::vector<std::string> asExpected = asBefore;
+    asExpected[2] = "Name:\tvalue\nused together";
+    asExpected.push_back("Save the file.");
+    asExpected.push_back("Speichern Sie die Datei.");
+    EXPECT_EQ(asAfter, asExpected);
+
+    // Text between a unit's elements is content too, blanks around it included.
+    const std::string sSaved = ReadFile(sPath);
+    EXPECT_NE(sSaved.find("<tu>\n  kept text\n  <tuv xml:lang=\"en\">"), std::string::npos) << sSaved;
+
+    // Loaded and saved without changes, it is the same file.
+    {
+        CVRMemDoc reloaded(sPath);
+        ASSERT_TRUE(reloaded.SaveAs(sPath));
+    }
+    EXPECT_EQ(ReadFile(sPath), sSaved);
+}
+
+// The codes of a peer's segment do not keep an identical sentence from scoring 100: highlighting is
+// text, a tool's unknown tag a code, and a line-break code reads as the blank a page shows there.
+TEST_F(VRMemDoc, CodesOfAPeersSegmentDoNotLowerAnIdenticalSentence)
+{
+    const struct
+    {
+        const char* szName;
+        const char* szSeg;
+        const char* szQuery;
+    } cases[] = {
+        {"highlighting", "Press <hi type=\"bold\">Enter</hi> to go on.", "Press Enter to go on."},
+        {"an unknown tag", "Press <ut>{\\b}</ut>Enter<ut>{\\b0}</ut> to go on.", "Press Enter to go on."},
+        {"a line-break code", "First line<ph x=\"1\">&lt;br/&gt;</ph>second line.", "First line second line."},
+        {"a line break in both", "First line<ph x=\"1\">&lt;br/&gt;</ph>second line.",
+         "First line<ph><![CDATA[<br>]]></ph>second line."},
+        {"a line feed code", "First line<ph>\n</ph>second line.", "First line<ph><![CDATA[<BR >]]></ph>second line."},
+        // Around the sentence a line break is no part of it.
+        {"line breaks at the ends", "<ph>&lt;br&gt;</ph>First line.<ph x=\"2\">&lt;br/&gt;</ph>",
+         "First line.<ph><![CDATA[<newline>]]></ph>"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        const wxString sPath = ToWx(HomeFile("codes.tmx"));
+        {
+            std::ofstream(sPath.utf8_string(), std::ios::binary)
+                << "<tmx version=\"1.4\"><header/><body><tu><tuv xml:lang=\"en\"><seg>" << c.szSeg
+                << "</seg></tuv><tuv xml:lang=\"de\"><seg>Ziel</seg></tuv></tu></body></tmx>";
+        }
+        CVRMemDoc memory(sPath);
+        const std::vector<CVRMemDocMatch> aMatches = memory.LookupTranslations(c.szQuery, "en");
+        ASSERT_EQ(aMatches.size(), 1u);
+        EXPECT_EQ(aMatches[0].m_nScore, 100);
+        EXPECT_EQ(aMatches[0].m_sTarget, "Ziel");
+    }
+}

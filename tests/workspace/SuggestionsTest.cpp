@@ -136,6 +136,49 @@ TEST(Suggestions, EqualScoresShowTheLaterFirstAndDropTheEarlierFirst)
     EXPECT_EQ(aAll.back().pTarget, nullptr);
 }
 
+TEST(Suggestions, OnlyTheTargetLanguageAndItsRegionalVariantsAreOffered)
+{
+    const struct
+    {
+        const char* szTargetLanguage;
+        std::vector<std::string> asTargets;
+    } cases[] = {
+        {"de-DE", {"de-DE", "de", "none"}},
+        {"DE", {"de-DE", "de-AT", "de", "none"}},
+        {"fr-FR", {"fr-FR", "none"}},
+        {"en-GB", {"en-GB", "none"}},
+        // A file that states no target language cannot tell: everything is offered.
+        {"", {"de-DE", "de-AT", "de", "fr-FR", "it-IT", "en-GB", "en-US", "none"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szTargetLanguage);
+        tcDocument doc;
+        tcDictionary* pRoot = PrepareNewProjectDocument(&doc);
+        ASSERT_TRUE(pRoot);
+        SXLIFFDTD dtd;
+        InitXLIFFDTD(&doc, dtd, false);
+        std::string sUnit = "<trans-unit id=\"1\"><source>Press Enter.</source>";
+        // Equal scores: the later shows first, so the list reads in reverse of this one.
+        for (const char* szLanguage : {"none", "en-US", "en-GB", "it-IT", "fr-FR", "de", "de-AT", "de-DE"})
+        {
+            sUnit += std::string("<alt-trans match-quality=\"100\"") +
+                     (std::string(szLanguage) == "none" ? "" : std::string(" xml:lang=\"") + szLanguage + "\"") +
+                     "><source>Press Enter.</source><target>" + szLanguage + "</target></alt-trans>";
+        }
+        const std::string sTargetAttr =
+            *c.szTargetLanguage ? std::string(" target-language=\"") + c.szTargetLanguage + "\"" : std::string();
+        ASSERT_TRUE(pRoot->GetChild(0)->ParseXML(
+            wxString::FromUTF8("<file original=\"a.txt\" source-language=\"en-US\"" + sTargetAttr +
+                               " datatype=\"plaintext\"><body>" + sUnit + "</trans-unit></body></file>"),
+            &doc));
+        std::vector<tcNode*> apSources;
+        pRoot->FindDescendantsOfElementType(dtd.m_pSourceElement->GetID(), apSources);
+        ASSERT_FALSE(apSources.empty());
+        EXPECT_EQ(Targets(CollectSuggestions(dtd, apSources[0], 1, 100)), c.asTargets);
+    }
+}
+
 // A handler that names a project file and reads nothing.
 class NamedIO : public tcIO
 {

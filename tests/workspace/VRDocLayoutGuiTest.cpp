@@ -21,6 +21,7 @@
 #include "workspace/VRDocFrame.h"
 #include "workspace/VRDocLayout.h"
 #include "workspace/VRFilesFrame.h"
+#include "workspace/VRGrid.h"
 #include "workspace/VRPreviewPanel.h"
 #include "workspace/VRSegmentEditor.h"
 #include "workspace/VRSourceFrame.h"
@@ -33,6 +34,7 @@
 #include <wx/config.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include <memory>
@@ -758,6 +760,60 @@ TEST_F(DocLayoutGui, UsedSuggestionTakesTheSourcesInlineCodes)
     EXPECT_EQ(sExpected, Target(0));
     EXPECT_EQ(wxString::npos, Target(0).find("<i>"));
 }
+// A memory whose units hold English, German, French, Italian and a British variant of the source:
+// a German project's suggestions pane offers the German rows only, and the Use button, clicked,
+// stores German. The project keeps every proposal the look-up wrote.
+TEST_F(DocLayoutGui, MultilingualMemoryOffersAndUsesTheTargetLanguageOnly)
+{
+    const wxString sMemory = WriteHomeFile(
+        "multilingual.tmx",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><tmx version=\"1.4\"><header srclang=\"en-US\"/><body>"
+        "<tu><tuv xml:lang=\"en-US\"><seg>Two.</seg></tuv><tuv xml:lang=\"it-IT\"><seg>Due.</seg></tuv>"
+        "<tuv xml:lang=\"fr-FR\"><seg>Deux.</seg></tuv><tuv xml:lang=\"de-DE\"><seg>Zwei.</seg></tuv>"
+        "<tuv xml:lang=\"en-GB\"><seg>Two.</seg></tuv></tu>"
+        "<tu><tuv xml:lang=\"en-US\"><seg>Two!</seg></tuv><tuv xml:lang=\"fr-FR\"><seg>Deux !</seg></tuv>"
+        "<tuv xml:lang=\"de-DE\"><seg>Zwei!</seg></tuv></tu></body></tmx>");
+    wxArrayString asFiles, asLanguages;
+    asFiles.push_back(WriteHomeFile("a.txt", "One. Two. Three."));
+    asLanguages.push_back("en-US");
+    ShowPage(new VRDocFrame(m_pFrame, WriteRules("rules.srx", BlankGoes::WithNextSentence), &m_manager, sMemory,
+                            asFiles, asLanguages, "de-DE", -1));
+    m_pPage->SelectSegment(1);
+    Settle();
+
+    VRSuggestedTranslationFrame* pSuggestions = Layout().GetSuggestions();
+    VRGrid* pGrid = pSuggestions->GetGrid();
+    std::vector<wxString> asRows;
+    for (int nRow = 0; nRow < pGrid->GetNumRows(); ++nRow)
+    {
+        const auto* pRating = dynamic_cast<VRColumnValues<wxString>*>(pGrid->GetColumn(0));
+        const auto* pTarget = dynamic_cast<VRColumnValues<wxString>*>(pGrid->GetColumn(2));
+        ASSERT_TRUE(pRating && pTarget);
+        asRows.push_back(pRating->GetValue(nRow) + " " + pTarget->GetValue(nRow));
+    }
+    // The British variant of the sentence finds the same unit again: its German is offered twice.
+    EXPECT_EQ(asRows, (std::vector<wxString>{"100 Zwei.", "100 Zwei.", "75 Zwei!"}));
+    EXPECT_TRUE(ScreenshotIfAsked("multilingual-suggestions"));
+
+    // Every proposal stays in the project, in every language.
+    const tcNode* pUnit = FindTransUnit(m_pPage->GetModel().GetXLIFFDTD(), Segments()[1]);
+    ASSERT_TRUE(pUnit);
+    const wxString sUnit = pUnit->GenerateXML();
+    for (const char* szProposal : {"<target>Due.</target>", "<target>Deux.</target>", "<target>Two.</target>"})
+        EXPECT_NE(sUnit.find(szProposal), wxString::npos) << szProposal;
+
+    // The translator clicks Use with the best row selected.
+    auto* pUse = dynamic_cast<wxWindow*>(pSuggestions->FindWindow(VRSuggestedTranslationFrame::ID_USE));
+    ASSERT_TRUE(pUse);
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(pUse->GetScreenRect().GetPosition() + pUse->GetSize() / 2);
+    PumpEvents(100);
+    simulator.MouseClick();
+    EXPECT_TRUE(PumpUntil([this] { return Target(1) == "Zwei."; })) << Target(1).utf8_string();
+    EXPECT_EQ(Target(0), "");
+    Prompts().AnswerMessage(wxNO);
+}
+
 } // namespace
 
 // A page as manuals write them: the translator meets its sentences and its alt text, one by one,

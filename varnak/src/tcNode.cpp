@@ -496,8 +496,10 @@ void tcNode::TakeOut(tcNode* pChild)
 {
     if (pChild->m_pParent)
     {
+        // Searched from the end: a loader takes out the child it just added, under parents of
+        // many thousands of children, and a search from the front would cost per sibling.
         auto& siblings = pChild->m_pParent->m_apChildren;
-        siblings.erase(std::find(siblings.begin(), siblings.end(), pChild));
+        siblings.erase(std::find(siblings.rbegin(), siblings.rend(), pChild).base() - 1);
         pChild->m_pParent = nullptr;
     }
     else if (pChild->m_pDoc)
