@@ -539,6 +539,11 @@ const SParserPlatform& StartParserPlatform()
 }
 } // namespace
 
+bool tXMLParserPlatformStarted()
+{
+    return StartParserPlatform().bStarted;
+}
+
 CXMLImporter::CXMLImporter()
 {
     tDebugContextEnter("XMLImporter");

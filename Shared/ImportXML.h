@@ -41,6 +41,16 @@ class CXMLImporter;
 // Replaces "&gt;", "&lt;", "&amp;", "&apos;" and "&quot;" in one left-to-right pass; a replaced "&"
 // never starts a new reference ("&amp;lt;" gives "&lt;").
 void tXMLUnescapeInPlace(std::wstring& sText);
+
+// Starts the parser's platform once for the process; false when it cannot start.
+bool tXMLParserPlatformStarted();
+
+// The local name of the root element of the XML file sPath ("xliff" for a project), as the parser
+// reads it: in any encoding the parser reads, after any prolog (comments, a document type with its
+// internal subset) however long. Reading stops at the root's start tag; no external document type
+// or entity is read. Empty when the file is no XML document up to its root (plain text, an empty
+// file). False when the file cannot be read.
+bool tReadXMLRootName(const wxString& sPath, wxString& sRoot);
 // Replaces the same five references one after the other over the whole text, in the order above,
 // so "&amp;quot;" ends as a double quote. Only text holding "&" changes. A null text gives the
 // empty text. This is the unescaping every importer step applies to names, values and text.

@@ -145,6 +145,17 @@ void VRProjectModel::AddFiles(const wxArrayString& asSourceFiles, const wxArrayS
 void VRProjectModel::FinishNew()
 {
     FindRootAndXliff();
+    std::vector<tcNode*> apFiles;
+    if (m_pXliffNode && m_XLIFFDTD.m_pFileElement)
+        m_pXliffNode->FindDescendantsOfElementType(m_XLIFFDTD.m_pFileElement->GetID(), apFiles);
+    if (apFiles.empty())
+    {
+        // The user has been told why each source was left out; a further message would only say
+        // the same in the file format's words.
+        if (m_nNotAddedReported > 0)
+            throw VRProjectNothingAdded("No source file was added");
+        throw TextFailure(g_LocEngine.FindTranslation("NO_SOURCE_ADDED"));
+    }
     CollectFileNodes();
     SelectFile(0);
     // An empty first file is no reason to refuse the others; only sources without any text are.
@@ -181,10 +192,23 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
     // A finished load is the saved state: only what happens from here on (a new memdocs) is a change.
     m_pDoc->ClearDirty();
 
-    InitXLIFFDTD(m_pDoc.get(), m_XLIFFDTD, true);
-    FindRootAndXliff();
-    if (!m_pXliffNode)
-        throw TextFailure("Invalid XLIFF project");
+    try
+    {
+        // Before any question about the memory: an XLIFF file of another program (no skeleton, no
+        // header) is refused at once, with what this program opens instead of the missing part.
+        InitXLIFFDTD(m_pDoc.get(), m_XLIFFDTD, true);
+        FindRootAndXliff();
+        if (!m_pXliffNode)
+            throw TextFailure("Invalid XLIFF project");
+        CollectFileNodes();
+        for (int i = GetNumFiles() - 1; i >= 0; --i)
+            SelectFile(i);
+    }
+    catch (const TextFailure& e)
+    {
+        kvLogError(L"%s cannot be opened as a project: %s", sPath, e.GetText());
+        throw TextFailure(tLocalisedWith("NOT_OWN_PROJECT", sPath));
+    }
 
     const wxString sStored = GetMemDocsPath();
     if (!m_pHeldMemDoc && !sStored.empty())
@@ -271,6 +295,7 @@ bool VRProjectModel::AddFile(const wxString& sSourcePath, const wxString& sSourc
         tcLog::LogStr("Error setting SRX language", true);
         const auto* pText = dynamic_cast<const TextFailure*>(&e);
         ReportNotAdded(sSourcePath, pText ? pText->GetText() : wxString::FromUTF8(e.what()));
+        ++m_nNotAddedReported;
         return false;
     }
     bool bAdded = false;
@@ -288,6 +313,7 @@ bool VRProjectModel::AddFile(const wxString& sSourcePath, const wxString& sSourc
         // The convertor took the file out again: the other files go on.
         ThrowIfCancelled(pProgress);
         ReportNotAdded(sSourcePath, e.GetText());
+        ++m_nNotAddedReported;
         return false;
     }
     const wxString sFailure = pConvertor->GetFailure();
@@ -296,7 +322,10 @@ bool VRProjectModel::AddFile(const wxString& sSourcePath, const wxString& sSourc
     kvLog(L"<~%s:%d,%d>", L"ADDFILE", static_cast<int>(watch.Time()), static_cast<int>(watch.TimeInMicro().GetValue()));
     ThrowIfCancelled(pProgress);
     if (!bAdded)
+    {
         ReportNotAdded(sSourcePath, sFailure.empty() ? g_LocEngine.FindTranslation("FILE_COULD_NOT_OPEN") : sFailure);
+        ++m_nNotAddedReported;
+    }
     return bAdded;
 }
 
