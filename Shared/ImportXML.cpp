@@ -632,6 +632,7 @@ int CXMLImporter::LoadMerge(int&, void*)
         const auto nSize =
             std::filesystem::file_size(std::filesystem::path(std::string(m_sDatasource.fn_str())), error);
         m_nDatasourceSize = error ? 0 : static_cast<unsigned long long>(nSize);
+        m_nDelivered = 0;
     }
 
     CXMLEntityResolver resolver(this);
@@ -789,6 +790,18 @@ void CXMLImporter::attributeDecl(const XMLCh* const eName, const XMLCh* const aN
                                  const XMLCh* const mode, const XMLCh* const value)
 {
     m_dtd.AttributeDecl(eName, aName, type, mode, value);
+}
+
+bool CXMLImporter::ChargeDelivered(size_t nChars)
+{
+    m_nDelivered += nChars;
+    if (m_nDatasourceSize == 0 || m_nDelivered <= tMaxDeliveredChars(m_nDatasourceSize))
+        return true;
+    if (!m_bLoadFailed)
+        StopWithError(kvFormat(L"Fatal error in file %s : its entity references expand to more than %llu characters "
+                               L"of text, far more than a file of %llu bytes can hold",
+                               m_sDatasource, tMaxDeliveredChars(m_nDatasourceSize), m_nDatasourceSize));
+    return false;
 }
 
 void CXMLImporter::StopWithError(const wxString& sError)

@@ -310,6 +310,9 @@ protected:
     void ResetChildWalks();
     // Adds the load error, stops building and makes the load fail.
     void StopWithError(const wxString& sError);
+    // Counts nChars more characters delivered as text or attribute values; false (the load then
+    // fails) once they exceed what the file's size can account for (tMaxDeliveredChars).
+    bool ChargeDelivered(size_t nChars);
     // Runs the work of one parser callback. Nothing may cross into the parser, which is not built
     // for exceptions from its handlers: a failure is logged, stops building and fails the load
     // with a load error naming szWhat ("reporting a warning").
@@ -342,6 +345,8 @@ protected:
     wxString m_sDatasource;
     // The size of the file being read, for tXMLImportFraction (0: unknown).
     unsigned long long m_nDatasourceSize = 0;
+    // Characters of text and attribute values delivered so far in this parse.
+    unsigned long long m_nDelivered = 0;
     teXMLParseState m_eParseState = teXMLParseState::BeforeDictionary;
     bool m_bStopParsing = false;
     bool m_bUseIdAttribute = true;

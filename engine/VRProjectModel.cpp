@@ -7,6 +7,7 @@
 #include "engine/ConvertorProgress.h"
 #include "engine/ConvertorRegistry.h"
 #include "engine/VRMemDoc.h"
+#include "engine/TargetCodes.h"
 #include "engine/VRMemDocManager.h"
 #include "import/XLIFFImporter.h"
 #include "varnak/include/kvLog.h"
@@ -228,6 +229,17 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
             throw TextFailure(g_LocEngine.FindTranslation("SELECT_TM_CANCELLED"));
     }
     SetMemDocsPath(m_pHeldMemDoc->GetFileName());
+
+    // A project from someone else may carry codes in its translations that its source never had;
+    // output writes a code's content into the document as it stands.
+    const int nDropped = tDropTargetCodesNotInSource(m_pXliffNode);
+    if (nDropped > 0)
+    {
+        kvLogError(L"%s: %d inline codes of translations that their source lacks were removed", sPath, nDropped);
+        tUserPrompts().ShowMessage(tLocalisedWith("TARGET_CODES_DROPPED", sPath, wxString::Format("%d", nDropped)),
+                                   g_LocEngine.FindTranslation("MESSAGETITLE_WARNING"), wxOK | wxICON_WARNING,
+                                   nullptr);
+    }
 
     // A saved project always opens again, also when files were removed or added until no segment
     // is left: its panes are then empty.

@@ -547,6 +547,45 @@ TEST_F(ProjectModelTest, AnotherProgramsXLIFFIsRefusedWithWhatOpens)
     EXPECT_EQ(0, nAsked);
 }
 
+// Codes in a received project's translations that their source does not hold (same kind and
+// content) are removed on opening, with one message, and never reach the document.
+TEST_F(ProjectModelTest, TargetCodesTheSourceLacksAreRemovedOnOpening)
+{
+    const std::string sMemory = EmptyMemory().utf8_string();
+    const std::string sBr = "<ph id=\"1\"><![CDATA[<br/>]]></ph>";
+    const std::string sBold = "<bpt id=\"2\"><![CDATA[<b>]]></bpt>b<ept id=\"2\"><![CDATA[</b>]]></ept>";
+    const std::string sBody =
+        "<body><trans-unit id=\"1\"><source>Hi " + sBr + "there.</source><target>Hallo " + sBr +
+        "da.<ph id=\"99\"><![CDATA[<script>alert(document.cookie)</script>]]></ph></target></trans-unit>"
+        "<trans-unit id=\"2\"><source>A " + sBold + ".</source><seg-source><mrk mtype=\"seg\" mid=\"1\">A " + sBold +
+        ".</mrk></seg-source><target><mrk mtype=\"seg\" mid=\"1\">X <bpt id=\"2\"><![CDATA[<b onmouseover=\"x()\">]]>"
+        "</bpt>b<ept id=\"2\"><![CDATA[</b>]]></ept>.</mrk></target></trans-unit>"
+        "<trans-unit id=\"3\"><source>Clean " + sBr + "</source><target>Sauber " + sBr + "</target></trans-unit></body>";
+    m_prompts.anAnswers.push_back(wxOK);
+    VRProjectModel model(&m_manager);
+    const wxString sPath = Open(model, ProjectXML(sBody, sMemory));
+    ASSERT_EQ(1u, m_prompts.asMessages.size());
+    EXPECT_EQ(tLocalisedWith("TARGET_CODES_DROPPED", sPath, "2"), m_prompts.asMessages[0]);
+    EXPECT_TRUE(model.IsChanged());
+
+    const tcNode* pBody = model.GetFileNodes()[0]->GetNthChildOfElementType(model.GetXLIFFDTD().m_pBodyElement->GetID(), 0);
+    const wxString sAll = pBody->GenerateXMLChildren(true, true);
+    EXPECT_FALSE(sAll.Contains("script")) << sAll;
+    EXPECT_FALSE(sAll.Contains("onmouseover")) << sAll;
+    EXPECT_TRUE(sAll.Contains("<target>Hallo " + sBr + "da.</target>")) << sAll;
+    EXPECT_TRUE(sAll.Contains("<target>Sauber " + sBr + "</target>")) << sAll;
+    EXPECT_TRUE(sAll.Contains("X b<ept id=\"2\"><![CDATA[</b>]]></ept>.")) << sAll;
+
+    // A project whose translations use only their source's codes opens without a word.
+    m_prompts.asMessages.clear();
+    VRProjectModel clean(&m_manager);
+    Open(clean, ProjectXML("<body><trans-unit id=\"1\"><source>Clean " + sBr + "</source><target>" + sBr +
+                               "Sauber " + sBr + "</target></trans-unit></body>",
+                           sMemory));
+    EXPECT_TRUE(m_prompts.asMessages.empty());
+    EXPECT_FALSE(clean.IsChanged());
+}
+
 TEST_F(ProjectModelTest, DamagedProjectFailsWithItsLoadErrors)
 {
     VRProjectModel model(&m_manager);
