@@ -8,6 +8,7 @@
 #include "engine/ConvertorRegistry.h"
 #include "engine/VRMemDoc.h"
 #include "engine/TargetCodes.h"
+#include "engine/XLIFFValidity.h"
 #include "engine/VRMemDocManager.h"
 #include "import/XLIFFImporter.h"
 #include "varnak/include/kvLog.h"
@@ -550,6 +551,8 @@ bool VRProjectModel::Save(const wxString& sPath, wxString* psError)
             *psError = "The project has no document";
         return false;
     }
+    // Other tools read the project by the schema; the program reads the older forms as well.
+    tMakeValidXLIFF(m_pXliffNode);
     int nResult = -1;
     // The writers log why they failed; the last line of that is the reason given to the user.
     tcLogCapture log;
