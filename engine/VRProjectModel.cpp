@@ -7,6 +7,7 @@
 #include "engine/ConvertorProgress.h"
 #include "engine/ConvertorRegistry.h"
 #include "engine/VRMemDoc.h"
+#include "engine/SegmentNotes.h"
 #include "engine/TargetCodes.h"
 #include "engine/XLIFFValidity.h"
 #include "engine/VRMemDocManager.h"
@@ -202,6 +203,7 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
         FindRootAndXliff();
         if (!m_pXliffNode)
             throw TextFailure("Invalid XLIFF project");
+        tNotesBackToSegments(m_pXliffNode);
         CollectFileNodes();
         for (int i = GetNumFiles() - 1; i >= 0; --i)
             SelectFile(i);
@@ -558,6 +560,7 @@ bool VRProjectModel::Save(const wxString& sPath, wxString* psError)
     tcLogCapture log;
     {
         tcBusyNotice busy(g_LocEngine.FindTranslation("DOC_SAVING"));
+        const CSegmentNotesInUnits notes(m_pXliffNode);
         if (sPath.empty())
             nResult = m_sPath.empty() ? -1 : m_pIO->Save(std::vector<tcEntry*>());
         else

@@ -18,6 +18,7 @@ list(APPEND LINTRADO_CORE_SOURCES
     engine/VRProjectModel.cpp
     engine/TargetCodes.cpp
     engine/XLIFFValidity.cpp
+    engine/SegmentNotes.cpp
     engine/OutputName.cpp
 )
 # engine windows: the convertors' preview windows, part of lintrado_ui.
