@@ -115,6 +115,10 @@ void CTMXCodeForm::Convert(tcNode* pNode, int& nNextI)
                 const wxString sId = Value(pChild, L"id");
                 Set(pChild, L"i", sId.empty() ? wxString::Format("%d", nNextI++) : sId);
             }
+            // TMX numbers the other codes with "x", which keeps their id for the way back.
+            if ((Is(pChild, L"it") || Is(pChild, L"ph")) && Value(pChild, L"x").empty() &&
+                !Value(pChild, L"id").empty())
+                Set(pChild, L"x", Value(pChild, L"id"));
             if (Is(pChild, L"it"))
             {
                 const wxString sPos = Value(pChild, L"pos");
@@ -151,6 +155,11 @@ void tCodesToProgramForm(tcNode* pSeg)
         {
             pChild->SetAttributeS(Declared(pChild, L"id"), Value(pChild, L"i"));
             pChild->ResetAttributeValue(Existing(pChild, L"i"));
+        }
+        if ((Is(pChild, L"it") || Is(pChild, L"ph")) && Value(pChild, L"id").empty() && Existing(pChild, L"x"))
+        {
+            pChild->SetAttributeS(Declared(pChild, L"id"), Value(pChild, L"x"));
+            pChild->ResetAttributeValue(Existing(pChild, L"x"));
         }
         if (!Is(pChild, L"ept") && Value(pChild, L"ctype").empty() && Existing(pChild, L"type") &&
             (Is(pChild, L"bpt") || Is(pChild, L"it") || Is(pChild, L"ph") || Is(pChild, L"sub")))

@@ -12,8 +12,8 @@ class tcNode;
 // goes into a target as it stands. TMX 1.4 has other attributes for them, and no such pseudo-code.
 //
 // CTMXCodeForm puts every code under pRoot into the TMX form while it lives and restores the
-// program's form when it goes: bpt and ept carry "i" (from their id), it carries pos "begin" or
-// "end", ctype becomes type, id and ctype go, and a ph holding "<newline>" or "<carriagereturn>"
+// program's form when it goes: bpt and ept carry "i" and it and ph carry "x" (from their id), it
+// carries pos "begin" or "end", ctype becomes type, id and ctype go, and a ph holding "<newline>" or "<carriagereturn>"
 // holds the line break itself. Attribute kinds it needs are declared on the document. Only
 // attribute values and text of existing nodes change, so node pointers stay valid; the caller keeps
 // others from reading the nodes meanwhile. Main thread only.
@@ -47,7 +47,8 @@ private:
     std::vector<SText> m_aTexts;
 };
 
-// The reverse for a seg just read from a file: bpt and ept without an id take it from "i", type
+// The reverse for a seg just read from a file: bpt and ept without an id take it from "i", it and
+// ph from "x", type
 // becomes ctype where there is none, and a ph holding only a line feed or a carriage return holds
 // the program's "<newline>" or "<carriagereturn>". Memories written in the program's form before
 // stay as they are.

@@ -10,7 +10,7 @@
 #include "varnak/include/tcDTD.h"
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcNode.h"
-#include "workspace/SegmentXML.h"
+#include "engine/XLIFFDTD.h"
 #include "Shared/AppUtils_shared.h"
 
 #include <gtest/gtest.h>
@@ -67,13 +67,47 @@ void AddNote(VRProjectModel& model, tcNode* pSegment, const wxString& sText)
     pNote->ParseXML(sText, model.GetDocument());
 }
 
+std::vector<tcNode*> Segments(const VRProjectModel& model, const tcNode* pFile)
+{
+    return CollectUnitSegments(model.GetXLIFFDTD(), pFile, true);
+}
+
+// Gives the segment a target that repeats its source (codes included) in the state given.
+void Translate(VRProjectModel& model, tcNode* pSegment, const wxString& sState)
+{
+    const SXLIFFDTD& dtd = model.GetXLIFFDTD();
+    tcDocument* pDoc = model.GetDocument();
+    tcNode* pUnit = pSegment;
+    while (pUnit && pUnit->GetElement() != dtd.m_pTransUnitElement)
+        pUnit = pUnit->GetParent();
+    ASSERT_TRUE(pUnit);
+    tcNode* pTarget = pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0);
+    if (!pTarget)
+    {
+        pTarget = AllocateElementByIDHelper(dtd.m_pTargetElement->GetID(), pDoc);
+        pUnit->AddChildOrdered(pTarget);
+    }
+    const wxString sXML = pSegment->GenerateXMLChildren(true, true);
+    if (pSegment->GetElement() == dtd.m_pMrkElement)
+    {
+        tcNode* pMrk = AllocateElementByIDHelper(dtd.m_pMrkElement->GetID(), pDoc);
+        pTarget->AddChildLast(pMrk);
+        pMrk->ParseXML(sXML, pDoc);
+        pMrk->SetAttributeRawByString(dtd.m_pMrkMtypeAttr, L"seg");
+        pMrk->SetAttributeRawByString(dtd.m_pMrkMidAttr, pSegment->GetAttributeRawAsString(dtd.m_pMrkMidAttr));
+    }
+    else
+        pTarget->ParseXML(sXML, pDoc);
+    pTarget->SetAttributeDisplayByString(dtd.m_pTargetStateAttr, sState);
+}
+
 // The notes of each segment, in segment order.
 std::vector<wxString> SegmentNotes(const VRProjectModel& model)
 {
     std::vector<wxString> asNotes;
     const int nNote = model.GetXLIFFDTD().m_pNoteElement->GetID();
     for (const tcNode* pFile : model.GetFileNodes())
-        for (tcNode* pSegment : CollectFileSegments(model.GetXLIFFDTD(), pFile))
+        for (tcNode* pSegment : Segments(model, pFile))
             for (int i = 0; const tcNode* pNote = pSegment->GetNthChildOfElementType(nNote, i); ++i)
                 asNotes.push_back(pNote->GenerateXMLChildren(true, true));
     return asNotes;
@@ -97,25 +131,24 @@ TEST_F(ProjectFilesTest, SavedProjectsAreValidXLIFFAndReadBackAsTheyWere)
         model.CreateNew(WriteRules(), wxString(Fixture("convert/memory.tmx").wstring()), asFiles, asLanguages, "de",
                         50, nullptr);
         ASSERT_EQ(5, model.GetNumFiles());
-        // Notes and confirmed translations on every other segment, codes and sub-flows as imported.
+        // Translations of most segments, every unit of the first file final; notes on every other
+        // segment; codes and sub-flows as imported.
         int n = 0;
         for (tcNode* pFile : model.GetFileNodes())
         {
-            for (tcNode* pSegment : CollectFileSegments(model.GetXLIFFDTD(), pFile))
+            const bool bFirst = pFile == model.GetFileNodes().front();
+            for (tcNode* pSegment : Segments(model, pFile))
             {
-                if (n % 2 == 0)
-                    AddNote(model, pSegment, wxString::Format("Check segment %d", n));
-                if (n % 3 != 1)
-                {
-                    const STargetCommit commit = CommitTargetXML(model.GetXLIFFDTD(), model.GetDocument(), pSegment,
-                                                                 GenerateSegmentXML(pSegment));
-                    ASSERT_TRUE(commit.pTarget);
-                    commit.pTarget->SetAttributeDisplayByString(model.GetXLIFFDTD().m_pTargetStateAttr,
-                                                                n % 3 == 0 ? "final" : "translated");
-                }
+                if (bFirst || n % 3 != 1)
+                    Translate(model, pSegment, bFirst || n % 3 == 0 ? "final" : "translated");
                 ++n;
             }
         }
+        n = 0;
+        for (tcNode* pFile : model.GetFileNodes())
+            for (tcNode* pSegment : Segments(model, pFile))
+                if (n++ % 2 == 0)
+                    AddNote(model, pSegment, wxString::Format("Check segment %d", n));
         asNotes = SegmentNotes(model);
         ASSERT_FALSE(asNotes.empty());
         ASSERT_TRUE(model.Save(sPath));
@@ -132,6 +165,25 @@ TEST_F(ProjectFilesTest, SavedProjectsAreValidXLIFFAndReadBackAsTheyWere)
         VRProjectModel model(&m_manager);
         model.Open(sPath, nullptr, {});
         EXPECT_EQ(SegmentNotes(model), asNotes);
+        // Other tools count a unit as translated when it is approved: exactly the final ones are.
+        const SXLIFFDTD& dtd = model.GetXLIFFDTD();
+        const tcAttribute* pApproved = dtd.m_pTransUnitElement->FindAttributeByName(L"approved");
+        ASSERT_TRUE(pApproved);
+        int nFinal = 0;
+        for (const tcNode* pFile : model.GetFileNodes())
+        {
+            std::vector<tcNode*> apUnits;
+            pFile->FindDescendantsOfElementType(dtd.m_pTransUnitElement->GetID(), apUnits);
+            for (const tcNode* pUnit : apUnits)
+            {
+                const tcNode* pTarget = pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0);
+                const bool bFinal =
+                    pTarget && pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateAttr) == L"final";
+                nFinal += bFinal ? 1 : 0;
+                EXPECT_EQ(pUnit->GetAttributeS(pApproved), bFinal ? L"yes" : L"");
+            }
+        }
+        EXPECT_GT(nFinal, 2);
         ASSERT_TRUE(model.Save(HomePath("again.xlf")));
     }
     EXPECT_EQ(tReadFileBytes(HomePath("again.xlf")).value_or("x"), sSaved);
@@ -151,8 +203,8 @@ TEST_F(ProjectFilesTest, SavedMemoriesAreValidTMXAndReadBackAsTheyWere)
         {"Press <bpt id=\"3\" ctype=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept id=\"3\" ctype=\"x-Bold\"><![CDATA[</b>]]></ept> now.",
          "Dr\u00fccken Sie <bpt id=\"3\" ctype=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept id=\"3\" ctype=\"x-Bold\"><![CDATA[</b>]]></ept>."},
         {"First line<ph><![CDATA[<newline>]]></ph>second line.", "Erste Zeile<ph><![CDATA[<newline>]]></ph>zweite Zeile."},
-        {"Open <it id=\"4\" pos=\"begin\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>here.",
-         "Hier <it id=\"4\" pos=\"begin\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>\u00f6ffnen."},
+        {"Open <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>here.",
+         "Hier <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>\u00f6ffnen."},
     };
     const wxString sPath = HomePath("codes.tmx");
     {
