@@ -65,6 +65,13 @@ CTMXCodeForm::CTMXCodeForm(tcNode* pRoot)
         Convert(pRoot, nNextI);
 }
 
+void CTMXCodeForm::DropUndeclared(tcNode* pNode)
+{
+    // The TMX DTD declares no xml:space; whitespace in a seg is the seg's own anyway.
+    if (Is(pNode, L"tmx"))
+        Remove(pNode, L"xml:space");
+}
+
 CTMXCodeForm::~CTMXCodeForm()
 {
     for (auto it = m_aTexts.rbegin(); it != m_aTexts.rend(); ++it)
@@ -107,6 +114,7 @@ void CTMXCodeForm::Convert(tcNode* pNode, int& nNextI)
     {
         if (!pChild->GetElement())
             continue;
+        DropUndeclared(pChild);
         const bool bPaired = Is(pChild, L"bpt") || Is(pChild, L"ept");
         if (bPaired || Is(pChild, L"it") || Is(pChild, L"ph") || Is(pChild, L"sub") || Is(pChild, L"hi"))
         {
@@ -143,10 +151,52 @@ void CTMXCodeForm::Convert(tcNode* pNode, int& nNextI)
     }
 }
 
+namespace
+{
+void CollectPaired(tcNode* pNode, std::vector<tcNode*>& apBpt, std::vector<tcNode*>& apEpt)
+{
+    for (tcNode* pChild : pNode->GetChildren())
+    {
+        if (Is(pChild, L"bpt"))
+            apBpt.push_back(pChild);
+        else if (Is(pChild, L"ept"))
+            apEpt.push_back(pChild);
+        if (pChild->GetElement())
+            CollectPaired(pChild, apBpt, apEpt);
+    }
+}
+
+void ConvertCodes(tcNode* pSeg);
+} // namespace
+
 void tCodesToProgramForm(tcNode* pSeg)
 {
     if (!pSeg)
         return;
+    ConvertCodes(pSeg);
+    // TMX gives an ept no type: it takes its bpt's again, as the program writes the pair.
+    std::vector<tcNode*> apBpt;
+    std::vector<tcNode*> apEpt;
+    CollectPaired(pSeg, apBpt, apEpt);
+    for (tcNode* pEpt : apEpt)
+    {
+        if (!Value(pEpt, L"ctype").empty())
+            continue;
+        for (const tcNode* pBpt : apBpt)
+        {
+            if (Value(pBpt, L"id") == Value(pEpt, L"id") && !Value(pBpt, L"ctype").empty())
+            {
+                pEpt->SetAttributeS(Declared(pEpt, L"ctype"), Value(pBpt, L"ctype"));
+                break;
+            }
+        }
+    }
+}
+
+namespace
+{
+void ConvertCodes(tcNode* pSeg)
+{
     for (tcNode* pChild : pSeg->GetChildren())
     {
         if (!pChild->GetElement())
@@ -175,6 +225,7 @@ void tCodesToProgramForm(tcNode* pSeg)
             else if (pText && TextOf(pText) == L"\r")
                 SetTextOf(pText, kszCarriageReturn);
         }
-        tCodesToProgramForm(pChild);
+        ConvertCodes(pChild);
     }
 }
+} // namespace

@@ -14,7 +14,8 @@ class tcNode;
 // CTMXCodeForm puts every code under pRoot into the TMX form while it lives and restores the
 // program's form when it goes: bpt and ept carry "i" and it and ph carry "x" (from their id), it
 // carries pos "begin" or "end", ctype becomes type, id and ctype go, and a ph holding "<newline>" or "<carriagereturn>"
-// holds the line break itself. Attribute kinds it needs are declared on the document. Only
+// holds the line break itself; the root drops xml:space, which the TMX DTD does not declare.
+// Attribute kinds it needs are declared on the document. Only
 // attribute values and text of existing nodes change, so node pointers stay valid; the caller keeps
 // others from reading the nodes meanwhile. Main thread only.
 class CTMXCodeForm
@@ -39,6 +40,7 @@ private:
         wxString sValue;
     };
     void Convert(tcNode* pNode, int& nNextI);
+    void DropUndeclared(tcNode* pNode);
     void Set(tcNode* pNode, const wchar_t* szName, const wxString& sValue);
     void Remove(tcNode* pNode, const wchar_t* szName);
     void SetText(tcNode* pText, const wxString& sValue);
@@ -48,8 +50,7 @@ private:
 };
 
 // The reverse for a seg just read from a file: bpt and ept without an id take it from "i", it and
-// ph from "x", type
-// becomes ctype where there is none, and a ph holding only a line feed or a carriage return holds
-// the program's "<newline>" or "<carriagereturn>". Memories written in the program's form before
+// ph from "x", type becomes ctype where there is none (an ept takes its bpt's), and a ph holding
+// only a line feed or a carriage return holds the program's "<newline>" or "<carriagereturn>". Memories written in the program's form before
 // stay as they are.
 void tCodesToProgramForm(tcNode* pSeg);

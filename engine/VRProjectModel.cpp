@@ -204,6 +204,8 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
         if (!m_pXliffNode)
             throw TextFailure("Invalid XLIFF project");
         tNotesBackToSegments(m_pXliffNode);
+        tSubFlowReferencesBack(m_pXliffNode);
+        tSubFlowsOutOfCodes(m_pXliffNode);
         CollectFileNodes();
         for (int i = GetNumFiles() - 1; i >= 0; --i)
             SelectFile(i);
@@ -561,6 +563,8 @@ bool VRProjectModel::Save(const wxString& sPath, wxString* psError)
     {
         tcBusyNotice busy(g_LocEngine.FindTranslation("DOC_SAVING"));
         const CSegmentNotesInUnits notes(m_pXliffNode);
+        const CSubFlowReferences references(m_pXliffNode);
+        const CSubFlowsInCodes subFlows(m_pXliffNode);
         if (sPath.empty())
             nResult = m_sPath.empty() ? -1 : m_pIO->Save(std::vector<tcEntry*>());
         else

@@ -154,9 +154,32 @@ void CollectUnits(tcNode* pNode, std::vector<tcNode*>& apUnits)
     }
 }
 
+// XLIFF's name for a file's datatype: one of its list, an "x-" name, or "plaintext" for text.
+wxString ValidDatatype(const wxString& sValue)
+{
+    static const wchar_t* const aszKnown[] = {
+        L"asp", L"c", L"cdf", L"cfm", L"cpp", L"csharp", L"cstring", L"csv", L"database", L"documentfooter",
+        L"documentheader", L"filedialog", L"form", L"html", L"htmlbody", L"ini", L"interleaf", L"javaclass",
+        L"javapropertyresourcebundle", L"javalistresourcebundle", L"javascript", L"jscript", L"layout", L"lisp",
+        L"margin", L"menufile", L"messagefile", L"mif", L"mimetype", L"mo", L"msglib", L"pagefooter", L"pageheader",
+        L"parameters", L"pascal", L"php", L"plaintext", L"po", L"report", L"resources", L"resx", L"rtf", L"sgml",
+        L"sgmldtd", L"svg", L"vbscript", L"warning", L"winres", L"xhtml", L"xml", L"xmldtd", L"xsl", L"xul"};
+    for (const wchar_t* sz : aszKnown)
+        if (sValue == sz)
+            return sValue;
+    if (sValue == L"txt" || sValue == L"text")
+        return L"plaintext";
+    if (sValue == L"htm")
+        return L"html";
+    return tValidCtype(sValue, false);
+}
+
 void FixFile(tcNode* pFile)
 {
     RemoveIfEmpty(pFile, L"tool-id");
+    RemoveIfEmpty(pFile, L"datatype");
+    if (Existing(pFile, L"datatype"))
+        Set(pFile, L"datatype", ValidDatatype(Value(pFile, L"datatype")));
     std::vector<tcNode*> apUnits;
     CollectUnits(pFile, apUnits);
     std::set<wxString> asFileIds;
@@ -205,4 +228,169 @@ void tMakeValidXLIFF(tcNode* pXliff)
     for (tcNode* pChild : pXliff->GetChildren())
         if (Is(pChild, L"file"))
             FixFile(pChild);
+}
+
+namespace
+{
+const wchar_t kszNamedMid[] = L"lintrado-mid";
+
+// The nodes of a unit that refer to a segment by mid: the target's mrk children and alt-trans.
+std::vector<tcNode*> References(tcNode* pUnit)
+{
+    std::vector<tcNode*> apOut;
+    for (tcNode* pChild : pUnit->GetChildren())
+    {
+        if (Is(pChild, L"alt-trans"))
+            apOut.push_back(pChild);
+        else if (Is(pChild, L"target"))
+            for (tcNode* pMrk : pChild->GetChildren())
+                if (Is(pMrk, L"mrk"))
+                    apOut.push_back(pMrk);
+    }
+    return apOut;
+}
+} // namespace
+
+CSubFlowReferences::CSubFlowReferences(tcNode* pXliff)
+{
+    if (!pXliff)
+        return;
+    std::vector<tcNode*> apUnits;
+    CollectUnits(pXliff, apUnits);
+    for (tcNode* pUnit : apUnits)
+    {
+        std::set<wxString> asTopMids;
+        for (const tcNode* pChild : pUnit->GetChildren())
+            if (Is(pChild, L"seg-source"))
+                for (const tcNode* pMrk : pChild->GetChildren())
+                    if (Is(pMrk, L"mrk") && !Value(pMrk, L"mid").empty())
+                        asTopMids.insert(Value(pMrk, L"mid"));
+        for (tcNode* pNode : References(pUnit))
+        {
+            const wxString sMid = Value(pNode, L"mid");
+            if (sMid.empty() || asTopMids.count(sMid))
+                continue;
+            const tcAttribute* pMid = Existing(pNode, L"mid");
+            const tcAttribute* pNamed = Attribute(pNode, kszNamedMid);
+            pNode->ResetAttributeValue(pMid);
+            pNode->SetAttributeS(pNamed, sMid);
+            m_aMoved.push_back({pNode, pMid, pNamed, sMid});
+        }
+    }
+}
+
+CSubFlowReferences::~CSubFlowReferences()
+{
+    for (const SMoved& moved : m_aMoved)
+    {
+        moved.pNode->ResetAttributeValue(moved.pNamed);
+        moved.pNode->SetAttributeS(moved.pMid, moved.sMid);
+    }
+}
+
+void tSubFlowReferencesBack(tcNode* pXliff)
+{
+    if (!pXliff)
+        return;
+    std::vector<tcNode*> apUnits;
+    CollectUnits(pXliff, apUnits);
+    for (tcNode* pUnit : apUnits)
+    {
+        for (tcNode* pNode : References(pUnit))
+        {
+            const wxString sMid = Value(pNode, kszNamedMid);
+            if (sMid.empty())
+                continue;
+            pNode->ResetAttributeValue(Existing(pNode, kszNamedMid));
+            Set(pNode, L"mid", sMid);
+        }
+    }
+}
+
+namespace
+{
+// The ctype that marks a ph the save put around a sub-flow; no code of a document has it.
+const wchar_t kszSubFlowHolder[] = L"x-lintrado-sub-flow";
+
+bool MayHoldSub(const tcNode* pNode)
+{
+    return Is(pNode, L"ph") || Is(pNode, L"bpt") || Is(pNode, L"ept") || Is(pNode, L"it");
+}
+
+void CollectBareSubs(tcNode* pNode, std::vector<tcNode*>& apSubs)
+{
+    for (tcNode* pChild : pNode->GetChildren())
+    {
+        if (Is(pChild, L"sub") && !MayHoldSub(pNode))
+            apSubs.push_back(pChild);
+        if (pChild->GetElement())
+            CollectBareSubs(pChild, apSubs);
+    }
+}
+} // namespace
+
+CSubFlowsInCodes::CSubFlowsInCodes(tcNode* pXliff)
+{
+    if (!pXliff || !pXliff->GetDoc())
+        return;
+    tcElement* pPhKind = pXliff->GetDoc()->GetDTD()->FindElementByName(L"ph");
+    if (!pPhKind)
+        return;
+    std::vector<tcNode*> apSubs;
+    CollectBareSubs(pXliff, apSubs);
+    int nNext = 1;
+    for (tcNode* pSub : apSubs)
+    {
+        tcNode* pParent = pSub->GetParent();
+        const int nIndex = pParent->FindIndex(pSub);
+        tcNode* pHolder = pXliff->GetDoc()->AllocateElementByID(pPhKind->GetID(), true, false);
+        if (!pHolder || nIndex < 0)
+            continue;
+        pSub->RemoveNode();
+        pParent->InsertChild(pHolder, nIndex);
+        pHolder->AddChildLast(pSub);
+        Set(pHolder, L"id", wxString::Format("lintrado-sub-flow-%d", nNext++));
+        Set(pHolder, L"ctype", kszSubFlowHolder);
+        m_apHolders.push_back(pHolder);
+    }
+}
+
+CSubFlowsInCodes::~CSubFlowsInCodes()
+{
+    for (auto it = m_apHolders.rbegin(); it != m_apHolders.rend(); ++it)
+    {
+        tcNode* pHolder = *it;
+        tcNode* pSub = pHolder->GetChildren().front();
+        pSub->RemoveNode();
+        pHolder->GetParent()->ReplaceChild(pHolder, pSub);
+        pHolder->GetDoc()->DeleteTreeFromMem(pHolder);
+    }
+}
+
+void tSubFlowsOutOfCodes(tcNode* pXliff)
+{
+    if (!pXliff)
+        return;
+    std::vector<tcNode*> apHolders;
+    std::vector<tcNode*> apStack = {pXliff};
+    while (!apStack.empty())
+    {
+        tcNode* pNode = apStack.back();
+        apStack.pop_back();
+        for (tcNode* pChild : pNode->GetChildren())
+        {
+            if (Is(pChild, L"ph") && Value(pChild, L"ctype") == kszSubFlowHolder && pChild->GetNumChildren() == 1 &&
+                Is(pChild->GetChildren().front(), L"sub"))
+                apHolders.push_back(pChild);
+            else if (pChild->GetElement())
+                apStack.push_back(pChild);
+        }
+    }
+    for (tcNode* pHolder : apHolders)
+    {
+        tcNode* pSub = pHolder->GetChildren().front();
+        pSub->RemoveNode();
+        pHolder->GetParent()->ReplaceChild(pHolder, pSub);
+        pHolder->GetDoc()->DeleteTreeFromMem(pHolder);
+    }
 }
