@@ -825,7 +825,11 @@ void CVRSRXDoc::SetLanguage(const wxString& sLanguage)
     // 2.0, which has no maprule elements).
     std::vector<tcNode*> apMapRules = Descendants(pRoot, pDTD->FindElementByName("maprule"));
     if (apMapRules.empty())
-        apMapRules = Descendants(pRoot, pDTD->FindElementByName("maprules"));
+    {
+        const std::vector<tcNode*> apContainers = Descendants(pRoot, pDTD->FindElementByName("maprules"));
+        if (!apContainers.empty() && !Descendants(apContainers.front(), pDTD->FindElementByName("languagemap")).empty())
+            apMapRules = apContainers;
+    }
     if (apMapRules.empty())
         Fail(1);
     const tcElement* pMapKind = pDTD->FindElementByName("languagemap");

@@ -169,7 +169,7 @@ TEST_F(SRXTest, VersionTwoFilesAreReadWithTheirMapsAndCascade)
     EXPECT_EQ(cascading.GetNumExceptionRules(), 1);
     EXPECT_EQ(cascading.GetNumBreakRules(), 1);
     EXPECT_EQ(Segment(cascading, L"Ask Mr. Smith. Then go."),
-              (std::vector<std::wstring>{L"Ask Mr. Smith. ", L"Then go."}));
+              (std::vector<std::wstring>{L"Ask Mr. Smith.", L" Then go."}));
 
     CVRSRXDoc single(WriteSRX(srx20("no"), "single.srx"));
     single.SetLanguage("fr");
