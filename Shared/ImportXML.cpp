@@ -471,6 +471,8 @@ xercesc::InputSource* CXMLEntityResolver::resolveEntity(const XMLCh* const publi
             }
         }
 
+        if (m_pImporter)
+            m_pImporter->m_bEntityRefused = pathFound.empty();
         if (!pathFound.empty())
         {
             const wxString sFound(pathFound.wstring());
@@ -790,6 +792,22 @@ void CXMLImporter::attributeDecl(const XMLCh* const eName, const XMLCh* const aN
                                  const XMLCh* const mode, const XMLCh* const value)
 {
     m_dtd.AttributeDecl(eName, aName, type, mode, value);
+}
+
+void CXMLImporter::startEntity(const XMLCh* const name)
+{
+    const bool bRefused = m_bEntityRefused;
+    m_bEntityRefused = false;
+    // "[dtd]" is the external subset, a name with "%" a parameter entity: neither is text.
+    if (!bRefused || !name || name[0] == u'[' || name[0] == u'%' || m_bLoadFailed)
+        return;
+    GuardCallback(L"reading an entity",
+                  [&]
+                  {
+                      StopWithError(kvFormat(L"Fatal error in file %s : the external entity &%s; is not in the schema "
+                                             L"folders or the document's folder, so its text cannot be read",
+                                             m_sDatasource, ToWx(name)));
+                  });
 }
 
 bool CXMLImporter::ChargeDelivered(size_t nChars)

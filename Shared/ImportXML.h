@@ -223,6 +223,9 @@ public:
     void startCDATA() override;
     void endCDATA() override;
     void startDTD(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId) override;
+    // An external entity whose file the resolver refused fails the load where it is used: its text
+    // would be missing from the document, and a save would write it without it.
+    void startEntity(const XMLCh* const name) override;
 
     // --- Declarations ----------------------------------------------------------------------------
     void elementDecl(const XMLCh* const name, const XMLCh* const model) override;
@@ -347,6 +350,8 @@ protected:
     unsigned long long m_nDatasourceSize = 0;
     // Characters of text and attribute values delivered so far in this parse.
     unsigned long long m_nDelivered = 0;
+    // The resolver's last answer was an empty stand-in for a file it refused.
+    bool m_bEntityRefused = false;
     teXMLParseState m_eParseState = teXMLParseState::BeforeDictionary;
     bool m_bStopParsing = false;
     bool m_bUseIdAttribute = true;

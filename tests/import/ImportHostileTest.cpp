@@ -261,6 +261,20 @@ TEST_F(ImportHostile, EntitiesMayNotExpandFarBeyondTheFilesSize)
         EXPECT_EQ(pLoaded->pDoc->GetDictionary(), nullptr);
     }
 
+    // An external entity the program will not read fails the load where it is used, instead of
+    // leaving a hole in the text that a save would keep; an unused one, and a missing external DTD,
+    // cost nothing.
+    const fs::path secret = WriteFile("elsewhere/secret.txt", "secret");
+    const std::string sExternal = "<!DOCTYPE xliff SYSTEM \"missing.dtd\" [<!ENTITY ext SYSTEM \"" + secret.string() + "\">]>";
+    const fs::path used = WriteFile("project/used.xlf", Project("before &ext; after", sExternal));
+    auto pUsed = LoadWith(XLIFFImporterGUID(), used);
+    EXPECT_EQ(pUsed->outcome.nResult, -1);
+    EXPECT_TRUE(pUsed->Errors().Contains("external entity &ext;")) << pUsed->Errors();
+    EXPECT_FALSE(pUsed->Errors().Contains("secret\n")) << pUsed->Errors();
+    const fs::path unused = WriteFile("project/unused.xlf", Project("before after", sExternal));
+    auto pUnused = LoadWith(XLIFFImporterGUID(), unused);
+    EXPECT_EQ(pUnused->outcome.nResult, 0) << pUnused->Errors();
+
     // The same entity used a few times, well within a bounded multiple of the file, loads.
     const fs::path some = WriteFile("some.xlf", Project(Repeat("&big;", 3), sDoctype));
     auto pSome = LoadWith(XLIFFImporterGUID(), some);
