@@ -4,50 +4,7 @@
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
-#include <wx/dcclient.h>
 #include <wx/msgdlg.h>
-#include <wx/sizer.h>
-// After msgdlg.h, which it builds on.
-#include <wx/generic/msgdlgg.h>
-
-namespace
-{
-// The toolkit's own message box is as wide as its text and leaves the title to the window manager,
-// which cuts a title longer than a short message ("Error ope…ocument"). This one is at least as
-// wide as its title needs, with room for the title bar's buttons.
-class CTitledMessageDialog : public wxGenericMessageDialog
-{
-public:
-    using wxGenericMessageDialog::wxGenericMessageDialog;
-
-protected:
-    void AddMessageDialogDetails(wxSizer* pSizer) override
-    {
-        wxClientDC dc(this);
-        dc.SetFont(GetFont().Bold());
-        constexpr int kTitleBarButtons = 160;
-        const int nTitle = dc.GetTextExtent(GetTitle()).x * 6 / 5 + FromDIP(kTitleBarButtons);
-        pSizer->Add(nTitle, 0);
-    }
-};
-
-int ButtonToAnswer(int nId)
-{
-    switch (nId)
-    {
-    case wxID_OK:
-        return wxOK;
-    case wxID_YES:
-        return wxYES;
-    case wxID_NO:
-        return wxNO;
-    case wxID_HELP:
-        return wxHELP;
-    default:
-        return wxCANCEL;
-    }
-}
-} // namespace
 
 long tFileDialogStyle(long nPromptFlags)
 {
@@ -69,8 +26,7 @@ int tcWxUserPrompts::ShowMessage(const wxString& sText, const wxString& sCaption
 {
     if (tApp()->GetNoUserInteraction())
         return tcSilentUserPrompts::ShowMessage(sText, sCaption, nStyle, pParent);
-    CTitledMessageDialog dialog(pParent, sText, sCaption, nStyle | wxCENTRE);
-    return ButtonToAnswer(dialog.ShowModal());
+    return wxMessageBox(sText, sCaption, nStyle, pParent);
 }
 
 wxString tcWxUserPrompts::ChooseFile(const wxString& sMessage, const wxString& sDefaultDir,

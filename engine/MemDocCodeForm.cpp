@@ -58,17 +58,37 @@ void SetTextOf(tcNode* pText, const wxString& sValue)
 }
 } // namespace
 
+namespace
+{
+// Whether a seg under pNode holds a line feed, a tab or a carriage return in its text.
+bool HasBreaksInText(const tcNode* pNode, bool bInSeg)
+{
+    for (const tcNode* pChild : pNode->GetChildren())
+    {
+        if (bInSeg && pChild->IsClass(NODE_TEXTNODE) &&
+            TextOf(pChild).find_first_of(L"\n\t\r") != wxString::npos)
+            return true;
+        if (pChild->GetElement() && HasBreaksInText(pChild, bInSeg || Is(pChild, L"seg")))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 CTMXCodeForm::CTMXCodeForm(tcNode* pRoot)
 {
     int nNextI = 1;
-    if (pRoot)
-        Convert(pRoot, nNextI);
+    if (!pRoot)
+        return;
+    m_bDropSpace = !HasBreaksInText(pRoot, false);
+    Convert(pRoot, nNextI);
 }
 
 void CTMXCodeForm::DropUndeclared(tcNode* pNode)
 {
-    // The TMX DTD declares no xml:space; whitespace in a seg is the seg's own anyway.
-    if (Is(pNode, L"tmx"))
+    // The TMX DTD declares no xml:space. Without it the reader drops line feeds and tabs from text,
+    // so it goes only where no seg has any in its text (line breaks of documents are codes).
+    if (m_bDropSpace && Is(pNode, L"tmx"))
         Remove(pNode, L"xml:space");
 }
 
@@ -123,10 +143,6 @@ void CTMXCodeForm::Convert(tcNode* pNode, int& nNextI)
                 const wxString sId = Value(pChild, L"id");
                 Set(pChild, L"i", sId.empty() ? wxString::Format("%d", nNextI++) : sId);
             }
-            // TMX numbers the other codes with "x", which keeps their id for the way back.
-            if ((Is(pChild, L"it") || Is(pChild, L"ph")) && Value(pChild, L"x").empty() &&
-                !Value(pChild, L"id").empty())
-                Set(pChild, L"x", Value(pChild, L"id"));
             if (Is(pChild, L"it"))
             {
                 const wxString sPos = Value(pChild, L"pos");
@@ -153,19 +169,6 @@ void CTMXCodeForm::Convert(tcNode* pNode, int& nNextI)
 
 namespace
 {
-void CollectPaired(tcNode* pNode, std::vector<tcNode*>& apBpt, std::vector<tcNode*>& apEpt)
-{
-    for (tcNode* pChild : pNode->GetChildren())
-    {
-        if (Is(pChild, L"bpt"))
-            apBpt.push_back(pChild);
-        else if (Is(pChild, L"ept"))
-            apEpt.push_back(pChild);
-        if (pChild->GetElement())
-            CollectPaired(pChild, apBpt, apEpt);
-    }
-}
-
 void ConvertCodes(tcNode* pSeg);
 } // namespace
 
@@ -174,23 +177,6 @@ void tCodesToProgramForm(tcNode* pSeg)
     if (!pSeg)
         return;
     ConvertCodes(pSeg);
-    // TMX gives an ept no type: it takes its bpt's again, as the program writes the pair.
-    std::vector<tcNode*> apBpt;
-    std::vector<tcNode*> apEpt;
-    CollectPaired(pSeg, apBpt, apEpt);
-    for (tcNode* pEpt : apEpt)
-    {
-        if (!Value(pEpt, L"ctype").empty())
-            continue;
-        for (const tcNode* pBpt : apBpt)
-        {
-            if (Value(pBpt, L"id") == Value(pEpt, L"id") && !Value(pBpt, L"ctype").empty())
-            {
-                pEpt->SetAttributeS(Declared(pEpt, L"ctype"), Value(pBpt, L"ctype"));
-                break;
-            }
-        }
-    }
 }
 
 namespace
@@ -201,22 +187,6 @@ void ConvertCodes(tcNode* pSeg)
     {
         if (!pChild->GetElement())
             continue;
-        if ((Is(pChild, L"bpt") || Is(pChild, L"ept")) && Value(pChild, L"id").empty() && Existing(pChild, L"i"))
-        {
-            pChild->SetAttributeS(Declared(pChild, L"id"), Value(pChild, L"i"));
-            pChild->ResetAttributeValue(Existing(pChild, L"i"));
-        }
-        if ((Is(pChild, L"it") || Is(pChild, L"ph")) && Value(pChild, L"id").empty() && Existing(pChild, L"x"))
-        {
-            pChild->SetAttributeS(Declared(pChild, L"id"), Value(pChild, L"x"));
-            pChild->ResetAttributeValue(Existing(pChild, L"x"));
-        }
-        if (!Is(pChild, L"ept") && Value(pChild, L"ctype").empty() && Existing(pChild, L"type") &&
-            (Is(pChild, L"bpt") || Is(pChild, L"it") || Is(pChild, L"ph") || Is(pChild, L"sub")))
-        {
-            pChild->SetAttributeS(Declared(pChild, L"ctype"), Value(pChild, L"type"));
-            pChild->ResetAttributeValue(Existing(pChild, L"type"));
-        }
         if (Is(pChild, L"ph"))
         {
             tcNode* pText = OnlyText(pChild);

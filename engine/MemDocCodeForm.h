@@ -12,9 +12,10 @@ class tcNode;
 // goes into a target as it stands. TMX 1.4 has other attributes for them, and no such pseudo-code.
 //
 // CTMXCodeForm puts every code under pRoot into the TMX form while it lives and restores the
-// program's form when it goes: bpt and ept carry "i" and it and ph carry "x" (from their id), it
-// carries pos "begin" or "end", ctype becomes type, id and ctype go, and a ph holding "<newline>" or "<carriagereturn>"
-// holds the line break itself; the root drops xml:space, which the TMX DTD does not declare.
+// program's form when it goes: bpt and ept carry "i" (from their id), it carries pos "begin" or
+// "end", ctype becomes type, id and ctype go (TMX has no place for the id of an it or a ph), and a ph holding "<newline>" or "<carriagereturn>"
+// holds the line break itself; the root drops xml:space, which the TMX DTD does not declare, unless
+// a seg holds line feeds or tabs in its text (which only xml:space keeps when the file is read).
 // Attribute kinds it needs are declared on the document. Only
 // attribute values and text of existing nodes change, so node pointers stay valid; the caller keeps
 // others from reading the nodes meanwhile. Main thread only.
@@ -45,12 +46,12 @@ private:
     void Remove(tcNode* pNode, const wchar_t* szName);
     void SetText(tcNode* pText, const wxString& sValue);
 
+    bool m_bDropSpace = false;
     std::vector<SAttribute> m_aAttributes;
     std::vector<SText> m_aTexts;
 };
 
-// The reverse for a seg just read from a file: bpt and ept without an id take it from "i", it and
-// ph from "x", type becomes ctype where there is none (an ept takes its bpt's), and a ph holding
-// only a line feed or a carriage return holds the program's "<newline>" or "<carriagereturn>". Memories written in the program's form before
-// stay as they are.
+// For a seg just read from a file: a ph holding only a line feed or a carriage return holds the
+// program's "<newline>" or "<carriagereturn>" again. The attributes stay as the file has them (a
+// project gives a code from a memory the id of its "i" when it is saved).
 void tCodesToProgramForm(tcNode* pSeg);

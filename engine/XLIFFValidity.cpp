@@ -94,7 +94,14 @@ void FixInline(tcNode* pNode, std::set<wxString>& asUnitIds, int& nNextId)
         if ((Is(pChild, L"ph") || Is(pChild, L"x") || Is(pChild, L"bx") || Is(pChild, L"ex") || Is(pChild, L"bpt") ||
              Is(pChild, L"ept") || Is(pChild, L"it") || Is(pChild, L"g")) &&
             Value(pChild, L"id").empty())
-            Set(pChild, L"id", FreshId(asUnitIds, nNextId, L"p"));
+        {
+            // A pair from a memory carries TMX's "i", which pairs it as the id would.
+            const wxString sI = Value(pChild, L"i");
+            if (!sI.empty() && (Is(pChild, L"bpt") || Is(pChild, L"ept")))
+                Set(pChild, L"id", sI);
+            else
+                Set(pChild, L"id", FreshId(asUnitIds, nNextId, L"p"));
+        }
         if (Is(pChild, L"it"))
         {
             const wxString sPos = Value(pChild, L"pos");

@@ -5,7 +5,6 @@
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tcAppContext.h"
 
-#include <wx/dcclient.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -90,24 +89,6 @@ TEST_F(WxUserPrompts, ShowTheMessageBoxAndTranslateItsButton)
                          });
         EXPECT_EQ(m_prompts.ShowMessage("Save changes?", "Lintrado", c.nStyle, nullptr), c.nResult);
     }
-}
-
-TEST_F(WxUserPrompts, AShortMessageUnderALongTitleIsWideEnoughForTheTitle)
-{
-    const wxString sTitle = "Error opening the document";
-    int nTitleWidth = 0;
-    Dialogs().Expect("message box",
-                     [&](wxDialog* pDialog)
-                     {
-                         wxClientDC dc(pDialog);
-                         dc.SetFont(pDialog->GetFont().Bold());
-                         nTitleWidth = dc.GetTextExtent(sTitle).x;
-                         EXPECT_EQ(pDialog->GetTitle(), sTitle);
-                         EXPECT_GT(pDialog->GetSize().x, nTitleWidth + 100) << "room for the title bar's buttons";
-                         return wxID_OK;
-                     });
-    EXPECT_EQ(m_prompts.ShowMessage("Not found.", sTitle, wxOK | wxICON_ERROR, nullptr), wxOK);
-    EXPECT_GT(nTitleWidth, 0);
 }
 
 TEST_F(WxUserPrompts, ShowTheFileChooserWithTheCallersSettings)

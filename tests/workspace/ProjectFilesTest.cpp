@@ -198,13 +198,18 @@ TEST_F(ProjectFilesTest, SavedMemoriesAreValidTMXAndReadBackAsTheyWere)
     {
         const char* szSource;
         const char* szTarget;
+        const char* szReadBack = nullptr; // the target as a saved memory gives it, when it differs
     };
     const Pair aPairs[] = {
+        // Read back, codes keep what TMX gives them; a project takes a pair's id from its "i".
         {"Press <bpt id=\"3\" ctype=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept id=\"3\" ctype=\"x-Bold\"><![CDATA[</b>]]></ept> now.",
-         "Dr\u00fccken Sie <bpt id=\"3\" ctype=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept id=\"3\" ctype=\"x-Bold\"><![CDATA[</b>]]></ept>."},
+         "Dr\u00fccken Sie <bpt id=\"3\" ctype=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept id=\"3\" ctype=\"x-Bold\"><![CDATA[</b>]]></ept>.",
+         "Dr\u00fccken Sie <bpt i=\"3\" type=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept i=\"3\"><![CDATA[</b>]]></ept>."},
         {"First line<ph><![CDATA[<newline>]]></ph>second line.", "Erste Zeile<ph><![CDATA[<newline>]]></ph>zweite Zeile."},
+        // TMX has no place for the id of an it; a project gives it one again when it is used.
         {"Open <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>here.",
-         "Hier <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>\u00f6ffnen."},
+         "Hier <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>\u00f6ffnen.",
+         "Hier <it pos=\"begin\" type=\"x-Italic\"><![CDATA[<i>]]></it>\u00f6ffnen."},
     };
     const wxString sPath = HomePath("codes.tmx");
     {
@@ -240,7 +245,8 @@ TEST_F(ProjectFilesTest, SavedMemoriesAreValidTMXAndReadBackAsTheyWere)
                 memory.LookupTranslations(wxString::FromUTF8(pair.szSource), "en");
             ASSERT_FALSE(matches.empty()) << pair.szSource;
             EXPECT_EQ(matches[0].m_nScore, 100);
-            EXPECT_EQ(matches[0].m_sTarget.utf8_string(), pair.szTarget);
+            EXPECT_EQ(matches[0].m_sTarget.utf8_string(),
+                      sFile == sPath && pair.szReadBack ? pair.szReadBack : pair.szTarget);
         }
     }
 }
