@@ -65,8 +65,7 @@ bool HasBreaksInText(const tcNode* pNode, bool bInSeg)
 {
     for (const tcNode* pChild : pNode->GetChildren())
     {
-        if (bInSeg && pChild->IsClass(NODE_TEXTNODE) &&
-            TextOf(pChild).find_first_of(L"\n\t\r") != wxString::npos)
+        if (bInSeg && pChild->IsClass(NODE_TEXTNODE) && TextOf(pChild).find_first_of(L"\n\t\r") != wxString::npos)
             return true;
         if (pChild->GetElement() && HasBreaksInText(pChild, bInSeg || Is(pChild, L"seg")))
             return true;

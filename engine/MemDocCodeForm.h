@@ -13,9 +13,9 @@ class tcNode;
 //
 // CTMXCodeForm puts every code under pRoot into the TMX form while it lives and restores the
 // program's form when it goes: bpt and ept carry "i" (from their id), it carries pos "begin" or
-// "end", ctype becomes type, id and ctype go (TMX has no place for the id of an it or a ph), and a ph holding "<newline>" or "<carriagereturn>"
-// holds the line break itself; the root drops xml:space, which the TMX DTD does not declare, unless
-// a seg holds line feeds or tabs in its text (which only xml:space keeps when the file is read).
+// "end", ctype becomes type, id and ctype go (TMX has no place for the id of an it or a ph), and a ph holding
+// "<newline>" or "<carriagereturn>" holds the line break itself; the root drops xml:space, which the TMX DTD does not
+// declare, unless a seg holds line feeds or tabs in its text (which only xml:space keeps when the file is read).
 // Attribute kinds it needs are declared on the document. Only
 // attribute values and text of existing nodes change, so node pointers stay valid; the caller keeps
 // others from reading the nodes meanwhile. Main thread only.

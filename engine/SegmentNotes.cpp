@@ -61,8 +61,8 @@ tcAttribute* NamesAttribute(tcNode* pUnit, bool bDeclare)
 {
     if (tcAttribute* pAttr = pUnit->GetElement()->FindAttributeByName(kszNamesAttr))
         return pAttr;
-    return bDeclare ? tCreateAttribute(pUnit->GetDoc(), pUnit->GetElement(), kszNamesAttr, ATTRDEF_IMPLIED,
-                                       ATTR_CDATA, false, 0)
+    return bDeclare ? tCreateAttribute(pUnit->GetDoc(), pUnit->GetElement(), kszNamesAttr, ATTRDEF_IMPLIED, ATTR_CDATA,
+                                       false, 0)
                     : nullptr;
 }
 } // namespace

@@ -128,8 +128,8 @@ TEST_F(ProjectFilesTest, SavedProjectsAreValidXLIFFAndReadBackAsTheyWere)
     std::vector<wxString> asNotes;
     {
         VRProjectModel model(&m_manager);
-        model.CreateNew(WriteRules(), wxString(Fixture("convert/memory.tmx").wstring()), asFiles, asLanguages, "de",
-                        50, nullptr);
+        model.CreateNew(WriteRules(), wxString(Fixture("convert/memory.tmx").wstring()), asFiles, asLanguages, "de", 50,
+                        nullptr);
         ASSERT_EQ(5, model.GetNumFiles());
         // Translations of most segments, every unit of the first file final; notes on every other
         // segment; codes and sub-flows as imported.
@@ -177,8 +177,7 @@ TEST_F(ProjectFilesTest, SavedProjectsAreValidXLIFFAndReadBackAsTheyWere)
             for (const tcNode* pUnit : apUnits)
             {
                 const tcNode* pTarget = pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0);
-                const bool bFinal =
-                    pTarget && pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateAttr) == L"final";
+                const bool bFinal = pTarget && pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateAttr) == L"final";
                 nFinal += bFinal ? 1 : 0;
                 EXPECT_EQ(pUnit->GetAttributeS(pApproved), bFinal ? L"yes" : L"");
             }
@@ -202,10 +201,14 @@ TEST_F(ProjectFilesTest, SavedMemoriesAreValidTMXAndReadBackAsTheyWere)
     };
     const Pair aPairs[] = {
         // Read back, codes keep what TMX gives them; a project takes a pair's id from its "i".
-        {"Press <bpt id=\"3\" ctype=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept id=\"3\" ctype=\"x-Bold\"><![CDATA[</b>]]></ept> now.",
-         "Dr\u00fccken Sie <bpt id=\"3\" ctype=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept id=\"3\" ctype=\"x-Bold\"><![CDATA[</b>]]></ept>.",
-         "Dr\u00fccken Sie <bpt i=\"3\" type=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept i=\"3\"><![CDATA[</b>]]></ept>."},
-        {"First line<ph><![CDATA[<newline>]]></ph>second line.", "Erste Zeile<ph><![CDATA[<newline>]]></ph>zweite Zeile."},
+        {"Press <bpt id=\"3\" ctype=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept id=\"3\" "
+         "ctype=\"x-Bold\"><![CDATA[</b>]]></ept> now.",
+         "Dr\u00fccken Sie <bpt id=\"3\" ctype=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept id=\"3\" "
+         "ctype=\"x-Bold\"><![CDATA[</b>]]></ept>.",
+         "Dr\u00fccken Sie <bpt i=\"3\" type=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept "
+         "i=\"3\"><![CDATA[</b>]]></ept>."},
+        {"First line<ph><![CDATA[<newline>]]></ph>second line.",
+         "Erste Zeile<ph><![CDATA[<newline>]]></ph>zweite Zeile."},
         // TMX has no place for the id of an it; a project gives it one again when it is used.
         {"Open <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>here.",
          "Hier <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>\u00f6ffnen.",
@@ -218,7 +221,8 @@ TEST_F(ProjectFilesTest, SavedMemoriesAreValidTMXAndReadBackAsTheyWere)
             memory.AddTranslation(wxString::FromUTF8(pair.szSource), wxString::FromUTF8(pair.szTarget), "en", "de");
         ASSERT_TRUE(memory.SaveAs(sPath));
         // What stays in the program is its own form.
-        const std::vector<CVRMemDocMatch> matches = memory.LookupTranslations(wxString::FromUTF8(aPairs[0].szSource), "en");
+        const std::vector<CVRMemDocMatch> matches =
+            memory.LookupTranslations(wxString::FromUTF8(aPairs[0].szSource), "en");
         ASSERT_FALSE(matches.empty());
         EXPECT_EQ(matches[0].m_sTarget.utf8_string(), aPairs[0].szTarget);
     }
@@ -230,8 +234,11 @@ TEST_F(ProjectFilesTest, SavedMemoriesAreValidTMXAndReadBackAsTheyWere)
 
     // Read back, every pair is found with its target as it was added; a memory in the old form too.
     const std::string sOld = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><tmx version=\"1.4\"><header/><body><tu>"
-                             "<tuv xml:lang=\"en\"><seg>" + std::string(aPairs[0].szSource) + "</seg></tuv>"
-                             "<tuv xml:lang=\"de\"><seg>" + std::string(aPairs[0].szTarget) + "</seg></tuv></tu></body></tmx>";
+                             "<tuv xml:lang=\"en\"><seg>" +
+                             std::string(aPairs[0].szSource) +
+                             "</seg></tuv>"
+                             "<tuv xml:lang=\"de\"><seg>" +
+                             std::string(aPairs[0].szTarget) + "</seg></tuv></tu></body></tmx>";
     const wxString sOldPath = WriteHomeFile("old.tmx", sOld);
     for (const wxString& sFile : {sPath, sOldPath})
     {
