@@ -471,6 +471,8 @@ xercesc::InputSource* CXMLEntityResolver::resolveEntity(const XMLCh* const publi
             }
         }
 
+        if (m_pImporter)
+            m_pImporter->m_bEntityRefused = pathFound.empty();
         if (!pathFound.empty())
         {
             const wxString sFound(pathFound.wstring());
@@ -538,6 +540,11 @@ const SParserPlatform& StartParserPlatform()
     return s_platform;
 }
 } // namespace
+
+bool tXMLParserPlatformStarted()
+{
+    return StartParserPlatform().bStarted;
+}
 
 CXMLImporter::CXMLImporter()
 {
@@ -627,6 +634,7 @@ int CXMLImporter::LoadMerge(int&, void*)
         const auto nSize =
             std::filesystem::file_size(std::filesystem::path(std::string(m_sDatasource.fn_str())), error);
         m_nDatasourceSize = error ? 0 : static_cast<unsigned long long>(nSize);
+        m_nDelivered = 0;
     }
 
     CXMLEntityResolver resolver(this);
@@ -784,6 +792,34 @@ void CXMLImporter::attributeDecl(const XMLCh* const eName, const XMLCh* const aN
                                  const XMLCh* const mode, const XMLCh* const value)
 {
     m_dtd.AttributeDecl(eName, aName, type, mode, value);
+}
+
+void CXMLImporter::startEntity(const XMLCh* const name)
+{
+    const bool bRefused = m_bEntityRefused;
+    m_bEntityRefused = false;
+    // "[dtd]" is the external subset, a name with "%" a parameter entity: neither is text.
+    if (!bRefused || !name || name[0] == u'[' || name[0] == u'%' || m_bLoadFailed)
+        return;
+    GuardCallback(L"reading an entity",
+                  [&]
+                  {
+                      StopWithError(kvFormat(L"Fatal error in file %s : the external entity &%s; is not in the schema "
+                                             L"folders or the document's folder, so its text cannot be read",
+                                             m_sDatasource, ToWx(name)));
+                  });
+}
+
+bool CXMLImporter::ChargeDelivered(size_t nChars)
+{
+    m_nDelivered += nChars;
+    if (m_nDatasourceSize == 0 || m_nDelivered <= tMaxDeliveredChars(m_nDatasourceSize))
+        return true;
+    if (!m_bLoadFailed)
+        StopWithError(kvFormat(L"Fatal error in file %s : its entity references expand to more than %llu characters "
+                               L"of text, far more than a file of %llu bytes can hold",
+                               m_sDatasource, tMaxDeliveredChars(m_nDatasourceSize), m_nDatasourceSize));
+    return false;
 }
 
 void CXMLImporter::StopWithError(const wxString& sError)

@@ -41,6 +41,16 @@ class CXMLImporter;
 // Replaces "&gt;", "&lt;", "&amp;", "&apos;" and "&quot;" in one left-to-right pass; a replaced "&"
 // never starts a new reference ("&amp;lt;" gives "&lt;").
 void tXMLUnescapeInPlace(std::wstring& sText);
+
+// Starts the parser's platform once for the process; false when it cannot start.
+bool tXMLParserPlatformStarted();
+
+// The local name of the root element of the XML file sPath ("xliff" for a project), as the parser
+// reads it: in any encoding the parser reads, after any prolog (comments, a document type with its
+// internal subset) however long. Reading stops at the root's start tag; no external document type
+// or entity is read. Empty when the file is no XML document up to its root (plain text, an empty
+// file). False when the file cannot be read.
+bool tReadXMLRootName(const wxString& sPath, wxString& sRoot);
 // Replaces the same five references one after the other over the whole text, in the order above,
 // so "&amp;quot;" ends as a double quote. Only text holding "&" changes. A null text gives the
 // empty text. This is the unescaping every importer step applies to names, values and text.
@@ -213,6 +223,9 @@ public:
     void startCDATA() override;
     void endCDATA() override;
     void startDTD(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId) override;
+    // An external entity whose file the resolver refused fails the load where it is used: its text
+    // would be missing from the document, and a save would write it without it.
+    void startEntity(const XMLCh* const name) override;
 
     // --- Declarations ----------------------------------------------------------------------------
     void elementDecl(const XMLCh* const name, const XMLCh* const model) override;
@@ -300,6 +313,9 @@ protected:
     void ResetChildWalks();
     // Adds the load error, stops building and makes the load fail.
     void StopWithError(const wxString& sError);
+    // Counts nChars more characters delivered as text or attribute values; false (the load then
+    // fails) once they exceed what the file's size can account for (tMaxDeliveredChars).
+    bool ChargeDelivered(size_t nChars);
     // Runs the work of one parser callback. Nothing may cross into the parser, which is not built
     // for exceptions from its handlers: a failure is logged, stops building and fails the load
     // with a load error naming szWhat ("reporting a warning").
@@ -332,6 +348,10 @@ protected:
     wxString m_sDatasource;
     // The size of the file being read, for tXMLImportFraction (0: unknown).
     unsigned long long m_nDatasourceSize = 0;
+    // Characters of text and attribute values delivered so far in this parse.
+    unsigned long long m_nDelivered = 0;
+    // The resolver's last answer was an empty stand-in for a file it refused.
+    bool m_bEntityRefused = false;
     teXMLParseState m_eParseState = teXMLParseState::BeforeDictionary;
     bool m_bStopParsing = false;
     bool m_bUseIdAttribute = true;

@@ -18,3 +18,13 @@ inline wxString tNestedTooDeepMessage(const wxString& sFile, long long nLine, lo
     return kvFormat(L"Fatal error in file %s at line %lld , column %lld : elements are nested more than %d levels deep",
                     sFile, nLine, nColumn, static_cast<int>(kMaxXMLElementDepth));
 }
+
+// Text and attribute values a file of nFileBytes may deliver, in characters. Without entities a file
+// delivers no more characters than it has bytes; internal entities may multiply that, but a file of
+// a few kilobytes never needs gigabytes of text (a 60 KB entity used a thousand times would). A
+// parse that exceeds it fails, so that no such load costs more than a bounded multiple of its size.
+inline unsigned long long tMaxDeliveredChars(unsigned long long nFileBytes)
+{
+    constexpr unsigned long long kAllowance = 1ull << 20;
+    return 2 * nFileBytes + kAllowance;
+}

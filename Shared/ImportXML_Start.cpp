@@ -170,7 +170,13 @@ void CXMLImporter::startElement(const XMLCh* const, const XMLCh* const localname
 {
     // One value per element start, whatever happens below: endElement pops one per element end.
     m_abOpenedXmlSpace.push_back(false);
-    if (m_bStopParsing)
+    size_t nValueChars = 0;
+    for (XMLSize_t i = 0; i < attrs.getLength(); ++i)
+    {
+        const XMLCh* szValue = attrs.getValue(i);
+        nValueChars += szValue ? std::char_traits<char16_t>::length(szValue) : 0;
+    }
+    if (!ChargeDelivered(nValueChars) || m_bStopParsing)
         return;
     if (m_abOpenedXmlSpace.size() > kMaxElementDepth)
     {

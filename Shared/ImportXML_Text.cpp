@@ -62,6 +62,8 @@ tcNode* LastChildOfClass(const tcNode* pParent, teNodeClass eClass)
 
 void CXMLImporter::characters(const XMLCh* const chars, const XMLSize_t length)
 {
+    if (!ChargeDelivered(static_cast<size_t>(length)))
+        return;
     if (m_bStopParsing || m_bInStyleSet || m_bInDTDSection || !m_pDoc)
         return;
     if (m_eParseState != teXMLParseState::InEntry && m_eParseState != teXMLParseState::InEntryContent)

@@ -582,7 +582,76 @@ wxString RuleText(const tcNode* pNode)
 {
     return pNode->GenerateXMLChildren(true, false);
 }
+
+// Whether the header asks for the rules of every matching language map, in map order (SRX 2.0).
+bool IsCascading(const tcDocument* pDoc)
+{
+    const tcElement* pHeaderKind = pDoc->GetDTD()->FindElementByName("header");
+    const tcAttribute* pCascade = pHeaderKind ? pHeaderKind->FindAttributeByName("cascade") : nullptr;
+    const std::vector<tcNode*> apHeaders = Descendants(pDoc->GetDictionary(), pHeaderKind);
+    return pCascade && !apHeaders.empty() && apHeaders.front()->GetAttributeDisplayAsString(pCascade).Lower() == "yes";
+}
+
+wxString JoinNames(const std::vector<wxString>& asNames)
+{
+    wxString sOut;
+    for (const wxString& sName : asNames)
+        sOut += (sOut.empty() ? L"" : L", ") + sName;
+    return sOut;
+}
+
+// Whether a languagepattern matches the whole (lower-case) language, as the regular expression it
+// is; language tags are compared without regard to case. A pattern that is no valid expression
+// matches only its own text.
+bool PatternMatches(const wxString& sPattern, const wxString& sKey)
+{
+    if (sPattern.Lower() == sKey)
+        return true;
+    try
+    {
+        const boost::wregex re(sPattern.ToStdWstring(), boost::regex::perl | boost::regex::icase);
+        return boost::regex_match(sKey.ToStdWstring(), re);
+    }
+    catch (const std::exception&)
+    {
+        kvLog(L"SRX: the languagepattern %s is not a valid regular expression", sPattern);
+        return false;
+    }
+}
 } // namespace
+
+std::vector<wxString> tSRXRuleSetsFor(const wxString& sKey, const std::vector<wxString>& asPatterns,
+                                      const std::vector<wxString>& asNames, bool bCascade)
+{
+    std::vector<wxString> asOut;
+    const size_t nMaps = std::min(asPatterns.size(), asNames.size());
+    // "all" and "default" stand for the catch-all map, not for a language an expression could match.
+    const bool bAny = sKey == "all" || sKey == "default";
+    auto matches = [&](size_t i) { return bAny ? asPatterns[i] == ".*" : PatternMatches(asPatterns[i], sKey); };
+    if (bCascade)
+    {
+        for (size_t i = 0; i < nMaps; ++i)
+            if (matches(i) && !asNames[i].empty())
+                asOut.push_back(asNames[i]);
+        return asOut;
+    }
+    // A map naming the language itself wins (the last of several), then the first whose expression
+    // matches it, and only then the catch-all ".*" (the last of several).
+    wxString sName;
+    for (size_t i = 0; i < nMaps; ++i)
+        if (asPatterns[i].Lower() == sKey)
+            sName = asNames[i];
+    for (size_t i = 0; i < nMaps && sName.empty(); ++i)
+        if (!bAny && asPatterns[i] != ".*" && matches(i))
+            sName = asNames[i];
+    if (sName.empty())
+        for (size_t i = 0; i < nMaps; ++i)
+            if (asPatterns[i] == ".*")
+                sName = asNames[i];
+    if (!sName.empty())
+        asOut.push_back(sName);
+    return asOut;
+}
 
 // ----- CVRSRXRule --------------------------------------------------------------------------------
 
@@ -752,8 +821,15 @@ void CVRSRXDoc::SetLanguage(const wxString& sLanguage)
     const tcDTD* pDTD = m_pDoc->GetDTD();
     const tcNode* pRoot = m_pDoc->GetDictionary();
 
-    // The language maps of the first maprule.
-    const std::vector<tcNode*> apMapRules = Descendants(pRoot, pDTD->FindElementByName("maprule"));
+    // The language maps: those of the first maprule (SRX 1.0), or those right under maprules (SRX
+    // 2.0, which has no maprule elements).
+    std::vector<tcNode*> apMapRules = Descendants(pRoot, pDTD->FindElementByName("maprule"));
+    if (apMapRules.empty())
+    {
+        const std::vector<tcNode*> apContainers = Descendants(pRoot, pDTD->FindElementByName("maprules"));
+        if (!apContainers.empty() && !Descendants(apContainers.front(), pDTD->FindElementByName("languagemap")).empty())
+            apMapRules = apContainers;
+    }
     if (apMapRules.empty())
         Fail(1);
     const tcElement* pMapKind = pDTD->FindElementByName("languagemap");
@@ -769,18 +845,20 @@ void CVRSRXDoc::SetLanguage(const wxString& sLanguage)
     if (apMaps.empty())
         Fail(2);
 
-    wxString sRuleSet;
+    std::vector<wxString> asPatterns;
+    std::vector<wxString> asNames;
     for (const tcNode* pMap : apMaps)
-        if (pMap->GetAttributeDisplayAsString(pPatternAttr).Lower() == sKey)
-            sRuleSet = pMap->GetAttributeDisplayAsString(pMapNameAttr);
-    if (sRuleSet.empty())
-        for (const tcNode* pMap : apMaps)
-            if (pMap->GetAttributeDisplayAsString(pPatternAttr) == ".*")
-                sRuleSet = pMap->GetAttributeDisplayAsString(pMapNameAttr);
-    if (sRuleSet.empty())
+    {
+        asPatterns.push_back(pMap->GetAttributeDisplayAsString(pPatternAttr));
+        asNames.push_back(pMap->GetAttributeDisplayAsString(pMapNameAttr));
+    }
+    const std::vector<wxString> asRuleSets = tSRXRuleSetsFor(sKey, asPatterns, asNames, IsCascading(m_pDoc.get()));
+    if (asRuleSets.empty())
         Fail(5);
+    kvLog(L"SRX: language %s uses the rule set%s %s", sStored, asRuleSets.size() == 1 ? L"" : L"s",
+          JoinNames(asRuleSets));
 
-    // The rule set of that name.
+    // The rule sets of those names.
     const tcElement* pRuleSetKind = pDTD->FindElementByName("languagerule");
     if (!pRuleSetKind)
         Fail(6);
@@ -790,19 +868,24 @@ void CVRSRXDoc::SetLanguage(const wxString& sLanguage)
     const std::vector<tcNode*> apRuleSets = Descendants(pRoot, pRuleSetKind);
     if (apRuleSets.empty())
         Fail(6);
-    const tcNode* pRuleSet = nullptr;
-    for (const tcNode* pCandidate : apRuleSets)
+    std::vector<const tcNode*> apChosen;
+    for (const wxString& sRuleSet : asRuleSets)
     {
-        if (pCandidate->GetAttributeDisplayAsString(pRuleSetNameAttr) == sRuleSet)
+        const tcNode* pRuleSet = nullptr;
+        for (const tcNode* pCandidate : apRuleSets)
         {
-            pRuleSet = pCandidate;
-            break;
+            if (pCandidate->GetAttributeDisplayAsString(pRuleSetNameAttr) == sRuleSet)
+            {
+                pRuleSet = pCandidate;
+                break;
+            }
         }
-    }
-    if (!pRuleSet)
-    {
-        kvLog(kszNoRuleSetForMap, sRuleSet, sStored);
-        throw TextFailure(kvFormat(kszNoRuleSetForMap, sRuleSet, sStored));
+        if (!pRuleSet)
+        {
+            kvLog(kszNoRuleSetForMap, sRuleSet, sStored);
+            throw TextFailure(kvFormat(kszNoRuleSetForMap, sRuleSet, sStored));
+        }
+        apChosen.push_back(pRuleSet);
     }
 
     // Its rules.
@@ -812,7 +895,12 @@ void CVRSRXDoc::SetLanguage(const wxString& sLanguage)
     const tcAttribute* pBreakAttr = pRuleKind->FindAttributeByName("break");
     if (!pBreakAttr)
         Fail(9);
-    const std::vector<tcNode*> apRules = Descendants(pRuleSet, pRuleKind);
+    std::vector<tcNode*> apRules;
+    for (const tcNode* pRuleSet : apChosen)
+    {
+        const std::vector<tcNode*> apSetRules = Descendants(pRuleSet, pRuleKind);
+        apRules.insert(apRules.end(), apSetRules.begin(), apSetRules.end());
+    }
     if (apRules.empty())
         Fail(8);
     const tcElement* pBeforeKind = pDTD->FindElementByName("beforebreak");

@@ -114,6 +114,8 @@ private:
 // one log line; the other rules still segment it.
 //
 // Stateful (the scan position follows one unit): main thread only.
+//
+// Language maps are those of the first maprule (SRX 1.0) or those right under maprules (SRX 2.0).
 class CVRSRXDoc
 {
 public:
@@ -188,3 +190,11 @@ private:
     const wchar_t* m_pUnitStart = nullptr;
     const wchar_t* m_pUnitEnd = nullptr;
 };
+
+// The rule-set names a language (sKey, lower case) uses, given the language maps' patterns and
+// rule-set names in file order. A languagepattern is a regular expression matched against the whole
+// language without regard to case. With bCascade (SRX 2.0's header cascade="yes") every matching
+// map counts, in map order; otherwise one: the last map whose pattern is the language itself, else
+// the first whose expression matches it, else the last ".*". Empty when no map applies.
+std::vector<wxString> tSRXRuleSetsFor(const wxString& sKey, const std::vector<wxString>& asPatterns,
+                                      const std::vector<wxString>& asNames, bool bCascade);

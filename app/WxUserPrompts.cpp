@@ -4,7 +4,36 @@
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
+#include <wx/dcclient.h>
+#include <wx/sizer.h>
+
+namespace
+{
+int ButtonToAnswer(int nId)
+{
+    switch (nId)
+    {
+    case wxID_OK:
+        return wxOK;
+    case wxID_YES:
+        return wxYES;
+    case wxID_NO:
+        return wxNO;
+    case wxID_HELP:
+        return wxHELP;
+    default:
+        return wxCANCEL;
+    }
+}
+} // namespace
+
+void tcTitledMessageDialog::AddMessageDialogDetails(wxSizer* pSizer)
+{
+    wxClientDC dc(this);
+    dc.SetFont(GetFont().Bold());
+    constexpr int kTitleBarButtons = 160;
+    pSizer->Add(dc.GetTextExtent(GetTitle()).x * 6 / 5 + FromDIP(kTitleBarButtons), 0);
+}
 
 long tFileDialogStyle(long nPromptFlags)
 {
@@ -26,7 +55,8 @@ int tcWxUserPrompts::ShowMessage(const wxString& sText, const wxString& sCaption
 {
     if (tApp()->GetNoUserInteraction())
         return tcSilentUserPrompts::ShowMessage(sText, sCaption, nStyle, pParent);
-    return wxMessageBox(sText, sCaption, nStyle, pParent);
+    tcTitledMessageDialog dialog(pParent, sText, sCaption, nStyle | wxCENTRE);
+    return ButtonToAnswer(dialog.ShowModal());
 }
 
 wxString tcWxUserPrompts::ChooseFile(const wxString& sMessage, const wxString& sDefaultDir,

@@ -3,6 +3,9 @@
 #include "Shared/UserPrompts.h"
 
 #include <wx/busyinfo.h>
+#include <wx/msgdlg.h>
+// After msgdlg.h, which it builds on.
+#include <wx/generic/msgdlgg.h>
 
 #include <memory>
 
@@ -23,6 +26,22 @@ public:
 
 private:
     std::unique_ptr<wxBusyInfo> m_pBusy;
+};
+
+// The message box of tcWxUserPrompts::ShowMessage. The toolkit's native one is as wide as its text
+// and leaves the title to the window manager, which cuts a title longer than a short message
+// ("Error ope…ocument"); this one is at least as wide as its title needs, with room for the title
+// bar's buttons.
+class tcTitledMessageDialog : public wxGenericMessageDialog
+{
+public:
+    using wxGenericMessageDialog::wxGenericMessageDialog;
+    // Builds the controls and the layout without showing the box (ShowModal builds them itself);
+    // for a look at the layout. Call at most once, and never before ShowModal.
+    void BuildForLayout() { DoCreateMsgdialog(); }
+
+protected:
+    void AddMessageDialogDetails(wxSizer* pSizer) override;
 };
 
 // The wxFileDialog style for the PROMPT_FILE_* flags of a ChooseFile call.

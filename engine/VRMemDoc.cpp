@@ -1,6 +1,7 @@
 #include "engine/VRMemDoc.h"
 
 #include "engine/InlineMarkup.h"
+#include "engine/MemDocCodeForm.h"
 #include "engine/VRMemDocIndex.h"
 #include "import/TMXImporter.h"
 #include "Shared/AppUtils_shared.h"
@@ -396,6 +397,7 @@ void CVRMemDoc::OnNodeInserted(tcEvent*, void* pOwner, void*, void* pNodeArg)
     if (sLanguage.empty())
         tAssert("VRMemDoc", kAssertSegmentWithoutLanguage, "0");
     std::unique_lock lock(pThis->m_mutex);
+    tCodesToProgramForm(pNode);
     pThis->IndexSegHeld(pThis->IndexFor(sLanguage), pNode);
 }
 
@@ -798,11 +800,19 @@ bool CVRMemDoc::IsModified() const
     return m_pDoc && m_pDoc->IsDirty();
 }
 
+int CVRMemDoc::WriteInTMXForm(const std::function<int()>& fnWrite)
+{
+    // Lookups on other threads read the segs: they wait while the codes stand in the file's form.
+    std::unique_lock lock(m_mutex);
+    CTMXCodeForm form(m_pDoc->GetDictionary());
+    return fnWrite();
+}
+
 bool CVRMemDoc::SaveAs(const wxString& sPath)
 {
     if (!m_pIO || sPath.empty())
         return false;
-    if (m_pIO->SaveAs(sPath, nullptr) < 0)
+    if (WriteInTMXForm([&] { return m_pIO->SaveAs(sPath, nullptr); }) < 0)
     {
         // The handler now names sPath; it must keep naming the file the memory really has.
         if (!m_sFileName.empty())
@@ -832,7 +842,7 @@ wxString CVRMemDoc::SaveIfModified()
     {
         kvLog(L"%s %s", g_LocEngine.FindTranslation("DOC_SAVING"), m_sFileName);
         tcLogCapture log;
-        if (m_pIO->Save(std::vector<tcEntry*>()) >= 0)
+        if (WriteInTMXForm([&] { return m_pIO->Save(std::vector<tcEntry*>()); }) >= 0)
         {
             m_pDoc->ClearDirty();
             m_pDoc->ClearDeleted();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -182,6 +183,8 @@ private:
     // GetIndex, IndexSeg and UnindexSeg for callers that hold m_mutex already.
     CVRMemDocIndex* IndexFor(const wxString& sLanguage);
     void IndexSegHeld(CVRMemDocIndex* pIndex, tcNode* pSeg);
+    // Runs a save of the handler with the codes in the form TMX defines (MemDocCodeForm.h).
+    int WriteInTMXForm(const std::function<int()>& fnWrite);
     void UnindexSegHeld(CVRMemDocIndex* pIndex, const wxString& sText, tcNode* pSeg);
     wxString MakeKeyHeld(const wxString& sText);
     // Whether two language tags name the same language or one is the other's primary language

@@ -7,6 +7,9 @@
 #include "engine/ConvertorProgress.h"
 #include "engine/ConvertorRegistry.h"
 #include "engine/VRMemDoc.h"
+#include "engine/SegmentNotes.h"
+#include "engine/TargetCodes.h"
+#include "engine/XLIFFValidity.h"
 #include "engine/VRMemDocManager.h"
 #include "import/XLIFFImporter.h"
 #include "varnak/include/kvLog.h"
@@ -145,6 +148,17 @@ void VRProjectModel::AddFiles(const wxArrayString& asSourceFiles, const wxArrayS
 void VRProjectModel::FinishNew()
 {
     FindRootAndXliff();
+    std::vector<tcNode*> apFiles;
+    if (m_pXliffNode && m_XLIFFDTD.m_pFileElement)
+        m_pXliffNode->FindDescendantsOfElementType(m_XLIFFDTD.m_pFileElement->GetID(), apFiles);
+    if (apFiles.empty())
+    {
+        // The user has been told why each source was left out; a further message would only say
+        // the same in the file format's words.
+        if (m_nNotAddedReported > 0)
+            throw VRProjectNothingAdded("No source file was added");
+        throw TextFailure(g_LocEngine.FindTranslation("NO_SOURCE_ADDED"));
+    }
     CollectFileNodes();
     SelectFile(0);
     // An empty first file is no reason to refuse the others; only sources without any text are.
@@ -181,11 +195,27 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
     // A finished load is the saved state: only what happens from here on (a new memdocs) is a change.
     m_pDoc->ClearDirty();
 
-    InitXLIFFDTD(m_pDoc.get(), m_XLIFFDTD, true);
-    FindRootAndXliff();
-    if (!m_pXliffNode)
-        throw TextFailure("Invalid XLIFF project");
-    SpreadUnitStates(m_XLIFFDTD, m_pDoc.get(), m_pXliffNode);
+    try
+    {
+        // Before any question about the memory: an XLIFF file of another program (no skeleton, no
+        // header) is refused at once, with what this program opens instead of the missing part.
+        InitXLIFFDTD(m_pDoc.get(), m_XLIFFDTD, true);
+        FindRootAndXliff();
+        if (!m_pXliffNode)
+            throw TextFailure("Invalid XLIFF project");
+        tNotesBackToSegments(m_pXliffNode);
+        tSubFlowReferencesBack(m_pXliffNode);
+        tSubFlowsOutOfCodes(m_pXliffNode);
+        SpreadUnitStates(m_XLIFFDTD, m_pDoc.get(), m_pXliffNode);
+        CollectFileNodes();
+        for (int i = GetNumFiles() - 1; i >= 0; --i)
+            SelectFile(i);
+    }
+    catch (const TextFailure& e)
+    {
+        kvLogError(L"%s cannot be opened as a project: %s", sPath, e.GetText());
+        throw TextFailure(tLocalisedWith("NOT_OWN_PROJECT", sPath));
+    }
 
     const wxString sStored = GetMemDocsPath();
     if (!m_pHeldMemDoc && !sStored.empty())
@@ -205,6 +235,17 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
             throw TextFailure(g_LocEngine.FindTranslation("SELECT_TM_CANCELLED"));
     }
     SetMemDocsPath(m_pHeldMemDoc->GetFileName());
+
+    // A project from someone else may carry codes in its translations that its source never had;
+    // output writes a code's content into the document as it stands.
+    const int nDropped = tDropTargetCodesNotInSource(m_pXliffNode);
+    if (nDropped > 0)
+    {
+        kvLogError(L"%s: %d inline codes of translations that their source lacks were removed", sPath, nDropped);
+        tUserPrompts().ShowMessage(tLocalisedWith("TARGET_CODES_DROPPED", sPath, wxString::Format("%d", nDropped)),
+                                   g_LocEngine.FindTranslation("MESSAGETITLE_WARNING"), wxOK | wxICON_WARNING,
+                                   nullptr);
+    }
 
     // A saved project always opens again, also when files were removed or added until no segment
     // is left: its panes are then empty.
@@ -272,6 +313,7 @@ bool VRProjectModel::AddFile(const wxString& sSourcePath, const wxString& sSourc
         tcLog::LogStr("Error setting SRX language", true);
         const auto* pText = dynamic_cast<const TextFailure*>(&e);
         ReportNotAdded(sSourcePath, pText ? pText->GetText() : wxString::FromUTF8(e.what()));
+        ++m_nNotAddedReported;
         return false;
     }
     bool bAdded = false;
@@ -289,6 +331,7 @@ bool VRProjectModel::AddFile(const wxString& sSourcePath, const wxString& sSourc
         // The convertor took the file out again: the other files go on.
         ThrowIfCancelled(pProgress);
         ReportNotAdded(sSourcePath, e.GetText());
+        ++m_nNotAddedReported;
         return false;
     }
     const wxString sFailure = pConvertor->GetFailure();
@@ -297,7 +340,10 @@ bool VRProjectModel::AddFile(const wxString& sSourcePath, const wxString& sSourc
     kvLog(L"<~%s:%d,%d>", L"ADDFILE", static_cast<int>(watch.Time()), static_cast<int>(watch.TimeInMicro().GetValue()));
     ThrowIfCancelled(pProgress);
     if (!bAdded)
+    {
         ReportNotAdded(sSourcePath, sFailure.empty() ? g_LocEngine.FindTranslation("FILE_COULD_NOT_OPEN") : sFailure);
+        ++m_nNotAddedReported;
+    }
     return bAdded;
 }
 
@@ -509,11 +555,16 @@ bool VRProjectModel::Save(const wxString& sPath, wxString* psError)
             *psError = "The project has no document";
         return false;
     }
+    // Other tools read the project by the schema; the program reads the older forms as well.
+    tMakeValidXLIFF(m_pXliffNode);
     int nResult = -1;
     // The writers log why they failed; the last line of that is the reason given to the user.
     tcLogCapture log;
     {
         tcBusyNotice busy(g_LocEngine.FindTranslation("DOC_SAVING"));
+        const CSegmentNotesInUnits notes(m_pXliffNode);
+        const CSubFlowReferences references(m_pXliffNode);
+        const CSubFlowsInCodes subFlows(m_pXliffNode);
         if (sPath.empty())
             nResult = m_sPath.empty() ? -1 : m_pIO->Save(std::vector<tcEntry*>());
         else

@@ -28,6 +28,14 @@ public:
     explicit VRProjectCancelled(const wxString& sText) : TextFailure(sText) {}
 };
 
+// No source of a new project could be added, and the user has been told why for each: nothing more
+// to show; the caller goes back to the new-project dialog.
+class VRProjectNothingAdded : public VRProjectCancelled
+{
+public:
+    explicit VRProjectNothingAdded(const wxString& sText) : VRProjectCancelled(sText) {}
+};
+
 // One open translation project without any window: its XLIFF document, the handler that reads and
 // writes it, the handle record, the segmentation rules, the file nodes with one cached convertor
 // per file, and the project's memory, held through the memory manager. The project page forwards
@@ -190,6 +198,8 @@ private:
     tcNode* m_pHeaderNode = nullptr;
     tcNode* m_pBodyNode = nullptr;
     int m_nCurrentFile = 0;
+    // Sources left out of a new project with a message to the user.
+    int m_nNotAddedReported = 0;
     std::vector<tcNode*> m_apFileNodes;
     std::vector<std::unique_ptr<tcConvertor>> m_apConvertors;
     std::vector<tcNode*> m_apSegments;

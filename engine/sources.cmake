@@ -5,6 +5,7 @@ list(APPEND LINTRADO_CORE_SOURCES
     engine/VRMemDocStatistics.cpp
     engine/InlineMarkup.cpp
     engine/VRMemDoc.cpp
+    engine/MemDocCodeForm.cpp
     engine/VRMemDocIndex.cpp
     engine/MemDocQuery.cpp
     engine/MemDocLookupPool.cpp
@@ -15,6 +16,9 @@ list(APPEND LINTRADO_CORE_SOURCES
     engine/Convertor_html.cpp
     engine/Convertor_txt.cpp
     engine/VRProjectModel.cpp
+    engine/TargetCodes.cpp
+    engine/XLIFFValidity.cpp
+    engine/SegmentNotes.cpp
     engine/OutputName.cpp
 )
 # engine windows: the convertors' preview windows, part of lintrado_ui.

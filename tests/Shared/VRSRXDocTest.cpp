@@ -88,7 +88,7 @@ TEST_F(SRXTest, QueriesBeforeAnyLanguageAssertAndFindNothing)
 
 // ----- Choosing the rule set ---------------------------------------------------------------------
 
-TEST_F(SRXTest, LanguageMapsAreComparedAsPlainTextInLowerCase)
+TEST_F(SRXTest, LanguageMapsAreExpressionsMatchedWithoutRegardToCase)
 {
     struct Case
     {
@@ -99,7 +99,8 @@ TEST_F(SRXTest, LanguageMapsAreComparedAsPlainTextInLowerCase)
     const Case kCases[] = {
         {"en", "B", "en"},       // the later of two maps for "en" wins
         {"EN", "B", "EN"},       // the language in capitals
-        {"en-US", "2", "en-US"}, // "EN.*" is no expression; the last ".*" map serves
+        {"en-US", "P", "en-US"}, // the expression "EN.*" matches it before the catch-all ".*"
+        {"en-gb", "P", "en-gb"},
         {"fR-fR", "F", "fR-fR"}, // pattern and language both in lower case
         {"de", "2", "de"},       // only the first maprule counts
         {"default", "2", ".*"},  // no map "default": the ".*" map
@@ -114,6 +115,66 @@ TEST_F(SRXTest, LanguageMapsAreComparedAsPlainTextInLowerCase)
         EXPECT_EQ(doc.GetBreakRules()[0].GetBeforeText(), c.szRuleMarker);
         EXPECT_EQ(doc.GetLanguage(), c.szStored);
     }
+}
+
+TEST(SRXRuleSets, PatternsAreWholeMatchExpressionsAndCascadingTakesEveryMatchingMap)
+{
+    const std::vector<wxString> asPatterns = {"EN.*", "(de|nl)-?.*", "[", "ja", ".*"};
+    const std::vector<wxString> asNames = {"English", "Germanic", "Broken", "Japanese", "Default"};
+    struct Case
+    {
+        const char* szKey;
+        bool bCascade;
+        std::vector<wxString> asExpected;
+    };
+    const Case kCases[] = {
+        {"en", false, {"English"}},
+        {"en-us", false, {"English"}},
+        {"xen", false, {"Default"}}, // the whole language must match, not a part of it
+        {"nl-be", false, {"Germanic"}},
+        {"[", false, {"Broken"}}, // no valid expression: only its own text
+        {"ja", false, {"Japanese"}},
+        {"fr", false, {"Default"}},
+        {"default", false, {"Default"}},
+        {"en-us", true, {"English", "Default"}},
+        {"ja", true, {"Japanese", "Default"}},
+        {"all", true, {"Default"}},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.szKey) + (c.bCascade ? " cascading" : ""));
+        EXPECT_EQ(tSRXRuleSetsFor(c.szKey, asPatterns, asNames, c.bCascade), c.asExpected);
+    }
+    EXPECT_TRUE(tSRXRuleSetsFor("fr", {"en"}, {"English"}, false).empty());
+}
+
+TEST_F(SRXTest, VersionTwoFilesAreReadWithTheirMapsAndCascade)
+{
+    // SRX 2.0: the maps stand right under maprules, and cascade applies every matching rule set.
+    const auto srx20 = [](const char* szCascade)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><srx xmlns=\"http://www.lisa.org/srx20\" version=\"2.0\">"
+               "<header segmentsubflows=\"yes\" cascade=\"" +
+               std::string(szCascade) +
+               "\"/><body><languagerules>"
+               "<languagerule languagerulename=\"English\"><rule break=\"no\"><beforebreak>Mr\\.</beforebreak>"
+               "<afterbreak>\\s</afterbreak></rule></languagerule>"
+               "<languagerule languagerulename=\"Default\"><rule break=\"yes\"><beforebreak>\\.</beforebreak>"
+               "<afterbreak>\\s</afterbreak></rule></languagerule></languagerules>"
+               "<maprules><languagemap languagepattern=\"EN.*\" languagerulename=\"English\"/>"
+               "<languagemap languagepattern=\".*\" languagerulename=\"Default\"/></maprules></body></srx>";
+    };
+    CVRSRXDoc cascading(WriteSRX(srx20("yes")));
+    cascading.SetLanguage("en-GB");
+    EXPECT_EQ(cascading.GetNumExceptionRules(), 1);
+    EXPECT_EQ(cascading.GetNumBreakRules(), 1);
+    EXPECT_EQ(Segment(cascading, L"Ask Mr. Smith. Then go."),
+              (std::vector<std::wstring>{L"Ask Mr. Smith.", L" Then go."}));
+
+    CVRSRXDoc single(WriteSRX(srx20("no"), "single.srx"));
+    single.SetLanguage("fr");
+    EXPECT_EQ(single.GetNumExceptionRules(), 0);
+    EXPECT_EQ(single.GetNumBreakRules(), 1);
 }
 
 TEST_F(SRXTest, RuleSetNamesAreCaseSensitiveAndMissingOnesNameTheStoredLanguage)

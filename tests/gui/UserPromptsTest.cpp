@@ -5,6 +5,7 @@
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tcAppContext.h"
 
+#include <wx/dcclient.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -108,6 +109,18 @@ TEST_F(WxUserPrompts, ShowTheMessageBoxAndTranslateItsButton)
                          });
         EXPECT_EQ(m_prompts.ShowMessage("Save changes?", "Lintrado", c.nStyle, nullptr), c.nResult);
     }
+}
+
+TEST_F(WxUserPrompts, AShortMessageUnderALongTitleIsWideEnoughForTheTitle)
+{
+    const wxString sTitle = "Error opening the document";
+    tcTitledMessageDialog dialog(nullptr, "Not found.", sTitle, wxOK | wxICON_ERROR);
+    dialog.BuildForLayout();
+    wxClientDC dc(&dialog);
+    dc.SetFont(dialog.GetFont().Bold());
+    const int nTitle = dc.GetTextExtent(sTitle).x;
+    EXPECT_GT(nTitle, 0);
+    EXPECT_GT(dialog.GetBestSize().x, nTitle + 100) << "room for the title and the title bar's buttons";
 }
 
 TEST_F(WxUserPrompts, ShowTheFileChooserWithTheCallersSettings)

@@ -375,6 +375,21 @@ TEST(ImportFrame, MissingDTDIsSkippedAndForeignEntitiesAreNotRead)
     }
     {
         WriteBytes(tree.Root() / "doc/inside.txt", "VISIBLE");
+        const std::string sDoctype = "<?xml version=\"1.0\"?>\n"
+                                     "<!DOCTYPE d [<!ENTITY out SYSTEM \"../outside/secret.txt\">"
+                                     "<!ENTITY in SYSTEM \"inside.txt\">]>\n";
+        // An entity beside the document is read.
+        WriteBytes(tree.Root() / "doc/inside.xml", sDoctype + "<d><s><e LemmaSign=\"a\"><q>[&in;]</q></e></s></d>\n");
+        TestImporter importer;
+        tcDocument doc;
+        const LoadOutcome outcome = LoadInto(importer, doc, tree.Root() / "doc/inside.xml");
+        EXPECT_EQ(outcome.nResult, 0);
+        ASSERT_EQ(outcome.asErrors.size(), 0u);
+        EXPECT_TRUE(DumpTree(doc.GetDictionary()).Contains("\"[VISIBLE]\""));
+    }
+    {
+        // One from elsewhere is never read, and where it is used the load fails instead of leaving
+        // a hole in the text.
         WriteBytes(tree.Root() / "doc/entities.xml",
                    "<?xml version=\"1.0\"?>\n"
                    "<!DOCTYPE d [<!ENTITY out SYSTEM \"../outside/secret.txt\">"
@@ -383,12 +398,11 @@ TEST(ImportFrame, MissingDTDIsSkippedAndForeignEntitiesAreNotRead)
         TestImporter importer;
         tcDocument doc;
         const LoadOutcome outcome = LoadInto(importer, doc, tree.Root() / "doc/entities.xml");
-        EXPECT_EQ(outcome.nResult, 0);
-        ASSERT_EQ(outcome.asErrors.size(), 1u);
+        EXPECT_EQ(outcome.nResult, -1);
+        ASSERT_EQ(outcome.asErrors.size(), 2u);
         EXPECT_TRUE(outcome.asErrors[0].Contains("../outside/secret.txt")) << outcome.asErrors[0];
-        const wxString sTree = DumpTree(doc.GetDictionary());
-        EXPECT_FALSE(sTree.Contains("TOPSECRET")) << sTree;
-        EXPECT_TRUE(sTree.Contains("\"[VISIBLE]\"")) << sTree;
+        EXPECT_TRUE(outcome.asErrors[1].Contains("external entity &out;")) << outcome.asErrors[1];
+        EXPECT_EQ(doc.GetDictionary(), nullptr);
     }
 }
 

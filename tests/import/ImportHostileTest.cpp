@@ -241,6 +241,46 @@ TEST_F(ImportHostile, EntityBombFailsAtOnceWhileProjectsWithManyReferencesLoad)
     EXPECT_TRUE(DumpTree(pFew->pDoc->GetDictionary()).Contains("Korvendel Ltd. Korvendel Ltd."));
 }
 
+TEST_F(ImportHostile, EntitiesMayNotExpandFarBeyondTheFilesSize)
+{
+    // A 60 KB entity used 900 times stays under the count limit but would deliver 54 MB.
+    const std::string sDoctype = "<!DOCTYPE xliff [<!ENTITY big \"" + std::string(60000, 'w') + "\">]>";
+    for (const char* szWhere : {"content", "attribute"})
+    {
+        SCOPED_TRACE(szWhere);
+        const std::string sRefs = Repeat("&big;", 900);
+        const std::string sXML =
+            std::string(szWhere) == "content" ? Project(sRefs, sDoctype) : Project("<g id=\"" + sRefs + "\">x</g>", sDoctype);
+        const fs::path path = WriteFile("wide.xlf", sXML);
+        ASSERT_LT(fs::file_size(path), 70000u);
+        auto pLoaded = LoadWith(XLIFFImporterGUID(), path);
+        EXPECT_EQ(pLoaded->outcome.nResult, -1);
+        ASSERT_EQ(pLoaded->outcome.asErrors.size(), 1u) << pLoaded->Errors();
+        EXPECT_TRUE(pLoaded->outcome.asErrors[0].Contains("entity references expand to more than"))
+            << pLoaded->Errors();
+        EXPECT_EQ(pLoaded->pDoc->GetDictionary(), nullptr);
+    }
+
+    // An external entity the program will not read fails the load where it is used, instead of
+    // leaving a hole in the text that a save would keep; an unused one, and a missing external DTD,
+    // cost nothing.
+    const fs::path secret = WriteFile("elsewhere/secret.txt", "secret");
+    const std::string sExternal = "<!DOCTYPE xliff SYSTEM \"missing.dtd\" [<!ENTITY ext SYSTEM \"" + secret.string() + "\">]>";
+    const fs::path used = WriteFile("project/used.xlf", Project("before &ext; after", sExternal));
+    auto pUsed = LoadWith(XLIFFImporterGUID(), used);
+    EXPECT_EQ(pUsed->outcome.nResult, -1);
+    EXPECT_TRUE(pUsed->Errors().Contains("external entity &ext;")) << pUsed->Errors();
+    EXPECT_FALSE(pUsed->Errors().Contains("secret\n")) << pUsed->Errors();
+    const fs::path unused = WriteFile("project/unused.xlf", Project("before after", sExternal));
+    auto pUnused = LoadWith(XLIFFImporterGUID(), unused);
+    EXPECT_EQ(pUnused->outcome.nResult, 0) << pUnused->Errors();
+
+    // The same entity used a few times, well within a bounded multiple of the file, loads.
+    const fs::path some = WriteFile("some.xlf", Project(Repeat("&big;", 3), sDoctype));
+    auto pSome = LoadWith(XLIFFImporterGUID(), some);
+    EXPECT_EQ(pSome->outcome.nResult, 0) << pSome->Errors();
+}
+
 TEST_F(ImportHostile, AFileOfAnotherKindIsNeverWrittenBackAsTheHandlersFormat)
 {
     // Read generically, a file of another kind would be written as the part that fits the format's

@@ -367,16 +367,20 @@ TEST(AtomicFile, TheNextSaveRemovesWhatAKilledSaveOfTheSameFileLeft)
     std::vector<std::string> asLeft = FolderEntries(home);
     ASSERT_EQ(asLeft.size(), 2u);
     const std::string sKilled = asLeft[0];
-    EXPECT_EQ(sKilled.rfind(".doc.xml.", 0), 0u);
+    EXPECT_EQ(sKilled.rfind(".doc.xml.lintrado-unfinished-save-", 0), 0u);
 
-    // Names that are not a temporary file of doc.xml, or not a file, stay.
-    const std::vector<std::string> asOthers = {".doc.xml.AbC12",   ".doc.xml.AbC1234", ".doc.xml.AbC-12",
-                                               ".doc.xmlAAbC123",  "doc.xml.AbC123",   ".other.xml.AbC123",
-                                               ".doc.xml.AbC123x", ".Doc.xml.AbC123"};
+    // Names that are not a temporary file of doc.xml, or not a file, stay: the user's own hidden
+    // copies of the shape "." + name + "." + six letters or digits among them.
+    const std::string sOurs = ".doc.xml.lintrado-unfinished-save-";
+    const std::vector<std::string> asOthers = {
+        ".doc.xml.backup",  ".doc.xml.before",   ".doc.xml.AbC123",    ".doc.xml.AbC12",
+        ".doc.xml.AbC1234", ".doc.xml.AbC-12",   ".doc.xmlAAbC123",    "doc.xml.AbC123",
+        ".other.xml.AbC123", ".Doc.xml.AbC123",  sOurs + "AbC12",      sOurs + "AbC1234",
+        sOurs + "AbC-12",   "doc.xml.lintrado-unfinished-save-AbC123", ".other.xml.lintrado-unfinished-save-AbC123"};
     for (const std::string& sName : asOthers)
         WriteOutFile(sName, "someone else's");
-    fs::create_directory(home / ".doc.xml.Folder");
-    fs::create_symlink(home / "doc.xml", home / ".doc.xml.Link01");
+    fs::create_directory(home / (sOurs + "Folder"));
+    fs::create_symlink(home / "doc.xml", home / (sOurs + "Link01"));
     // A save of the same file still running holds its own temporary file.
     tcAtomicFile running(sPath);
     ASSERT_TRUE(running.IsOpen());
@@ -386,7 +390,7 @@ TEST(AtomicFile, TheNextSaveRemovesWhatAKilledSaveOfTheSameFileLeft)
     EXPECT_EQ(ReadBytes(sPath), "new");
     EXPECT_FALSE(fs::exists(home / sKilled));
     std::vector<std::string> asExpected = asOthers;
-    asExpected.insert(asExpected.end(), {"doc.xml", ".doc.xml.Folder", ".doc.xml.Link01"});
+    asExpected.insert(asExpected.end(), {"doc.xml", sOurs + "Folder", sOurs + "Link01"});
     std::vector<std::string> asNow = FolderEntries(home);
     EXPECT_EQ(asNow.size(), asExpected.size() + 1) << "the running save's file stays";
     for (const std::string& sName : asExpected)

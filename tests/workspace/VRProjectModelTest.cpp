@@ -2,6 +2,7 @@
 // clean-up of every failed construction.
 #include "engine/VRProjectModel.h"
 
+#include "Shared/Localisation.h"
 #include "Shared/UserPrompts.h"
 #include "engine/ConvertorProgress.h"
 #include "engine/VRMemDoc.h"
@@ -140,7 +141,7 @@ TEST_F(ProjectModelTest, NewProjectKeepsTheFilesAConvertorServes)
         {"two texts", {{"a.txt", "One. Two."}, {"b.txt", "Three."}}, 2, ""},
         {"text and pdf", {{"a.txt", "One."}, {"b.pdf", "%PDF"}}, 1, ""},
         {"upper-case extension", {{"a.txt", "One."}, {"b.TXT", "Two."}}, 1, ""},
-        {"nothing served", {{"a.pdf", "x"}, {"b.TXT", "y"}}, -1, "XLIFF file does not contain any valid files"},
+        {"nothing served", {{"a.pdf", "x"}, {"b.TXT", "y"}}, -1, "NO_SOURCE_ADDED"},
     };
     for (const Case& c : cases)
     {
@@ -155,7 +156,7 @@ TEST_F(ProjectModelTest, NewProjectKeepsTheFilesAConvertorServes)
             }
             catch (const TextFailure& e)
             {
-                EXPECT_EQ(c.szError, e.GetText());
+                EXPECT_EQ(g_LocEngine.FindTranslation(c.szError), e.GetText());
             }
             continue;
         }
@@ -189,6 +190,8 @@ TEST_F(ProjectModelTest, ASourceThatCannotBeReadAddsNothing)
         {"new: second path mistyped", false, {sGood, sMissing}, {sMissing, sGone}, 1},
         {"new: first path mistyped", false, {sMissing, sGood}, {sMissing, sGone}, 1},
         {"new: a folder", false, {sFolder, sGood}, {sFolder, sUnreadable}, 1},
+        {"new: the only path mistyped", false, {sMissing}, {sMissing, sGone}, 0},
+        {"new: both paths wrong", false, {sMissing, sFolder}, {sMissing, sGone, sFolder, sUnreadable}, 0},
         {"add: path mistyped", true, {sMissing}, {sMissing, sGone}, 1},
         {"add: mistyped between two good", true, {sGood, sMissing, sGood}, {sMissing, sGone}, 3},
     };
@@ -219,8 +222,14 @@ TEST_F(ProjectModelTest, ASourceThatCannotBeReadAddsNothing)
                 asFiles.push_back(sFile);
                 asLanguages.push_back("en");
             }
-            model.CreateNew(WriteRules(), VRProjectModel::NewEmptyMemoryChoice(), asFiles, asLanguages, "de", -1,
-                            nullptr);
+            // With no source left, the messages already told are all the user hears.
+            if (c.nFiles == 0)
+                EXPECT_THROW(model.CreateNew(WriteRules(), VRProjectModel::NewEmptyMemoryChoice(), asFiles, asLanguages,
+                                             "de", -1, nullptr),
+                             VRProjectNothingAdded);
+            else
+                model.CreateNew(WriteRules(), VRProjectModel::NewEmptyMemoryChoice(), asFiles, asLanguages, "de", -1,
+                                nullptr);
         }
         EXPECT_EQ(c.nFiles, model.GetNumFiles());
         // No empty file element: every file left has units, and none names the failed path.
@@ -474,6 +483,107 @@ TEST_F(ProjectModelTest, SegmentsOfTheCurrentFile)
     }
     EXPECT_EQ((std::vector<wxString>{"mrk", "mrk", "mrk", "source"}), asKinds);
     EXPECT_EQ((std::vector<wxString>{"1", "2", "3", ""}), asTexts);
+}
+
+// Whether a file is a project is the parser's answer about its root, whatever comes before it and
+// in whichever encoding the loader reads.
+TEST_F(ProjectModelTest, AProjectIsKnownByItsParsedRoot)
+{
+    const std::string sMemory = EmptyMemory().utf8_string();
+    const std::string sBody = "<body><trans-unit id=\"1\"><source>One.</source></trans-unit></body>";
+    const std::string sProject = ProjectXML(sBody, sMemory);
+    const std::string sDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const std::string sAfterDeclaration = sProject.substr(sDeclaration.size());
+    std::string sUTF16 = "\xFF\xFE";
+    {
+        const wxString sText = wxString::FromUTF8("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + sAfterDeclaration);
+        const wxCharBuffer buffer = sText.mb_str(wxMBConvUTF16LE());
+        sUTF16.append(buffer.data(), buffer.length());
+    }
+    struct Case
+    {
+        const char* szWhat;
+        std::string sBytes;
+    };
+    const Case aCases[] = {
+        {"re-encoded as UTF-16", sUTF16},
+        {"a long comment first", sDeclaration + "<!--" + std::string(100000, 'c') + "-->" + sAfterDeclaration},
+        {"a bracket in an entity value",
+         sDeclaration + "<!DOCTYPE xliff [<!ENTITY x \"a]b\"> <!-- ] > -->]>" + sAfterDeclaration},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.szWhat);
+        VRProjectModel model(&m_manager);
+        ASSERT_NO_THROW(Open(model, c.sBytes));
+        EXPECT_EQ(1, model.GetNumFiles());
+        ASSERT_EQ(1u, model.GetSegments().size());
+    }
+    EXPECT_TRUE(m_prompts.asMessages.empty());
+}
+
+// Another program's XLIFF (here as po2xliff writes it) is refused with one message that says what
+// opens, before anything is asked about a memory.
+TEST_F(ProjectModelTest, AnotherProgramsXLIFFIsRefusedWithWhatOpens)
+{
+    const std::string sPeer = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                              "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" version=\"1.2\">"
+                              "<file original=\"messages.po\" source-language=\"en-US\" datatype=\"po\"><body>"
+                              "<trans-unit id=\"1\" xml:space=\"preserve\"><source>Hello</source></trans-unit>"
+                              "</body></file></xliff>";
+    VRProjectModel model(&m_manager);
+    int nAsked = 0;
+    wxString sPath;
+    try
+    {
+        sPath = WriteHomeFile("peer.xlf", sPeer);
+        model.Open(sPath, nullptr, [&](CVRMemDocManager&) -> CVRMemDoc* { ++nAsked; return nullptr; });
+        ADD_FAILURE() << "no failure";
+    }
+    catch (const TextFailure& e)
+    {
+        EXPECT_EQ(tLocalisedWith("NOT_OWN_PROJECT", sPath), e.GetText());
+    }
+    EXPECT_EQ(0, nAsked);
+}
+
+// Codes in a received project's translations that their source does not hold (same kind and
+// content) are removed on opening, with one message, and never reach the document.
+TEST_F(ProjectModelTest, TargetCodesTheSourceLacksAreRemovedOnOpening)
+{
+    const std::string sMemory = EmptyMemory().utf8_string();
+    const std::string sBr = "<ph id=\"1\"><![CDATA[<br/>]]></ph>";
+    const std::string sBold = "<bpt id=\"2\"><![CDATA[<b>]]></bpt>b<ept id=\"2\"><![CDATA[</b>]]></ept>";
+    const std::string sBody =
+        "<body><trans-unit id=\"1\"><source>Hi " + sBr + "there.</source><target>Hallo " + sBr +
+        "da.<ph id=\"99\"><![CDATA[<script>alert(document.cookie)</script>]]></ph></target></trans-unit>"
+        "<trans-unit id=\"2\"><source>A " + sBold + ".</source><seg-source><mrk mtype=\"seg\" mid=\"1\">A " + sBold +
+        ".</mrk></seg-source><target><mrk mtype=\"seg\" mid=\"1\">X <bpt id=\"2\"><![CDATA[<b onmouseover=\"x()\">]]>"
+        "</bpt>b<ept id=\"2\"><![CDATA[</b>]]></ept>.</mrk></target></trans-unit>"
+        "<trans-unit id=\"3\"><source>Clean " + sBr + "</source><target>Sauber " + sBr + "</target></trans-unit></body>";
+    m_prompts.anAnswers.push_back(wxOK);
+    VRProjectModel model(&m_manager);
+    const wxString sPath = Open(model, ProjectXML(sBody, sMemory));
+    ASSERT_EQ(1u, m_prompts.asMessages.size());
+    EXPECT_EQ(tLocalisedWith("TARGET_CODES_DROPPED", sPath, "2"), m_prompts.asMessages[0]);
+    EXPECT_TRUE(model.IsChanged());
+
+    const tcNode* pBody = model.GetFileNodes()[0]->GetNthChildOfElementType(model.GetXLIFFDTD().m_pBodyElement->GetID(), 0);
+    const wxString sAll = pBody->GenerateXMLChildren(true, true);
+    EXPECT_FALSE(sAll.Contains("script")) << sAll;
+    EXPECT_FALSE(sAll.Contains("onmouseover")) << sAll;
+    EXPECT_TRUE(sAll.Contains("<target>Hallo " + sBr + "da.</target>")) << sAll;
+    EXPECT_TRUE(sAll.Contains("<target>Sauber " + sBr + "</target>")) << sAll;
+    EXPECT_TRUE(sAll.Contains("X b<ept id=\"2\"><![CDATA[</b>]]></ept>.")) << sAll;
+
+    // A project whose translations use only their source's codes opens without a word.
+    m_prompts.asMessages.clear();
+    VRProjectModel clean(&m_manager);
+    Open(clean, ProjectXML("<body><trans-unit id=\"1\"><source>Clean " + sBr + "</source><target>" + sBr +
+                               "Sauber " + sBr + "</target></trans-unit></body>",
+                           sMemory));
+    EXPECT_TRUE(m_prompts.asMessages.empty());
+    EXPECT_FALSE(clean.IsChanged());
 }
 
 TEST_F(ProjectModelTest, DamagedProjectFailsWithItsLoadErrors)

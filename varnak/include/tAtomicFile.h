@@ -11,9 +11,10 @@
 // the file it points at is replaced and the link stays. A read-only target (no write permission
 // for anyone, or none for this process) is refused, as an editor refuses it: the rename would go
 // around its mode. Until Commit succeeds nothing at the path changes; a failure removes the
-// temporary file. The temporary file is named "." + name + ".XXXXXX" and locked while in use; a
-// successful Commit also removes unlocked files of that pattern for the same target, which saves
-// killed before they finished left. One object serves one thread at a time.
+// temporary file. The temporary file is named "." + name + ".lintrado-unfinished-save-XXXXXX" and
+// locked while in use; a successful Commit also removes unlocked files of that pattern for the same
+// target, which saves killed before they finished left (and nothing else: a user's own hidden files
+// beside the target stay). One object serves one thread at a time.
 class tcAtomicFile
 {
 public:

@@ -59,12 +59,21 @@ bool IsReadOnly(const std::string& sPath, const struct stat& st)
     return !S_ISDIR(st.st_mode) && ((st.st_mode & 0222) == 0 || access(sPath.c_str(), W_OK) != 0);
 }
 
-// Whether sEntry is a temporary name of sName as mkostemp makes it from "." + name + ".XXXXXX".
+// Between the target's name and the six random characters of a temporary file. Only this marks a
+// file as ours: a user's own hidden copies (".doc.xlf.backup") have the same shape otherwise.
+const char kTempMarker[] = ".lintrado-unfinished-save-";
+
+std::string TemporaryStemOf(const std::string& sName)
+{
+    return "." + sName + kTempMarker;
+}
+
+// Whether sEntry is a temporary name of sName as mkostemp makes it from TemporaryStemOf + "XXXXXX".
 bool IsTemporaryNameOf(const std::string& sEntry, const std::string& sName)
 {
-    const size_t nStem = sName.size() + 2;
-    if (sEntry.size() != nStem + 6 || sEntry[0] != '.' || sEntry.compare(1, sName.size(), sName) != 0 ||
-        sEntry[nStem - 1] != '.')
+    const std::string sStem = TemporaryStemOf(sName);
+    const size_t nStem = sStem.size();
+    if (sEntry.size() != nStem + 6 || sEntry.compare(0, nStem, sStem) != 0)
         return false;
     for (size_t i = nStem; i < sEntry.size(); ++i)
         if (!std::isalnum(static_cast<unsigned char>(sEntry[i])))
@@ -122,7 +131,7 @@ tcAtomicFile::tcAtomicFile(const wxString& sPath) : m_sTarget(sPath)
         Fail(L"the file " + m_sTarget + L" is read-only");
         return;
     }
-    std::string sTemplate = FolderOf(sTarget) + "/." + NameOf(sTarget) + ".XXXXXX";
+    std::string sTemplate = FolderOf(sTarget) + "/" + TemporaryStemOf(NameOf(sTarget)) + "XXXXXX";
     m_nFd = mkostemp(sTemplate.data(), O_CLOEXEC);
     if (m_nFd < 0)
     {

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <vector>
+
+class tcAttribute;
+class tcNode;
+
+// Brings the units under pXliff (a project's xliff node) into the form the XLIFF 1.2 transitional
+// schema accepts, changing attribute values only, so that node pointers held elsewhere stay valid
+// and the document does not count as changed:
+//   - every trans-unit has an id unique in its file, every inline code without one an id that no
+//     other element of its unit has;
+//   - ctype values outside XLIFF's lists become "x-" names ("Bold" -> "x-Bold"), empty ones go;
+//   - it's pos "begin" / "end" (written before) become "open" / "close";
+//   - a sub without a datatype or ctype value has no such attribute; an empty file tool-id goes;
+//   - every mrk has an mtype (a segment of a sub-flow gets "seg", as unit segments have);
+//   - a trans-unit whose target state is "final" carries approved="yes", others carry no "yes".
+// The readers of the program accept both the old and the new forms. Main thread only.
+void tMakeValidXLIFF(tcNode* pXliff);
+
+// The ctype value XLIFF 1.2 accepts for sValue on an element that delimits text (bpt, it, sub, g,
+// bx, ...; bPlaceholder false) or stands for something (ph, x; true): a value of XLIFF's list as
+// it is, an "x-" value as it is, any other as "x-" + its name with the characters an XML name
+// token cannot hold (and any beyond ASCII) replaced by "_". Empty for an empty value.
+wxString tValidCtype(const wxString& sValue, bool bPlaceholder);
+
+// XLIFF lets a target's mrk and an alt-trans name by mid only segments that stand right in the
+// seg-source; segments of sub-flows stand deeper. While alive, such references under pXliff name
+// their segment in "lintrado-mid" instead; they name it by mid again when it goes. Attribute values
+// only, no change mark. Main thread only.
+class CSubFlowReferences
+{
+public:
+    explicit CSubFlowReferences(tcNode* pXliff);
+    ~CSubFlowReferences();
+    CSubFlowReferences(const CSubFlowReferences&) = delete;
+    CSubFlowReferences& operator=(const CSubFlowReferences&) = delete;
+
+private:
+    struct SMoved
+    {
+        tcNode* pNode;
+        const tcAttribute* pMid;
+        const tcAttribute* pNamed;
+        wxString sMid;
+    };
+    std::vector<SMoved> m_aMoved;
+};
+
+// After loading: references saved with "lintrado-mid" name their segment by mid again.
+void tSubFlowReferencesBack(tcNode* pXliff);
+
+// XLIFF has sub-flows only inside codes (ph, bpt, ept, it); the program keeps one that stands for
+// an attribute's text (an image's alt text) right in the source. While alive, every such sub under
+// pXliff stands inside a ph of its own, marked by the ctype "x-lintrado-sub-flow"; the sub goes back
+// (the same node, the same place) when it goes. No change mark. Main thread only.
+class CSubFlowsInCodes
+{
+public:
+    explicit CSubFlowsInCodes(tcNode* pXliff);
+    ~CSubFlowsInCodes();
+    CSubFlowsInCodes(const CSubFlowsInCodes&) = delete;
+    CSubFlowsInCodes& operator=(const CSubFlowsInCodes&) = delete;
+
+private:
+    std::vector<tcNode*> m_apHolders;
+};
+
+// After loading: a sub-flow that a save put into a ph of its own stands by itself again.
+void tSubFlowsOutOfCodes(tcNode* pXliff);

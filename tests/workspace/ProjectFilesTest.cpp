@@ -1,0 +1,259 @@
+// Project and memory files as other tools read them: valid to the schemas the program names, finished
+// work marked as approved, notes where XLIFF has them, and all of it read back as it was.
+#include "engine/VRMemDoc.h"
+#include "engine/VRMemDocManager.h"
+#include "engine/VRProjectModel.h"
+#include "engine/Convertor_html.h"
+#include "tests/harness/TempHome.h"
+#include "tests/workspace/ProjectFixtures.h"
+#include "varnak/include/tTextFile.h"
+#include "varnak/include/tcDTD.h"
+#include "varnak/include/tcDocument.h"
+#include "varnak/include/tcNode.h"
+#include "engine/XLIFFDTD.h"
+#include "Shared/AppUtils_shared.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+fs::path Fixture(const std::string& sName)
+{
+    return fs::path(LINTRADO_FIXTURES_DIR) / sName;
+}
+
+// xmllint's verdict on a file: empty when it is valid, else what it said.
+std::string Lint(const std::string& sOptions, const wxString& sPath)
+{
+    const std::string sOut = (TempHomeListener::Current() / "lint.txt").string();
+    const std::string sCommand =
+        "xmllint --nonet --noout " + sOptions + " '" + sPath.utf8_string() + "' >'" + sOut + "' 2>&1";
+    const int nStatus = std::system(sCommand.c_str());
+    return nStatus == 0 ? std::string() : tReadFileBytes(wxString::FromUTF8(sOut)).value_or("no output");
+}
+
+std::string LintXLIFF(const wxString& sPath)
+{
+    return Lint("--schema '" + Fixture("schemas/xliff-core-1.2-transitional.xsd").string() + "'", sPath);
+}
+
+std::string LintTMX(const wxString& sPath)
+{
+    return Lint("--dtdvalid '" + Fixture("schemas/tmx14.dtd").string() + "'", sPath);
+}
+
+class ProjectFilesTest : public testing::Test
+{
+public:
+    ProjectFilesTest()
+    {
+        m_environment.Registry().Register(3, L"XML documents", L"*.xml", L"XML", 1.0f, AllocateConvertor_XML);
+    }
+
+    PageEnvironment m_environment;
+    CVRMemDocManager m_manager;
+};
+
+void AddNote(VRProjectModel& model, tcNode* pSegment, const wxString& sText)
+{
+    tcNode* pNote = AllocateElementByIDHelper(model.GetXLIFFDTD().m_pNoteElement->GetID(), model.GetDocument());
+    pSegment->AddChildOrdered(pNote);
+    pNote->ParseXML(sText, model.GetDocument());
+}
+
+std::vector<tcNode*> Segments(const VRProjectModel& model, const tcNode* pFile)
+{
+    return CollectUnitSegments(model.GetXLIFFDTD(), pFile, true);
+}
+
+// Gives the segment a target that repeats its source (codes included) in the state given.
+void Translate(VRProjectModel& model, tcNode* pSegment, const wxString& sState)
+{
+    const SXLIFFDTD& dtd = model.GetXLIFFDTD();
+    tcDocument* pDoc = model.GetDocument();
+    tcNode* pUnit = pSegment;
+    while (pUnit && pUnit->GetElement() != dtd.m_pTransUnitElement)
+        pUnit = pUnit->GetParent();
+    ASSERT_TRUE(pUnit);
+    tcNode* pTarget = pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0);
+    if (!pTarget)
+    {
+        pTarget = AllocateElementByIDHelper(dtd.m_pTargetElement->GetID(), pDoc);
+        pUnit->AddChildOrdered(pTarget);
+    }
+    const wxString sXML = pSegment->GenerateXMLChildren(true, true);
+    if (pSegment->GetElement() == dtd.m_pMrkElement)
+    {
+        tcNode* pMrk = AllocateElementByIDHelper(dtd.m_pMrkElement->GetID(), pDoc);
+        pTarget->AddChildLast(pMrk);
+        pMrk->ParseXML(sXML, pDoc);
+        pMrk->SetAttributeRawByString(dtd.m_pMrkMtypeAttr, L"seg");
+        pMrk->SetAttributeRawByString(dtd.m_pMrkMidAttr, pSegment->GetAttributeRawAsString(dtd.m_pMrkMidAttr));
+    }
+    else
+        pTarget->ParseXML(sXML, pDoc);
+    pTarget->SetAttributeDisplayByString(dtd.m_pTargetStateAttr, sState);
+}
+
+// The notes of each segment, in segment order.
+std::vector<wxString> SegmentNotes(const VRProjectModel& model)
+{
+    std::vector<wxString> asNotes;
+    const int nNote = model.GetXLIFFDTD().m_pNoteElement->GetID();
+    for (const tcNode* pFile : model.GetFileNodes())
+        for (tcNode* pSegment : Segments(model, pFile))
+            for (int i = 0; const tcNode* pNote = pSegment->GetNthChildOfElementType(nNote, i); ++i)
+                asNotes.push_back(pNote->GenerateXMLChildren(true, true));
+    return asNotes;
+}
+} // namespace
+
+TEST_F(ProjectFilesTest, SavedProjectsAreValidXLIFFAndReadBackAsTheyWere)
+{
+    ASSERT_EQ(std::system("xmllint --version >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) is needed";
+    wxArrayString asFiles, asLanguages;
+    for (const char* szSource : {"convert/roundtrip/page.html", "convert/roundtrip/catalog.xml",
+                                 "convert/roundtrip/notes.txt", "convert/subflow.html", "convert/page.html"})
+    {
+        asFiles.push_back(wxString(Fixture(szSource).wstring()));
+        asLanguages.push_back("en");
+    }
+    const wxString sPath = HomePath("valid.xlf");
+    std::vector<wxString> asNotes;
+    {
+        VRProjectModel model(&m_manager);
+        model.CreateNew(WriteRules(), wxString(Fixture("convert/memory.tmx").wstring()), asFiles, asLanguages, "de", 50,
+                        nullptr);
+        ASSERT_EQ(5, model.GetNumFiles());
+        // Translations of most segments, every unit of the first file final; notes on every other
+        // segment; codes and sub-flows as imported.
+        int n = 0;
+        for (tcNode* pFile : model.GetFileNodes())
+        {
+            const bool bFirst = pFile == model.GetFileNodes().front();
+            for (tcNode* pSegment : Segments(model, pFile))
+            {
+                if (bFirst || n % 3 != 1)
+                    Translate(model, pSegment, bFirst || n % 3 == 0 ? "final" : "translated");
+                ++n;
+            }
+        }
+        n = 0;
+        for (tcNode* pFile : model.GetFileNodes())
+            for (tcNode* pSegment : Segments(model, pFile))
+                if (n++ % 2 == 0)
+                    AddNote(model, pSegment, wxString::Format("Check segment %d", n));
+        asNotes = SegmentNotes(model);
+        ASSERT_FALSE(asNotes.empty());
+        ASSERT_TRUE(model.Save(sPath));
+        EXPECT_EQ(SegmentNotes(model), asNotes) << "the notes stay with their segments in the program";
+    }
+    EXPECT_EQ(LintXLIFF(sPath), "");
+    const std::string sSaved = tReadFileBytes(sPath).value_or("");
+    for (const char* szOldForm : {"pos=\"begin\"", "pos=\"end\"", "ctype=\"\"", "datatype=\"\"", "tool-id=\"\""})
+        EXPECT_EQ(sSaved.find(szOldForm), std::string::npos) << szOldForm;
+    EXPECT_NE(sSaved.find("approved=\"yes\""), std::string::npos);
+
+    // Opened again: the notes are back on their segments, and a second save writes the same bytes.
+    {
+        VRProjectModel model(&m_manager);
+        model.Open(sPath, nullptr, {});
+        EXPECT_EQ(SegmentNotes(model), asNotes);
+        // Other tools count a unit as translated when it is approved: exactly the final ones are.
+        const SXLIFFDTD& dtd = model.GetXLIFFDTD();
+        const tcAttribute* pApproved = dtd.m_pTransUnitElement->FindAttributeByName(L"approved");
+        ASSERT_TRUE(pApproved);
+        int nFinal = 0;
+        for (const tcNode* pFile : model.GetFileNodes())
+        {
+            std::vector<tcNode*> apUnits;
+            pFile->FindDescendantsOfElementType(dtd.m_pTransUnitElement->GetID(), apUnits);
+            for (const tcNode* pUnit : apUnits)
+            {
+                const tcNode* pTarget = pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0);
+                const bool bFinal = pTarget && pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateAttr) == L"final";
+                nFinal += bFinal ? 1 : 0;
+                EXPECT_EQ(pUnit->GetAttributeS(pApproved), bFinal ? L"yes" : L"");
+            }
+        }
+        EXPECT_GT(nFinal, 2);
+        ASSERT_TRUE(model.Save(HomePath("again.xlf")));
+    }
+    EXPECT_EQ(tReadFileBytes(HomePath("again.xlf")).value_or("x"), sSaved);
+}
+
+// Memories hold codes and line breaks in the form TMX 1.4 defines, and read back into the form a
+// target takes them in; memories written before in the program's own form still read the same.
+TEST_F(ProjectFilesTest, SavedMemoriesAreValidTMXAndReadBackAsTheyWere)
+{
+    ASSERT_EQ(std::system("xmllint --version >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) is needed";
+    struct Pair
+    {
+        const char* szSource;
+        const char* szTarget;
+        const char* szReadBack = nullptr; // the target as a saved memory gives it, when it differs
+    };
+    const Pair aPairs[] = {
+        // Read back, codes keep what TMX gives them; a project takes a pair's id from its "i".
+        {"Press <bpt id=\"3\" ctype=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept id=\"3\" "
+         "ctype=\"x-Bold\"><![CDATA[</b>]]></ept> now.",
+         "Dr\u00fccken Sie <bpt id=\"3\" ctype=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept id=\"3\" "
+         "ctype=\"x-Bold\"><![CDATA[</b>]]></ept>.",
+         "Dr\u00fccken Sie <bpt i=\"3\" type=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept "
+         "i=\"3\"><![CDATA[</b>]]></ept>."},
+        {"First line<ph><![CDATA[<newline>]]></ph>second line.",
+         "Erste Zeile<ph><![CDATA[<newline>]]></ph>zweite Zeile."},
+        // TMX has no place for the id of an it; a project gives it one again when it is used.
+        {"Open <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>here.",
+         "Hier <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>\u00f6ffnen.",
+         "Hier <it pos=\"begin\" type=\"x-Italic\"><![CDATA[<i>]]></it>\u00f6ffnen."},
+    };
+    const wxString sPath = HomePath("codes.tmx");
+    {
+        CVRMemDoc memory{wxString()};
+        for (const Pair& pair : aPairs)
+            memory.AddTranslation(wxString::FromUTF8(pair.szSource), wxString::FromUTF8(pair.szTarget), "en", "de");
+        ASSERT_TRUE(memory.SaveAs(sPath));
+        // What stays in the program is its own form.
+        const std::vector<CVRMemDocMatch> matches =
+            memory.LookupTranslations(wxString::FromUTF8(aPairs[0].szSource), "en");
+        ASSERT_FALSE(matches.empty());
+        EXPECT_EQ(matches[0].m_sTarget.utf8_string(), aPairs[0].szTarget);
+    }
+    EXPECT_EQ(LintTMX(sPath), "");
+    const std::string sSaved = tReadFileBytes(sPath).value_or("");
+    EXPECT_EQ(sSaved.find("newline"), std::string::npos) << sSaved;
+    EXPECT_EQ(sSaved.find("ctype"), std::string::npos) << sSaved;
+    EXPECT_NE(sSaved.find("<bpt i=\"3\""), std::string::npos) << sSaved;
+
+    // Read back, every pair is found with its target as it was added; a memory in the old form too.
+    const std::string sOld = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><tmx version=\"1.4\"><header/><body><tu>"
+                             "<tuv xml:lang=\"en\"><seg>" +
+                             std::string(aPairs[0].szSource) +
+                             "</seg></tuv>"
+                             "<tuv xml:lang=\"de\"><seg>" +
+                             std::string(aPairs[0].szTarget) + "</seg></tuv></tu></body></tmx>";
+    const wxString sOldPath = WriteHomeFile("old.tmx", sOld);
+    for (const wxString& sFile : {sPath, sOldPath})
+    {
+        SCOPED_TRACE(sFile.utf8_string());
+        CVRMemDoc memory(sFile);
+        for (const Pair& pair : aPairs)
+        {
+            if (sFile == sOldPath && &pair != &aPairs[0])
+                break;
+            const std::vector<CVRMemDocMatch> matches =
+                memory.LookupTranslations(wxString::FromUTF8(pair.szSource), "en");
+            ASSERT_FALSE(matches.empty()) << pair.szSource;
+            EXPECT_EQ(matches[0].m_nScore, 100);
+            EXPECT_EQ(matches[0].m_sTarget.utf8_string(),
+                      sFile == sPath && pair.szReadBack ? pair.szReadBack : pair.szTarget);
+        }
+    }
+}
