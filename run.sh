@@ -9,18 +9,20 @@ LINTRADO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 BUILD_DIR=${LINTRADO_RELEASE_DIR:-$LINTRADO_ROOT/build-release}
 PROGRAM=$BUILD_DIR/bin/lintrado
 
-# Checked before the long part, so that nobody waits for a build that cannot be shown.
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "run.sh: no display (DISPLAY is not set). Lintrado is a desktop program: run ./run.sh in a" >&2
-    echo "terminal of your desktop session. To only install and build here, use ./test.sh." >&2
-    exit 1
-fi
-
 source "$LINTRADO_ROOT/tools/deps.sh"
 lintrado_install_deps
 
 lintrado_configure "$BUILD_DIR" Release
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target lintrado copy_data
+
+# Without a display the program would wait invisibly: say so instead. Installing and building still
+# happen, so that a machine without a desktop is ready once one is there.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "run.sh: Lintrado is installed and built, but there is no display (DISPLAY is not set)." >&2
+    echo "Lintrado is a desktop program: start it from a terminal of your desktop session with" >&2
+    echo "    $PROGRAM" >&2
+    exit 0
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
     if [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != "root" ]; then
