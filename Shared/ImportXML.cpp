@@ -25,6 +25,7 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -37,6 +38,7 @@
 namespace
 {
 tcXMLImportYieldFn s_pfnYield = nullptr;
+int s_nYieldIntervalMs = kXMLImportYieldIntervalMs;
 
 wxString ToWx(const XMLCh* szText)
 {
@@ -374,6 +376,18 @@ void tSetNodeAttributeFromXML(CXMLImporter* pImporter, tcNode* pNode, const wxSt
 void tSetXMLImportYieldHook(tcXMLImportYieldFn pfnYield)
 {
     s_pfnYield = pfnYield;
+}
+
+int tSetXMLImportYieldInterval(int nMilliseconds)
+{
+    const int nOld = s_nYieldIntervalMs;
+    s_nYieldIntervalMs = std::max(0, nMilliseconds);
+    return nOld;
+}
+
+int tGetXMLImportYieldInterval()
+{
+    return s_nYieldIntervalMs;
 }
 
 tcXMLImportYieldFn tGetXMLImportYieldHook()

@@ -75,13 +75,21 @@ bool tParseXMLDecimal(const wxString& sText, int& nValue);
 
 // ---- Event-loop hook ------------------------------------------------------------------------------
 
-// The importer lets the toolkit run once per element start through this hook; the toolkit lives in
-// the user-interface library, which installs a function that dispatches pending events except user
-// input (so no command runs in the middle of a load). Null (the default) yields nothing. The
-// importer never calls the hook again while a call is running. Main thread.
+// The importer lets the toolkit run through this hook; the toolkit lives in the user-interface
+// library, which installs a function that dispatches pending events except user input (so no
+// command runs in the middle of a load). Null (the default) yields nothing. The importer never
+// calls the hook again while a call is running. Main thread.
+//
+// The hook runs at the root element's start and then at the first element start once the yield
+// interval has passed since it last returned: run at every element, the event loop took most of
+// the time of a load with millions of elements. An interval of 0 runs it at every element start.
 typedef void (*tcXMLImportYieldFn)();
 void tSetXMLImportYieldHook(tcXMLImportYieldFn pfnYield);
 tcXMLImportYieldFn tGetXMLImportYieldHook();
+constexpr int kXMLImportYieldIntervalMs = 25;
+// Milliseconds, negative taken as 0; returns the interval it replaces.
+int tSetXMLImportYieldInterval(int nMilliseconds);
+int tGetXMLImportYieldInterval();
 
 // Asks the running load to stop (from inside the yield hook: a Cancel button). The load then fails
 // with the load error "Loading was cancelled" and, like every failed load, leaves no document.

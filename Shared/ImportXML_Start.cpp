@@ -12,6 +12,7 @@
 #include <xercesc/sax2/Attributes.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 namespace
@@ -19,12 +20,21 @@ namespace
 // Set while the yield hook runs, so that an element start reached from inside it (a nested load)
 // never yields again.
 bool s_bYielding = false;
+// When the hook last returned; the interval is counted from there, so a slow repaint still leaves
+// the load its share of the time.
+std::chrono::steady_clock::time_point s_lastYield;
+
+bool YieldDue(bool bRootElement)
+{
+    if (!tGetXMLImportYieldHook() || s_bYielding)
+        return false;
+    return bRootElement ||
+           std::chrono::steady_clock::now() - s_lastYield >= std::chrono::milliseconds(tGetXMLImportYieldInterval());
+}
 
 void YieldToToolkit()
 {
     tcXMLImportYieldFn pfnYield = tGetXMLImportYieldHook();
-    if (!pfnYield || s_bYielding)
-        return;
     s_bYielding = true;
     try
     {
@@ -34,6 +44,7 @@ void YieldToToolkit()
     {
     }
     s_bYielding = false;
+    s_lastYield = std::chrono::steady_clock::now();
 }
 
 void DeclareOn(tcDocument* pDoc, tcElement* pKind, const wxString& sName)
@@ -187,10 +198,13 @@ void CXMLImporter::startElement(const XMLCh* const, const XMLCh* const localname
     }
     try
     {
-        if (m_pReader && m_nDatasourceSize > 0)
-            tSetXMLImportFraction(
-                std::min(1.0, static_cast<double>(m_pReader->getSrcOffset()) / static_cast<double>(m_nDatasourceSize)));
-        YieldToToolkit();
+        if (YieldDue(m_abOpenedXmlSpace.size() == 1))
+        {
+            if (m_pReader && m_nDatasourceSize > 0)
+                tSetXMLImportFraction(std::min(1.0, static_cast<double>(m_pReader->getSrcOffset()) /
+                                                        static_cast<double>(m_nDatasourceSize)));
+            YieldToToolkit();
+        }
         if (tXMLImportStopRequested() && !m_bStopParsing)
             StopWithError("Loading was cancelled");
         if (m_bStopParsing || !m_pDoc)

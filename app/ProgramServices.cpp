@@ -24,14 +24,7 @@ bool s_bOptionsLoaded = false;
 
 void RegisterImporters()
 {
-    // Long imports let the toolkit repaint and run timers, but take no user input, so no command
-    // can start in the middle of a load.
-    tSetXMLImportYieldHook(
-        []
-        {
-            if (wxEventLoopBase* pLoop = wxEventLoopBase::GetActive())
-                pLoop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
-        });
+    tSetXMLImportYieldHook(&tYieldToToolkitDuringImport);
     Init_XLIFFImporter();
     Init_TMXImporter();
     Init_SRXImporter();
@@ -49,6 +42,14 @@ void UnregisterImporters()
     s_bImportersRegistered = false;
 }
 } // namespace
+
+void tYieldToToolkitDuringImport()
+{
+    // Long imports let the toolkit repaint and run timers, but take no user input, so no command
+    // can start in the middle of a load.
+    if (wxEventLoopBase* pLoop = wxEventLoopBase::GetActive())
+        pLoop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
+}
 
 bool tStartProgramServices(const std::function<void()>& fnBeforeSlowLoads)
 {

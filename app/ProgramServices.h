@@ -20,3 +20,7 @@ bool tStartProgramServices(const std::function<void()>& fnBeforeSlowLoads = {});
 // the language database, the catalog lists and the configuration store. Safe to call when the start
 // stopped early or never ran. Main thread.
 void tStopProgramServices();
+
+// The import yield hook the program installs: dispatches pending events other than user input on
+// the active event loop (none: nothing). Benchmarks install it to open files as the program does.
+void tYieldToToolkitDuringImport();

@@ -22,8 +22,8 @@
 // conversion (all threads) and cores_busy that over its wall time: on a machine shared with other
 // work, how many cores the run really had (suffixed _1_thread for the single-thread run).
 
-#include "Shared/AppUtils_sharedTestText.h"
 #include "Shared/VRSRXDoc.h"
+#include "bench/GeneratedInputs.h"
 #include "bench/UndatedProject.h"
 #include "engine/Convertor.h"
 #include "engine/ConvertorRegistry.h"
@@ -165,76 +165,6 @@ int CountSegments(const Project& project)
         nSegments += nMrk > 0 ? nMrk : 1;
     }
     return nSegments;
-}
-
-// A sentence that the rules end where it ends: its last word is too long to be taken for an
-// abbreviation.
-wxString Sentence()
-{
-    wxString sLast;
-    while (sLast.length() < 7)
-        sLast = tGenFakeWord(L"en");
-    return tGenFakeSentence(3, 13, true, L"en") + L" " + sLast + L".";
-}
-
-// An HTML document of nSentences sentences, one to four to a paragraph, some words in bold.
-std::vector<wxString> WriteDocument(const fs::path& path, int nSentences)
-{
-    std::vector<wxString> asSentences;
-    wxString sDoc = L"<html><body>\n";
-    while (static_cast<int>(asSentences.size()) < nSentences)
-    {
-        sDoc += L"<p>";
-        const int nInParagraph = 1 + std::rand() % 4;
-        for (int i = 0; i < nInParagraph && static_cast<int>(asSentences.size()) < nSentences; ++i)
-        {
-            const wxString sSentence = Sentence();
-            asSentences.push_back(sSentence);
-            if (i > 0)
-                sDoc += L" ";
-            if (std::rand() % 8 == 0)
-            {
-                // Capitalised: the rules break only before a capital.
-                wxString sWord = tGenFakeWord(L"en");
-                sWord = sWord.Left(1).Upper() + sWord.Mid(1);
-                sDoc += L"<b>" + sWord + L"</b> ";
-            }
-            sDoc += sSentence;
-        }
-        sDoc += L"</p>\n";
-    }
-    sDoc += L"</body></html>\n";
-    std::ofstream(path, std::ios::binary) << sDoc.utf8_string();
-    return asSentences;
-}
-
-// A TMX file of nUnits units: a fifth of them the document's sentences, a fifth those with the
-// first word changed, the rest unrelated.
-void WriteMemory(const fs::path& path, const std::vector<wxString>& asSentences, int nUnits, const Options& options)
-{
-    const std::string sSourceLanguage = options.sSourceLanguage.utf8_string();
-    const std::string sTargetLanguage = options.sTargetLanguage.utf8_string();
-    std::ofstream out(path, std::ios::binary);
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><tmx version=\"1.4\"><header creationtool=\"bench_project\" "
-           "creationtoolversion=\"1\" segtype=\"sentence\" o-tmf=\"none\" adminlang=\"en\" srclang=\""
-        << sSourceLanguage << "\" datatype=\"plaintext\"/><body>\n";
-    for (int i = 0; i < nUnits; ++i)
-    {
-        wxString sSource;
-        const int nKind = i % 5;
-        const wxString& sKnown = asSentences[static_cast<size_t>(std::rand()) % asSentences.size()];
-        if (nKind == 0)
-            sSource = sKnown;
-        else if (nKind == 1)
-            sSource = tGenFakeWord(L"en") + sKnown.Mid(static_cast<size_t>(sKnown.Find(L' ')));
-        else
-            sSource = Sentence();
-        const wxString sTarget = tGenFakeSentence(4, 14, true, L"de") + L".";
-        out << "<tu><tuv xml:lang=\"" << sSourceLanguage << "\"><seg>" << sSource.utf8_string()
-            << "</seg></tuv><tuv xml:lang=\"" << sTargetLanguage << "\"><seg>" << sTarget.utf8_string()
-            << "</seg></tuv></tu>\n";
-    }
-    out << "</body></tmx>\n";
 }
 
 struct RunFigures
@@ -425,7 +355,7 @@ int main(int argc, char** argv)
             for (int nUnits : options.anMemoryUnits)
             {
                 const fs::path tmx = work / ("memory" + std::to_string(nUnits) + ".tmx");
-                WriteMemory(tmx, asSentences, nUnits, options);
+                WriteMemory(tmx, asSentences, nUnits, options.sSourceLanguage, options.sTargetLanguage);
                 const auto start = std::chrono::steady_clock::now();
                 auto pMemory = std::make_unique<CVRMemDoc>(Path(tmx));
                 const double fLoad = Seconds(start);

@@ -357,6 +357,76 @@ void CVRMemDocIndex::MaybeFree(uint32_t nID)
     m_aFreeIDs.push_back(nID);
 }
 
+size_t CVRMemDocIndex::tcPostingTable::SlotOf(uint64_t nKey) const
+{
+    // Fibonacci hashing spreads the keys' high bits (the first unit of a trigram) over the table.
+    const size_t nMask = m_aSlots.size() - 1;
+    size_t i = static_cast<size_t>((nKey * 0x9E3779B97F4A7C15ull) >> 32) & nMask;
+    while (m_aSlots[i].first != kNoKey && m_aSlots[i].first != nKey)
+        i = (i + 1) & nMask;
+    return i;
+}
+
+const CVRMemDocIndex::tcPostingTable::value_type* CVRMemDocIndex::tcPostingTable::find(uint64_t nKey) const
+{
+    if (m_nUsed == 0)
+        return nullptr;
+    const value_type& slot = m_aSlots[SlotOf(nKey)];
+    return slot.first == nKey ? &slot : nullptr;
+}
+
+CVRMemDocIndex::tsPosting& CVRMemDocIndex::tcPostingTable::operator[](uint64_t nKey)
+{
+    if ((m_nUsed + 1) * 2 > m_aSlots.size())
+        Grow();
+    value_type& slot = m_aSlots[SlotOf(nKey)];
+    if (slot.first != nKey)
+    {
+        slot.first = nKey;
+        ++m_nUsed;
+    }
+    return slot.second;
+}
+
+void CVRMemDocIndex::tcPostingTable::Grow()
+{
+    std::vector<value_type> aOld(std::max<size_t>(64, m_aSlots.size() * 2));
+    for (value_type& slot : aOld)
+        slot.first = kNoKey;
+    aOld.swap(m_aSlots);
+    for (value_type& slot : aOld)
+        if (slot.first != kNoKey)
+            m_aSlots[SlotOf(slot.first)] = std::move(slot);
+}
+
+template <typename Fn> void CVRMemDocIndex::tcPostingTable::Update(Fn&& fn)
+{
+    // Dropping keys from the middle of probe runs would cut them: the kept ones are placed anew.
+    std::vector<value_type> aOld(m_aSlots.size());
+    for (value_type& slot : aOld)
+        slot.first = kNoKey;
+    aOld.swap(m_aSlots);
+    m_nUsed = 0;
+    for (value_type& slot : aOld)
+    {
+        if (slot.first == kNoKey)
+            continue;
+        fn(slot.first, slot.second);
+        if (slot.second.aBytes.empty())
+            continue;
+        m_aSlots[SlotOf(slot.first)] = std::move(slot);
+        ++m_nUsed;
+    }
+}
+
+size_t CVRMemDocIndex::tcPostingTable::GetMemoryUsage() const
+{
+    size_t n = m_aSlots.capacity() * sizeof(value_type);
+    for (const value_type& slot : m_aSlots)
+        n += slot.second.aBytes.capacity();
+    return n;
+}
+
 void CVRMemDocIndex::Post(uint32_t nID)
 {
     // Kept from text to text: a memory posts every one of its texts while it loads.
@@ -427,24 +497,19 @@ void CVRMemDocIndex::RemoveText(const wxString& sText)
 
 void CVRMemDocIndex::Compact()
 {
-    for (auto it = m_mapPostings.begin(); it != m_mapPostings.end();)
-    {
-        tsPosting compacted;
-        ForEachPosting(it->second.aBytes,
-                       [&](uint32_t nID, uint32_t nCount)
-                       {
-                           if (m_aFlags[nID] & TEXT_LISTED)
-                               PutPosting(compacted.aBytes, compacted.nLastID, nID, nCount);
-                       });
-        if (compacted.aBytes.empty())
-            it = m_mapPostings.erase(it);
-        else
+    m_mapPostings.Update(
+        [&](uint64_t, tsPosting& posting)
         {
+            tsPosting compacted;
+            ForEachPosting(posting.aBytes,
+                           [&](uint32_t nID, uint32_t nCount)
+                           {
+                               if (m_aFlags[nID] & TEXT_LISTED)
+                                   PutPosting(compacted.aBytes, compacted.nLastID, nID, nCount);
+                           });
             compacted.aBytes.shrink_to_fit();
-            it->second = std::move(compacted);
-            ++it;
-        }
-    }
+            posting = std::move(compacted);
+        });
     m_nDeadPostings = 0;
     for (uint32_t nID = 0; nID < m_aFlags.size(); ++nID)
         if ((m_aFlags[nID] & TEXT_POSTED) && !(m_aFlags[nID] & TEXT_LISTED))
@@ -842,10 +907,7 @@ size_t CVRMemDocIndex::GetMemoryUsage() const
     n += m_aEntries.capacity() * sizeof(std::vector<tcNode*>);
     for (const std::vector<tcNode*>& apEntries : m_aEntries)
         n += apEntries.capacity() * sizeof(tcNode*);
-    // The posting table: a node per trigram (key, posting, next pointer, cached hash) and buckets.
-    for (const auto& [nKey, posting] : m_mapPostings)
-        n += sizeof(nKey) + sizeof(posting) + 2 * sizeof(void*) + posting.aBytes.capacity();
-    n += m_mapPostings.bucket_count() * sizeof(void*);
+    n += m_mapPostings.GetMemoryUsage();
     n += m_aCountCache.capacity() * sizeof(int32_t) + m_aCountStamp.capacity() * sizeof(uint32_t);
     return n;
 }

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -131,6 +130,30 @@ private:
         std::vector<uint8_t> aBytes;
         uint32_t nLastID = 0;
     };
+    // Postings by trigram key, held in the slots of one open-addressing table: loading a memory
+    // looks up every trigram of every text, and a node-based map paid a cache miss or two more
+    // per look-up than one slot does. find/end/[] as a map has them.
+    class tcPostingTable
+    {
+    public:
+        using value_type = std::pair<uint64_t, tsPosting>;
+        // Null when the key has no posting.
+        const value_type* find(uint64_t nKey) const;
+        const value_type* end() const { return nullptr; }
+        tsPosting& operator[](uint64_t nKey);
+        // Calls fn(key, posting) for each; a posting fn leaves empty is dropped.
+        template <typename Fn> void Update(Fn&& fn);
+        size_t size() const { return m_nUsed; }
+        size_t GetMemoryUsage() const;
+
+    private:
+        // Trigram keys use 48 bits.
+        static constexpr uint64_t kNoKey = ~uint64_t(0);
+        size_t SlotOf(uint64_t nKey) const;
+        void Grow();
+        std::vector<value_type> m_aSlots;
+        size_t m_nUsed = 0;
+    };
 
     std::u16string_view Text(uint32_t nID) const
     {
@@ -168,7 +191,7 @@ private:
     std::vector<uint32_t> m_aSlots;
     size_t m_nSlotsUsed = 0; // ids and tombstones
 
-    std::unordered_map<uint64_t, tsPosting> m_mapPostings;
+    tcPostingTable m_mapPostings;
     int m_nListedTexts = 0;
     size_t m_nLivePostings = 0;
     size_t m_nDeadPostings = 0;

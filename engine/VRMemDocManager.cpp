@@ -64,15 +64,14 @@ template <typename Make> std::unique_ptr<CVRMemDoc> TryMake(const wxString& sPat
 // stop request into a stop of the load. The hook outside keeps running first.
 tcMemDocLoadProgress* s_pShownProgress = nullptr;
 tcXMLImportYieldFn s_pfnOuterYield = nullptr;
-int s_nSteps = 0;
 bool s_bStopped = false;
 
 void YieldWhileLoading()
 {
     if (s_pfnOuterYield)
         s_pfnOuterYield();
-    // A unit is a handful of elements; every one would only slow the load down.
-    if (!s_pShownProgress || ++s_nSteps % 64 != 0 || s_bStopped)
+    // The importer calls the hook on a time budget, so every call may move the progress.
+    if (!s_pShownProgress || s_bStopped)
         return;
     if (!s_pShownProgress->Step(tXMLImportFraction()))
     {
@@ -93,7 +92,6 @@ public:
         m_pProgress->Begin(sFile);
         s_pfnOuterYield = tGetXMLImportYieldHook();
         s_pShownProgress = pProgress;
-        s_nSteps = 0;
         s_bStopped = false;
         tSetXMLImportYieldHook(&YieldWhileLoading);
     }

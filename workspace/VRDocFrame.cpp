@@ -47,20 +47,19 @@ wxConfigBase* ViewsStore()
     return g_pConfig;
 }
 
-// While a project opens, the importer's yield hook also moves this dialog's gauge and turns its
-// Cancel into a stop request for the load.
+// While a project opens, the importer's yield hook also moves this dialog's gauge along the file
+// and turns its Cancel into a stop request for the load. The importer calls the hook on a time
+// budget, so every call may update the dialog (which processes its own button then).
 VRLoadProgress* s_pOpenProgress = nullptr;
 tcXMLImportYieldFn s_pfnOuterYield = nullptr;
-int s_nOpenSteps = 0;
 
 void YieldWhileOpening()
 {
     if (s_pfnOuterYield)
         s_pfnOuterYield();
-    // The dialog processes its own button on every update; every element would be too slow.
-    if (!s_pOpenProgress || ++s_nOpenSteps % 32 != 0)
+    if (!s_pOpenProgress)
         return;
-    s_pOpenProgress->SetValue((s_pOpenProgress->GetValue() + 50) % tcConvertorProgress::kMaximum);
+    s_pOpenProgress->SetValue(static_cast<int>(tXMLImportFraction() * tcConvertorProgress::kMaximum));
     if (s_pOpenProgress->WasCancelled())
         tRequestXMLImportStop();
 }
@@ -72,7 +71,6 @@ public:
     {
         s_pfnOuterYield = tGetXMLImportYieldHook();
         s_pOpenProgress = pProgress;
-        s_nOpenSteps = 0;
         tSetXMLImportYieldHook(&YieldWhileOpening);
     }
     ~OpenProgressHook()

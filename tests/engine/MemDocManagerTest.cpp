@@ -1,5 +1,6 @@
 #include "engine/VRMemDocManager.h"
 
+#include "Shared/ImportXML.h"
 #include "Shared/UserPrompts.h"
 #include "engine/VRMemDoc.h"
 #include "tests/engine/MemDocFiles.h"
@@ -380,6 +381,13 @@ TEST_F(MemDocManager, LoadingReportsItsProgressAndStopsWhenAsked)
 
     const wxString sOther = ToWx(WriteHomeBytes("other.tmx", sTMX + "</body></tmx>"));
 
+    // The steps follow the importer's yields; at every element start, their number does not
+    // depend on how fast the machine reads.
+    struct EveryElement
+    {
+        int nBefore = tSetXMLImportYieldInterval(0);
+        ~EveryElement() { tSetXMLImportYieldInterval(nBefore); }
+    } everyElement;
     CVRMemDocManager manager;
     RecordingLoadProgress going;
     manager.SetLoadProgress(&going);

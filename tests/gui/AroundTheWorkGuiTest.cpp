@@ -169,9 +169,12 @@ wxString WriteLargeMemory(const std::string& sName, int nUnits)
     return WriteHomeFile(sName, sTMX + "</body></tmx>");
 }
 
-// What the memory's progress showed while the importer read, watched from the importer's yield.
+// What a progress dialog (the one titled sTitle) showed while the importer read, watched from the
+// importer's yield, after the program's own yield (pfnOuter) has run as the page's hooks run it.
 struct LoadWatch
 {
+    wxString sTitle;
+    tcXMLImportYieldFn pfnOuter = nullptr;
     bool bCancelHalfway = false;
     wxString sScreenshot;
     wxWindow* pFrame = nullptr;
@@ -185,22 +188,24 @@ LoadWatch* s_pWatch = nullptr;
 void WatchTheLoad()
 {
     LoadWatch& watch = *s_pWatch;
-    VRLoadProgress* pMemoryProgress = nullptr;
+    if (watch.pfnOuter)
+        watch.pfnOuter();
+    VRLoadProgress* pWatched = nullptr;
     bool bOtherShown = false;
     for (wxWindow* pWindow : wxTopLevelWindows)
     {
         if (auto* pProgress = dynamic_cast<VRLoadProgress*>(pWindow))
         {
-            if (pProgress->GetTitle() == CatalogText("TM_LOADING_TITLE"))
-                pMemoryProgress = pProgress;
+            if (pProgress->GetTitle() == watch.sTitle)
+                pWatched = pProgress;
             else
                 bOtherShown = bOtherShown || pProgress->IsShown();
         }
     }
-    if (!pMemoryProgress)
+    if (!pWatched)
         return;
     watch.bOpeningShownMeanwhile = watch.bOpeningShownMeanwhile || bOtherShown;
-    const int nValue = pMemoryProgress->GetValue();
+    const int nValue = pWatched->GetValue();
     if (nValue > watch.nHighest)
         ++watch.nSteps;
     watch.nHighest = std::max(watch.nHighest, nValue);
@@ -210,8 +215,8 @@ void WatchTheLoad()
         EXPECT_TRUE(TakeScreenshot(watch.sScreenshot));
         watch.sScreenshot.clear();
     }
-    if (watch.bCancelHalfway && nValue >= 5000 && !pMemoryProgress->WasCancelled())
-        ClickButton(dynamic_cast<wxButton*>(pMemoryProgress->FindWindow(wxID_CANCEL)));
+    if (watch.bCancelHalfway && nValue >= 5000 && !pWatched->WasCancelled())
+        ClickButton(dynamic_cast<wxButton*>(pWatched->FindWindow(wxID_CANCEL)));
 }
 
 // New and opened projects alike: the memory's progress moves through the load with the rest of the
@@ -245,12 +250,14 @@ TEST_F(AroundTheWork, ALargeMemoryShowsItsLoadAndCancelLeavesNoPage)
     {
         SCOPED_TRACE(c.szWhat);
         LoadWatch watch;
+        watch.sTitle = CatalogText("TM_LOADING_TITLE");
         watch.bCancelHalfway = c.bCancel;
         watch.pFrame = m_pFrame;
         if (c.szScreenshot)
             watch.sScreenshot = Artefact(std::string(c.szScreenshot) + ".png");
         s_pWatch = &watch;
         const tcXMLImportYieldFn pfnBefore = tGetXMLImportYieldHook();
+        watch.pfnOuter = pfnBefore;
         tSetXMLImportYieldHook(&WatchTheLoad);
         VRDocFrame* pNewPage = nullptr;
         if (c.bNew)
@@ -299,6 +306,64 @@ TEST_F(AroundTheWork, ALargeMemoryShowsItsLoadAndCancelLeavesNoPage)
             else
                 Command(ID_PROJECT_CLOSE);
             EXPECT_EQ(Notebook()->GetMemDocManager().GetNumMemDocs(), 0u);
+        }
+        Prompts().VerifyAndClear();
+    }
+}
+
+// A project of nUnits units, each with a memory match kept in it, on the memory sMemory.
+wxString WriteLargeProject(const std::string& sName, int nUnits, const wxString& sMemory)
+{
+    std::string sBody = "<body>";
+    for (int i = 1; i <= nUnits; ++i)
+    {
+        const std::string sNumber = std::to_string(i);
+        sBody += "<trans-unit id=\"" + sNumber + "\"><source>Sentence number " + sNumber +
+                 " of the large project.</source><alt-trans match-quality=\"80\"><source>Sentence number " +
+                 sNumber + " of the project.</source><target xml:lang=\"de\">Satz Nummer " + sNumber +
+                 " des Projekts.</target></alt-trans></trans-unit>";
+    }
+    return WriteHomeFile(sName, ProjectXML(sBody + "</body>", sMemory.utf8_string()));
+}
+
+// The opening's progress moves through a large project with the rest of the program disabled;
+// Cancel stops the opening and leaves no page and no memory.
+TEST_F(AroundTheWork, ALargeProjectShowsItsOpeningAndCancelLeavesNoPage)
+{
+    const int nUnits = 20000;
+    const wxString sProject = WriteLargeProject("large.xlf", nUnits, WriteLargeMemory("small.tmx", 10));
+    for (bool bCancel : {false, true})
+    {
+        SCOPED_TRACE(bCancel ? "cancelled" : "opened");
+        LoadWatch watch;
+        watch.sTitle = "Opening project";
+        watch.bCancelHalfway = bCancel;
+        watch.pFrame = m_pFrame;
+        watch.pfnOuter = tGetXMLImportYieldHook();
+        s_pWatch = &watch;
+        tSetXMLImportYieldHook(&WatchTheLoad);
+        Open(sProject);
+        tSetXMLImportYieldHook(watch.pfnOuter);
+        s_pWatch = nullptr;
+
+        EXPECT_GT(watch.nSteps, 3) << "the gauge moves along the file";
+        EXPECT_FALSE(watch.bFrameEnabled);
+        EXPECT_TRUE(m_pFrame->IsEnabled());
+        EXPECT_TRUE(ShownProgress().empty());
+        if (bCancel)
+        {
+            EXPECT_LT(watch.nHighest, 9000);
+            EXPECT_EQ(Notebook()->GetNumDocs(), 0);
+            EXPECT_EQ(Notebook()->GetMemDocManager().GetNumMemDocs(), 0u);
+            EXPECT_EQ(Prompts().Calls().size(), 1u) << "the file choice only, no message after a cancel";
+        }
+        else
+        {
+            ASSERT_TRUE(Page());
+            EXPECT_EQ(Page()->GetSegments().size(), static_cast<size_t>(nUnits));
+            EXPECT_TRUE(Page()->GetMemDoc());
+            Command(ID_PROJECT_CLOSE);
+            EXPECT_EQ(Notebook()->GetNumDocs(), 0);
         }
         Prompts().VerifyAndClear();
     }

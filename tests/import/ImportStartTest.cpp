@@ -140,38 +140,57 @@ void YieldWithNestedLoad()
 class YieldHook
 {
 public:
-    explicit YieldHook(tcXMLImportYieldFn pfn)
+    YieldHook(tcXMLImportYieldFn pfn, int nIntervalMs) : m_nIntervalBefore(tSetXMLImportYieldInterval(nIntervalMs))
     {
         s_nYields = 0;
         tSetXMLImportYieldHook(pfn);
     }
-    ~YieldHook() { tSetXMLImportYieldHook(nullptr); }
+    ~YieldHook()
+    {
+        tSetXMLImportYieldHook(nullptr);
+        tSetXMLImportYieldInterval(m_nIntervalBefore);
+    }
+
+private:
+    int m_nIntervalBefore;
 };
 } // namespace
 
-TEST(ImportStart, YieldsOncePerElementUntilStoppedAndNeverReenters)
+// With no interval the hook runs at every element start; with one, at each load's root element and
+// then only once the interval has passed (a minute never passes during these loads).
+TEST(ImportStart, YieldsOnItsIntervalUntilStoppedAndNeverReenters)
 {
     struct Case
     {
         const char* szFixture;
         tcXMLImportYieldFn pfnHook;
+        int nIntervalMs;
+        int nLoads;
         int nYields;
     };
     const Case aCases[] = {
-        {"dictionary.xml", CountYield, 14},
+        {"dictionary.xml", CountYield, 0, 1, 14},
         // d s e p and the offending t; nothing after the stop.
-        {"stop_section.xml", CountYield, 5},
+        {"stop_section.xml", CountYield, 0, 1, 5},
         // The nested load's elements do not yield while the outer yield runs.
-        {"dictionary.xml", YieldWithNestedLoad, 14},
+        {"dictionary.xml", YieldWithNestedLoad, 0, 1, 14},
+        {"dictionary.xml", CountYield, 60000, 1, 1},
+        {"dictionary.xml", CountYield, 60000, 3, 3},
+        {"dictionary.xml", YieldWithNestedLoad, 60000, 2, 2},
     };
     for (const Case& c : aCases)
     {
-        YieldHook hook(c.pfnHook);
+        SCOPED_TRACE(testing::Message() << c.szFixture << ", interval " << c.nIntervalMs << " ms, " << c.nLoads
+                                        << " loads");
+        YieldHook hook(c.pfnHook, c.nIntervalMs);
         s_bNestedLoadOk = false;
-        TestImporter importer;
-        tcDocument doc;
-        LoadInto(importer, doc, ImportFixture(c.szFixture));
-        EXPECT_EQ(s_nYields, c.nYields) << c.szFixture;
+        for (int i = 0; i < c.nLoads; ++i)
+        {
+            TestImporter importer;
+            tcDocument doc;
+            LoadInto(importer, doc, ImportFixture(c.szFixture));
+        }
+        EXPECT_EQ(s_nYields, c.nYields);
         if (c.pfnHook == YieldWithNestedLoad)
         {
             EXPECT_TRUE(s_bNestedLoadOk);
