@@ -27,9 +27,15 @@ bool IsNamed(const tcNode* pNode, const wchar_t* szName)
 
 typedef std::pair<wxString, wxString> tCodeKey; // kind, content
 
+// What a code writes into the document: its own text. A sub-flow inside it is translated text of
+// its own, which differs between source and target (words, a segment's state), so it counts only
+// as being there.
 tCodeKey KeyOf(const tcNode* pCode)
 {
-    return {pCode->GetElement()->GetName(), pCode->GenerateXMLChildren(true, false)};
+    wxString sContent;
+    for (const tcNode* pChild : pCode->GetChildren())
+        sContent += IsNamed(pChild, L"sub") ? wxString(L"<sub/>") : pChild->GenerateXML(true, false);
+    return {pCode->GetElement()->GetName(), sContent};
 }
 
 void CollectCodes(const tcNode* pNode, std::set<tCodeKey>& codes)

@@ -557,6 +557,9 @@ bool VRProjectModel::Save(const wxString& sPath, wxString* psError)
     }
     // Other tools read the project by the schema; the program reads the older forms as well.
     tMakeValidXLIFF(m_pXliffNode);
+    // Saved by this program, the project keeps its states per segment: opened again, it must not be
+    // taken for an older project whose units' states are spread onto their segments.
+    DeclareSegmentStateNamespace(m_XLIFFDTD, m_pDoc.get());
     int nResult = -1;
     // The writers log why they failed; the last line of that is the reason given to the user.
     tcLogCapture log;

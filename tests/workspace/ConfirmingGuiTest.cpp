@@ -417,6 +417,11 @@ TEST_F(ConfirmingGui, AnOldProjectOpensWithItsStatesAndConfirmsAsBefore)
     const size_t nTarget = sOld.find("<target");
     ASSERT_NE(nTarget, std::string::npos) << sOld;
     sOld.insert(nTarget + 7, " state=\"final\" state-qualifier=\"exact-match\"");
+    // ... and without the declaration of the program's own namespace, which such projects lack.
+    const std::string sNamespace = " xmlns:lintrado=\"urn:korvendel:lintrado:xliff\"";
+    const size_t nNamespace = sOld.find(sNamespace);
+    ASSERT_NE(nNamespace, std::string::npos) << sOld;
+    sOld.erase(nNamespace, sNamespace.size());
     WriteHomeFile("old.xlf", sOld);
 
     ShowPage(new VRDocFrame(m_pFrame, sProject, &m_manager, nullptr));
