@@ -3,6 +3,7 @@
 #include "Shared/UserPrompts.h"
 
 #include <wx/anybutton.h>
+#include <wx/clipbrd.h>
 #include <wx/toplevel.h>
 
 #include <string>
@@ -17,6 +18,15 @@ void GuiTest::SetUp()
 
 void GuiTest::TearDown()
 {
+    // A selection in an editor is offered as the primary selection, and copying fills the clipboard;
+    // the toolkit frees that data only when told (at exit it frees neither), so LeakSanitizer would
+    // report it.
+    for (bool bPrimary : {true, false})
+    {
+        wxTheClipboard->UsePrimarySelection(bPrimary);
+        wxTheClipboard->Clear();
+    }
+    wxTheClipboard->UsePrimarySelection(false);
     DestroyTopLevelWindows();
     Dialogs().VerifyAndClear();
     m_prompts.VerifyAndClear();
