@@ -1,5 +1,6 @@
 #include "engine/MemDocCodeForm.h"
 
+#include "engine/XLIFFNodes.h"
 #include "varnak/include/VarnakConst.h"
 #include "varnak/include/tDTDHelpers.h"
 #include "varnak/include/tcDTD.h"
@@ -10,10 +11,8 @@ namespace
 const wchar_t kszNewline[] = L"<newline>";
 const wchar_t kszCarriageReturn[] = L"<carriagereturn>";
 
-bool Is(const tcNode* pNode, const wchar_t* szName)
-{
-    return pNode->GetElement() && pNode->GetElement()->GetName() == szName;
-}
+// The passes name elements often: the shared check under a short name.
+constexpr auto Is = &tIsElementNamed;
 
 const tcAttribute* Existing(const tcNode* pNode, const wchar_t* szName)
 {

@@ -1,5 +1,6 @@
 #include "engine/SegmentNotes.h"
 
+#include "engine/XLIFFNodes.h"
 #include "varnak/include/VarnakConst.h"
 #include "varnak/include/tDTDHelpers.h"
 #include "varnak/include/tcDTD.h"
@@ -13,21 +14,8 @@ const wchar_t kszNamesAttr[] = L"lintrado-note-segments";
 const wchar_t kszSource[] = L"source";
 const wchar_t kszUnit[] = L"unit";
 
-bool Is(const tcNode* pNode, const wchar_t* szName)
-{
-    return pNode->GetElement() && pNode->GetElement()->GetName() == szName;
-}
-
-void CollectUnits(tcNode* pNode, std::vector<tcNode*>& apUnits)
-{
-    for (tcNode* pChild : pNode->GetChildren())
-    {
-        if (Is(pChild, L"trans-unit"))
-            apUnits.push_back(pChild);
-        else if (pChild->GetElement())
-            CollectUnits(pChild, apUnits);
-    }
-}
+// The passes name elements often: the shared check under a short name.
+constexpr auto Is = &tIsElementNamed;
 
 // The segment nodes of a unit that may hold notes, in order, with their names.
 void CollectSegments(tcNode* pNode, std::vector<std::pair<tcNode*, wxString>>& aSegments)
@@ -72,7 +60,7 @@ CSegmentNotesInUnits::CSegmentNotesInUnits(tcNode* pXliff)
     if (!pXliff)
         return;
     std::vector<tcNode*> apUnits;
-    CollectUnits(pXliff, apUnits);
+    tCollectTransUnits(pXliff, apUnits);
     for (tcNode* pUnit : apUnits)
     {
         std::vector<std::pair<tcNode*, wxString>> aSegments;
@@ -133,7 +121,7 @@ void tNotesBackToSegments(tcNode* pXliff)
     if (!pXliff)
         return;
     std::vector<tcNode*> apUnits;
-    CollectUnits(pXliff, apUnits);
+    tCollectTransUnits(pXliff, apUnits);
     for (tcNode* pUnit : apUnits)
     {
         const tcAttribute* pAttr = NamesAttribute(pUnit, false);

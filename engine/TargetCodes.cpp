@@ -1,5 +1,6 @@
 #include "engine/TargetCodes.h"
 
+#include "engine/XLIFFNodes.h"
 #include "varnak/include/tcDTD.h"
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcNode.h"
@@ -20,10 +21,7 @@ bool IsCode(const tcNode* pNode)
            sName == "ex";
 }
 
-bool IsNamed(const tcNode* pNode, const wchar_t* szName)
-{
-    return pNode->GetElement() && pNode->GetElement()->GetName() == szName;
-}
+constexpr auto IsNamed = &tIsElementNamed;
 
 typedef std::pair<wxString, wxString> tCodeKey; // kind, content
 

@@ -1,5 +1,6 @@
 #include "engine/XLIFFValidity.h"
 
+#include "engine/XLIFFNodes.h"
 #include "varnak/include/VarnakConst.h"
 #include "varnak/include/tDTDHelpers.h"
 #include "varnak/include/tXMLText.h"
@@ -11,10 +12,8 @@
 
 namespace
 {
-bool Is(const tcNode* pNode, const wchar_t* szName)
-{
-    return pNode->GetElement() && pNode->GetElement()->GetName() == szName;
-}
+// The passes name elements often: the shared check under a short name.
+constexpr auto Is = &tIsElementNamed;
 
 // The node's attribute descriptor of that name, declared on its kind when missing.
 tcAttribute* Attribute(tcNode* pNode, const wchar_t* szName)
@@ -150,17 +149,6 @@ void FixUnit(tcNode* pUnit, std::set<wxString>& asFileIds, int& nNextUnitId)
         Remove(pUnit, L"approved");
 }
 
-void CollectUnits(tcNode* pNode, std::vector<tcNode*>& apUnits)
-{
-    for (tcNode* pChild : pNode->GetChildren())
-    {
-        if (Is(pChild, L"trans-unit"))
-            apUnits.push_back(pChild);
-        else if (pChild->GetElement())
-            CollectUnits(pChild, apUnits);
-    }
-}
-
 // XLIFF's name for a file's datatype: one of its list, an "x-" name, or "plaintext" for text.
 wxString ValidDatatype(const wxString& sValue)
 {
@@ -188,7 +176,7 @@ void FixFile(tcNode* pFile)
     if (Existing(pFile, L"datatype"))
         Set(pFile, L"datatype", ValidDatatype(Value(pFile, L"datatype")));
     std::vector<tcNode*> apUnits;
-    CollectUnits(pFile, apUnits);
+    tCollectTransUnits(pFile, apUnits);
     std::set<wxString> asFileIds;
     for (const tcNode* pUnit : apUnits)
         if (const wxString sId = Value(pUnit, L"id"); !sId.empty())
@@ -263,7 +251,7 @@ CSubFlowReferences::CSubFlowReferences(tcNode* pXliff)
     if (!pXliff)
         return;
     std::vector<tcNode*> apUnits;
-    CollectUnits(pXliff, apUnits);
+    tCollectTransUnits(pXliff, apUnits);
     for (tcNode* pUnit : apUnits)
     {
         std::set<wxString> asTopMids;
@@ -300,7 +288,7 @@ void tSubFlowReferencesBack(tcNode* pXliff)
     if (!pXliff)
         return;
     std::vector<tcNode*> apUnits;
-    CollectUnits(pXliff, apUnits);
+    tCollectTransUnits(pXliff, apUnits);
     for (tcNode* pUnit : apUnits)
     {
         for (tcNode* pNode : References(pUnit))
