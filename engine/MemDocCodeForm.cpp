@@ -57,36 +57,18 @@ void SetTextOf(tcNode* pText, const wxString& sValue)
 }
 } // namespace
 
-namespace
-{
-// Whether a seg under pNode holds a line feed, a tab or a carriage return in its text.
-bool HasBreaksInText(const tcNode* pNode, bool bInSeg)
-{
-    for (const tcNode* pChild : pNode->GetChildren())
-    {
-        if (bInSeg && pChild->IsClass(NODE_TEXTNODE) && TextOf(pChild).find_first_of(L"\n\t\r") != wxString::npos)
-            return true;
-        if (pChild->GetElement() && HasBreaksInText(pChild, bInSeg || Is(pChild, L"seg")))
-            return true;
-    }
-    return false;
-}
-} // namespace
-
 CTMXCodeForm::CTMXCodeForm(tcNode* pRoot)
 {
     int nNextI = 1;
     if (!pRoot)
         return;
-    m_bDropSpace = !HasBreaksInText(pRoot, false);
     Convert(pRoot, nNextI);
 }
 
 void CTMXCodeForm::DropUndeclared(tcNode* pNode)
 {
-    // The TMX DTD declares no xml:space. Without it the reader drops line feeds and tabs from text,
-    // so it goes only where no seg has any in its text (line breaks of documents are codes).
-    if (m_bDropSpace && Is(pNode, L"tmx"))
+    // The TMX DTD declares no xml:space; the memory reader keeps line feeds and tabs in segs without it.
+    if (Is(pNode, L"tmx"))
         Remove(pNode, L"xml:space");
 }
 

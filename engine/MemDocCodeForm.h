@@ -15,9 +15,8 @@ class tcNode;
 // program's form when it goes: bpt and ept carry "i" (from their id), it carries pos "begin" or
 // "end", ctype becomes type, id and ctype go (TMX has no place for the id of an it or a ph), and a ph holding
 // "<newline>" or "<carriagereturn>" holds the line break itself; the root drops xml:space, which the TMX DTD does not
-// declare, unless a seg holds line feeds or tabs in its text (which only xml:space keeps when the file is read).
-// Attribute kinds it needs are declared on the document. Only
-// attribute values and text of existing nodes change, so node pointers stay valid; the caller keeps
+// declare (the memory reader keeps line feeds and tabs in segs whatever xml:space says). Attribute kinds it
+// needs are declared on the document. Only attribute values and text of existing nodes change, so node pointers stay valid; the caller keeps
 // others from reading the nodes meanwhile. Main thread only.
 class CTMXCodeForm
 {
@@ -46,7 +45,6 @@ private:
     void Remove(tcNode* pNode, const wchar_t* szName);
     void SetText(tcNode* pText, const wxString& sValue);
 
-    bool m_bDropSpace = false;
     std::vector<SAttribute> m_aAttributes;
     std::vector<SText> m_aTexts;
 };

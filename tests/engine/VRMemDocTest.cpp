@@ -693,7 +693,7 @@ TEST_F(VRMemDoc, SavedMemoryIsOneElementALineAndReadsBackTheSame)
     // The declaration, tmx, header, body, their ends, 8 lines a unit, and the line end inside a seg.
     EXPECT_EQ(std::count(sSaved.begin(), sSaved.end(), '\n'), 6 + 8 * nUnits + 1);
     for (const char* szPart :
-         {"?>\n<tmx version=\"1.4\" xml:space=\"preserve\">\n  <header ",
+         {"?>\n<tmx version=\"1.4\">\n  <header ",
           "\n  <body>\n    <tu>\n      <tuv xml:lang=\"en-US\">\n        <seg>Source sentence 0</seg>"
           "\n      </tuv>\n      <tuv xml:lang=\"de-DE\">\n        <seg>  padded  </seg>\n      </tuv>"
           "\n    </tu>\n    <tu>",

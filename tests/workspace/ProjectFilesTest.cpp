@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -209,6 +210,9 @@ TEST_F(ProjectFilesTest, SavedMemoriesAreValidTMXAndReadBackAsTheyWere)
          "i=\"3\"><![CDATA[</b>]]></ept>."},
         {"First line<ph><![CDATA[<newline>]]></ph>second line.",
          "Erste Zeile<ph><![CDATA[<newline>]]></ph>zweite Zeile."},
+        // Line breaks and tabs as text (a peer memory's segs hold them so) stay without xml:space.
+        {"Column\tone\nand two.", "Spalte\teins\nund zwei."},
+        {"Carriage&#13;\nreturn.", "Wagen&#13;\nr\u00fccklauf."},
         // TMX has no place for the id of an it; a project gives it one again when it is used.
         {"Open <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>here.",
          "Hier <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>\u00f6ffnen.",
@@ -230,6 +234,7 @@ TEST_F(ProjectFilesTest, SavedMemoriesAreValidTMXAndReadBackAsTheyWere)
     const std::string sSaved = tReadFileBytes(sPath).value_or("");
     EXPECT_EQ(sSaved.find("newline"), std::string::npos) << sSaved;
     EXPECT_EQ(sSaved.find("ctype"), std::string::npos) << sSaved;
+    EXPECT_EQ(sSaved.find("xml:space"), std::string::npos) << sSaved;
     EXPECT_NE(sSaved.find("<bpt i=\"3\""), std::string::npos) << sSaved;
 
     // Read back, every pair is found with its target as it was added; a memory in the old form too.
@@ -248,11 +253,14 @@ TEST_F(ProjectFilesTest, SavedMemoriesAreValidTMXAndReadBackAsTheyWere)
         {
             if (sFile == sOldPath && &pair != &aPairs[0])
                 break;
+            // Matches come in text order: the best is the pair itself.
             const std::vector<CVRMemDocMatch> matches =
                 memory.LookupTranslations(wxString::FromUTF8(pair.szSource), "en");
-            ASSERT_FALSE(matches.empty()) << pair.szSource;
-            EXPECT_EQ(matches[0].m_nScore, 100);
-            EXPECT_EQ(matches[0].m_sTarget.utf8_string(),
+            const auto best = std::max_element(matches.begin(), matches.end(),
+                                               [](const auto& a, const auto& b) { return a.m_nScore < b.m_nScore; });
+            ASSERT_NE(best, matches.end()) << pair.szSource;
+            EXPECT_EQ(best->m_nScore, 100);
+            EXPECT_EQ(best->m_sTarget.utf8_string(),
                       sFile == sPath && pair.szReadBack ? pair.szReadBack : pair.szTarget);
         }
     }
