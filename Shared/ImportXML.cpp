@@ -1,5 +1,7 @@
 #include "Shared/ImportXML.h"
 
+#include "Shared/XMLReferenceScan.h"
+
 #include "Shared/XercesMemory.h"
 
 #include "Shared/ErrorBoundary.h"
@@ -9,6 +11,7 @@
 #include "varnak/include/tDTDHelpers.h"
 #include "varnak/include/tPath.h"
 #include "varnak/include/tString.h"
+#include "varnak/include/tTextFile.h"
 #include "varnak/include/tcAppContext.h"
 #include "varnak/include/tcDebugInfo.h"
 #include "varnak/include/tcDocument.h"
@@ -458,8 +461,8 @@ xercesc::InputSource* CXMLEntityResolver::resolveEntity(const XMLCh* const publi
             if (m_pImporter && !m_pImporter->m_sDatasource.empty())
             {
                 std::error_code ec;
-                pathDocFolder =
-                    RealPath(fs::absolute(fs::path(std::string(m_pImporter->m_sDatasource.fn_str())), ec).parent_path());
+                pathDocFolder = RealPath(
+                    fs::absolute(fs::path(std::string(m_pImporter->m_sDatasource.fn_str())), ec).parent_path());
                 aAllowed.push_back(pathDocFolder);
             }
             fs::path pathCandidate = pathId.is_absolute()    ? pathId
@@ -693,6 +696,8 @@ int CXMLImporter::LoadMerge(int&, void*)
         }
         while (bMore && !m_bLoadFailed)
             bMore = m_pReader->parseNext(token);
+        if (m_bReferencesUnchecked && !m_bLoadFailed)
+            FailOnUnknownReferences();
         if (bMore)
         {
             m_pReader->parseReset(token);
@@ -787,14 +792,34 @@ void CXMLImporter::fatalError(const xercesc::SAXParseException& exc)
 }
 
 // The parser's declaration callbacks belong to the document type.
-void CXMLImporter::startDTD(const XMLCh* const name, const XMLCh* const, const XMLCh* const)
+void CXMLImporter::startDTD(const XMLCh* const name, const XMLCh* const, const XMLCh* const systemId)
 {
+    if (systemId && systemId[0])
+        m_bReferencesUnchecked = true;
     m_dtd.StartDTD(name);
 }
 
 void CXMLImporter::internalEntityDecl(const XMLCh* const name, const XMLCh* const value)
 {
+    DeclareEntity(name, value);
     m_dtd.InternalEntityDecl(name, value);
+}
+
+void CXMLImporter::externalEntityDecl(const XMLCh* const name, const XMLCh* const, const XMLCh* const)
+{
+    DeclareEntity(name, nullptr);
+}
+
+void CXMLImporter::DeclareEntity(const XMLCh* const name, const XMLCh* const value)
+{
+    if (!name)
+        return;
+    // A parameter entity may declare what the parser never sees (its reference is not reported).
+    if (name[0] == u'%')
+        m_bReferencesUnchecked = true;
+    else // the first declaration of an entity is the one that counts
+        GuardCallback(L"reading an entity declaration",
+                      [&] { m_mapDeclaredEntities.emplace(name, value ? value : u""); });
 }
 
 void CXMLImporter::elementDecl(const XMLCh* const name, const XMLCh* const model)
@@ -812,6 +837,8 @@ void CXMLImporter::startEntity(const XMLCh* const name)
 {
     const bool bRefused = m_bEntityRefused;
     m_bEntityRefused = false;
+    if (name && name[0] != u'%' && name[0] != u'[')
+        GuardCallback(L"reading an entity", [&] { m_setExpandedEntities.emplace(name); });
     // "[dtd]" is the external subset, a name with "%" a parameter entity: neither is text.
     if (!bRefused || !name || name[0] == u'[' || name[0] == u'%' || m_bLoadFailed)
         return;
@@ -834,6 +861,35 @@ bool CXMLImporter::ChargeDelivered(size_t nChars)
                                L"of text, far more than a file of %llu bytes can hold",
                                m_sDatasource, tMaxDeliveredChars(m_nDatasourceSize), m_nDatasourceSize));
     return false;
+}
+
+void CXMLImporter::FailOnUnknownReferences()
+{
+    const auto IsDeclared = [this](std::u16string_view sName)
+    { return m_mapDeclaredEntities.find(std::u16string(sName)) != m_mapDeclaredEntities.end(); };
+    const auto Fail = [this](const std::u16string& sName, const wxString& sWhere)
+    {
+        StopWithError(kvFormat(L"Fatal error in file %s%s : the entity &%s; is declared in no DTD the program could "
+                               L"read, so its text cannot be read",
+                               m_sDatasource, sWhere, ToWx(sName.c_str())));
+    };
+    for (const std::u16string& sUsed : m_setExpandedEntities)
+    {
+        const auto it = m_mapDeclaredEntities.find(sUsed);
+        if (it == m_mapDeclaredEntities.end())
+            continue;
+        if (const std::optional<SXMLReference> unknown =
+                tFindUnknownReference(std::u16string_view(it->second), IsDeclared))
+        {
+            Fail(unknown->sName, kvFormat(L" in the text of the entity &%s;", ToWx(sUsed.c_str())));
+            return;
+        }
+    }
+    const std::optional<std::string> sBytes = tReadFileBytes(m_sDatasource);
+    if (!sBytes)
+        return;
+    if (const std::optional<SXMLReference> unknown = tFindUnknownReference(std::string_view(*sBytes), IsDeclared))
+        Fail(unknown->sName, kvFormat(L" at line %lld , column %lld", unknown->nLine, unknown->nColumn));
 }
 
 void CXMLImporter::StopWithError(const wxString& sError)

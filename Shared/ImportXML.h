@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,6 +241,7 @@ public:
     void attributeDecl(const XMLCh* const eName, const XMLCh* const aName, const XMLCh* const type,
                        const XMLCh* const mode, const XMLCh* const value) override;
     void internalEntityDecl(const XMLCh* const name, const XMLCh* const value) override;
+    void externalEntityDecl(const XMLCh* const name, const XMLCh* const publicId, const XMLCh* const systemId) override;
 
     // --- Element kinds from the data -------------------------------------------------------------
     // The kind's attribute sName, created as an implied text attribute when missing; null for a
@@ -319,6 +321,11 @@ protected:
     CXMLChildWalk* FindChildWalk(const tcNode* pParentNode);
     // Forgets every remembered walk (after element kinds were deleted).
     void ResetChildWalks();
+    // Fails the load, naming the reference, when the file or a replacement text the parse expanded
+    // refers to an entity declared nowhere (see m_bReferencesUnchecked).
+    void FailOnUnknownReferences();
+    // Keeps a declared entity's name (and replacement text, when internal) for that check.
+    void DeclareEntity(const XMLCh* const name, const XMLCh* const value);
     // Adds the load error, stops building and makes the load fail.
     void StopWithError(const wxString& sError);
     // Counts nChars more characters delivered as text or attribute values; false (the load then
@@ -360,6 +367,14 @@ protected:
     unsigned long long m_nDelivered = 0;
     // The resolver's last answer was an empty stand-in for a file it refused.
     bool m_bEntityRefused = false;
+    // With an external DTD or parameter entities the parser drops a reference to an undeclared
+    // entity without a word (it might have been declared where the parser did not read): the file is
+    // then checked for such references after the parse (FailOnUnknownReferences).
+    bool m_bReferencesUnchecked = false;
+    // The general entities declared, with the replacement text of the internal ones, and the names
+    // of those the parse expanded.
+    std::map<std::u16string, std::u16string> m_mapDeclaredEntities;
+    std::set<std::u16string> m_setExpandedEntities;
     teXMLParseState m_eParseState = teXMLParseState::BeforeDictionary;
     bool m_bStopParsing = false;
     bool m_bUseIdAttribute = true;

@@ -17,6 +17,7 @@ list(APPEND LINTRADO_CORE_SOURCES
     Shared/ImportXML_CrossRefs.cpp
     Shared/ImportXML_Snapshot.cpp
     Shared/ImportXML_Root.cpp
+    Shared/XMLReferenceScan.cpp
     Shared/XercesMemory.cpp
     Shared/Options.cpp
     Shared/OptionsKeyboard.cpp

@@ -406,6 +406,86 @@ TEST(ImportFrame, MissingDTDIsSkippedAndForeignEntitiesAreNotRead)
     }
 }
 
+// With an external DTD or parameter entities the parser drops a reference to an entity it never saw
+// declared; the load fails instead, naming it, so that a save cannot write the text without it. A
+// reference that only looks like one (in a comment, CDATA, a processing instruction, the DTD) or that
+// the DTD beside the document declares loads as before.
+TEST(ImportFrame, ReferencesToUndeclaredEntitiesFailTheLoad)
+{
+    const fs::path folder = TempHomeListener::Current() / "refs";
+    WriteBytes(folder / "known.dtd", "<!ENTITY nbsp \"&#160;\"><!ENTITY product \"Lintrado\">");
+    const std::string sHead = "<?xml version=\"1.0\"?>\n";
+    const std::string sBody = "<d><s><e LemmaSign=\"a\">";
+    const std::string sEnd = "</e></s></d>\n";
+    struct Case
+    {
+        const char* szName;
+        std::string sXML;
+        const char* szError; // a part of the one error; null: loads without one
+    };
+    const Case aCases[] = {
+        {"missing DTD, in text",
+         sHead + "<!DOCTYPE d SYSTEM \"nowhere.dtd\">\n" + sBody + "<p>\u00e4\u00f6 &nbsp;x</p>" + sEnd,
+         "at line 3 , column 30 : the entity &nbsp; is declared in no DTD"},
+        {"missing DTD, in an attribute",
+         sHead + "<!DOCTYPE d SYSTEM \"nowhere.dtd\">\n" + sBody + "<p title=\"&copy;\">x</p>" + sEnd,
+         "the entity &copy; is declared"},
+        {"DTD read, entity it lacks",
+         sHead + "<!DOCTYPE d SYSTEM \"known.dtd\">\n" + sBody + "<p>&nbsp;&reg;</p>" + sEnd,
+         "the entity &reg; is declared"},
+        {"parameter entity in the subset",
+         sHead + "<!DOCTYPE d [<!ENTITY % more SYSTEM \"nowhere.ent\"> %more;]>\n" + sBody + "<p>&mdash;</p>" + sEnd,
+         "the entity &mdash; is declared"},
+        {"inside a used entity's text",
+         sHead + "<!DOCTYPE d SYSTEM \"known.dtd\" [<!ENTITY tm \"&product;&trade;\">]>\n" + sBody + "<p>&tm;</p>" +
+             sEnd,
+         "in the text of the entity &tm; : the entity &trade; is declared"},
+        {"declared ones and look-alikes",
+         sHead + "<!DOCTYPE d SYSTEM \"known.dtd\" [<!ENTITY x \"&amp;fake;\"><!-- &c1; --><?pi &c2;?>]>\n" +
+             "<!-- &c3; -->" + sBody +
+             "<p a=\"&amp;&#38;&nbsp;\">&product; &lt;&gt;&apos;&quot; &#x26;<![CDATA[&c4;]]>" +
+             "<?pi &c5;?> &x; fish &amp; chips</p>" + sEnd,
+         nullptr},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        for (const bool bUTF16 : {false, true})
+        {
+            const fs::path path = folder / (bUTF16 ? "doc16.xml" : "doc.xml");
+            std::string sBytes = c.sXML;
+            if (bUTF16)
+            {
+                const std::u16string s16 = tToU16(wxString::FromUTF8(c.sXML));
+                sBytes = "\xFF\xFE";
+                for (char16_t u : s16)
+                    sBytes += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+            }
+            WriteBytes(path, sBytes);
+            TestImporter importer;
+            tcDocument doc;
+            const LoadOutcome outcome = LoadInto(importer, doc, path);
+            std::vector<wxString> asErrors;
+            for (const wxString& sError : outcome.asErrors)
+                if (!sError.Contains("nowhere."))
+                    asErrors.push_back(sError);
+            if (!c.szError)
+            {
+                EXPECT_EQ(outcome.nResult, 0) << (asErrors.empty() ? wxString() : asErrors[0]);
+                EXPECT_TRUE(asErrors.empty());
+                EXPECT_TRUE(DumpTree(doc.GetDictionary()).Contains("Lintrado <>'\" &&c4;"))
+                    << DumpTree(doc.GetDictionary());
+                continue;
+            }
+            EXPECT_EQ(outcome.nResult, -1) << bUTF16;
+            ASSERT_EQ(asErrors.size(), 1u) << bUTF16;
+            EXPECT_TRUE(asErrors[0].StartsWith("Fatal error in file ")) << asErrors[0];
+            EXPECT_TRUE(asErrors[0].Contains(wxString::FromUTF8(c.szError))) << asErrors[0];
+            EXPECT_EQ(doc.GetDictionary(), nullptr);
+        }
+    }
+}
+
 TEST(ImportFrame, EntityBombFailsInsteadOfExpanding)
 {
     // Nine levels of ten references each would stand for a billion copies; a low limit shows the
