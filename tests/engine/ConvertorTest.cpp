@@ -411,7 +411,8 @@ TEST_F(ConvertorTest, PreviewRegeneratesWhenAnythingItShowsChanged)
         {"another current segment", [] {}, pSecondSource, L"de", true},
         {"another language", [] {}, pSecondSource, L"fr", true},
         {"unsaved changes", [this] { m_doc.SetDirty(); }, pSecondSource, L"fr", true},
-        {"still unsaved", [] {}, pSecondSource, L"fr", true},
+        {"still unsaved, nothing changed since", [] {}, pSecondSource, L"fr", false},
+        {"marked changed again", [this] { m_doc.SetDirty(); }, pSecondSource, L"fr", true},
         {"saved again", [this] { m_doc.ClearDirty(); }, pSecondSource, L"fr", false},
         {"changed and saved since",
          [&]
