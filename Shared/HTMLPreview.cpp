@@ -61,8 +61,8 @@ void tcHTMLWindow::SetSegmentPage(const std::string& sPageUTF8, int nSelected, c
                                   const std::string& sAnchorUTF8)
 {
     const wxString sPrefix = "<a name=\"" + wxString::FromUTF8(sAnchorUTF8) + "\"></a>";
-    SetPage(tToUTF8(tResolveSegmentTags(wxString::FromUTF8(sPageUTF8), nSelected, wxString::FromUTF8(sSpanOpenUTF8),
-                                        sPrefix)));
+    SetPage(tToUTF8(
+        tResolveSegmentTags(wxString::FromUTF8(sPageUTF8), nSelected, wxString::FromUTF8(sSpanOpenUTF8), sPrefix)));
 }
 
 // ---- Factory ------------------------------------------------------------------------------------

@@ -64,6 +64,8 @@ private:
 
 // Where a run of a segment ends. While the segment is selected it frames the run's cells, line by
 // line, once they are drawn: the frame takes no room, so a move of the selection needs no new layout.
+// A run may hold blocks (a paragraph whose tags are the segment's codes): its cells are found in
+// page order, whatever container holds them.
 class SegmentEndCell : public wxHtmlCell
 {
 public:
@@ -77,32 +79,33 @@ public:
     void DrawInvisible(wxDC& dc, int x, int y, wxHtmlRenderingInfo&) override { Frame(dc, x, y); }
 
 private:
+    // x and y: where this cell's container stands on the DC.
     void Frame(wxDC& dc, int x, int y) const
     {
-        // The run's cells share this cell's container; anything else was not laid out as a run.
-        if (m_pSelection->nSelected != m_n || m_pBegin->GetParent() != GetParent())
+        if (m_pSelection->nSelected != m_n)
             return;
+        // Where the page's origin stands on the DC.
+        const wxPoint own = GetAbsPos();
+        const wxPoint origin(x + GetPosX() - own.x, y + GetPosY() - own.y);
+        dc.SetPen(wxPen(m_pSelection->colour, 1, m_pSelection->nStyle));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
         wxRect line;
         const auto frame = [&]()
         {
-            if (line.IsEmpty())
-                return;
-            dc.SetPen(wxPen(m_pSelection->colour, 1, m_pSelection->nStyle));
-            dc.SetBrush(*wxTRANSPARENT_BRUSH);
-            dc.DrawRectangle(line.Inflate(1, 1));
+            if (!line.IsEmpty())
+                dc.DrawRectangle(line.Inflate(1, 1));
             line = wxRect();
         };
-        int nLastX = -1;
-        for (const wxHtmlCell* pCell = m_pBegin->GetNext(); pCell && pCell != this; pCell = pCell->GetNext())
+        for (wxHtmlTerminalCellsInterator it(m_pBegin, this); it; ++it)
         {
+            const wxHtmlCell* pCell = *it;
             if (pCell->GetWidth() <= 0 || pCell->GetHeight() <= 0)
                 continue;
-            const wxRect rect(x + pCell->GetPosX(), y + pCell->GetPosY(), pCell->GetWidth(), pCell->GetHeight());
-            // A cell left of the one before starts a new line.
-            if (rect.x < nLastX)
+            const wxRect rect(origin + pCell->GetAbsPos(), wxSize(pCell->GetWidth(), pCell->GetHeight()));
+            // A cell left of the one before, or below its line, starts a new line.
+            if (!line.IsEmpty() && (rect.x < line.GetRight() || rect.y > line.GetBottom()))
                 frame();
             line = line.IsEmpty() ? rect : line.Union(rect);
-            nLastX = rect.GetRight();
         }
         frame();
     }
@@ -166,8 +169,9 @@ void ReadSelectionLook(const std::string& sSpanOpen, SSegmentSelection& selectio
         if (sName == "border-color" && wxHtmlTag::ParseAsColour(sArg, &colour))
             selection.colour = colour;
         else if (sName == "border-style" && IsDrawnBorderStyle(sArg))
-            selection.nStyle = sArg == "dotted" ? wxPENSTYLE_DOT : sArg == "dashed" ? wxPENSTYLE_SHORT_DASH
-                                                                                    : wxPENSTYLE_SOLID;
+            selection.nStyle = sArg == "dotted"   ? wxPENSTYLE_DOT
+                               : sArg == "dashed" ? wxPENSTYLE_SHORT_DASH
+                                                  : wxPENSTYLE_SOLID;
     }
 }
 

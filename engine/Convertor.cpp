@@ -821,8 +821,8 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
     const auto insertSegmentMarkers = [&](tcNode* pNode)
     {
         if (bNumbering)
-            InsertHighlightMarkers(pNode, wxString::Format(kszSegmentBeginFormat, NumberSegment(pTransUnit, wxString())),
-                                   kszSegmentEnd);
+            InsertHighlightMarkers(
+                pNode, wxString::Format(kszSegmentBeginFormat, NumberSegment(pTransUnit, wxString())), kszSegmentEnd);
         else if (bCurrentInUnit)
             InsertHighlightMarkers(pNode, kszSelectedBegin, kszSelectedEnd);
     };
@@ -906,8 +906,8 @@ tcNode* tcConvertor::MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcEleme
                 InsertHighlightMarkers(pNode, kszUntranslatedBegin, kszUntranslatedEnd);
         }
         if (bPreview && m_pNumberingUnit && !sMid.empty())
-            InsertHighlightMarkers(pResult, wxString::Format(kszSegmentBeginFormat, NumberSegment(m_pNumberingUnit, sMid)),
-                                   kszSegmentEnd);
+            InsertHighlightMarkers(
+                pResult, wxString::Format(kszSegmentBeginFormat, NumberSegment(m_pNumberingUnit, sMid)), kszSegmentEnd);
         else if (bPreview && !sSelectedMid.empty() && sMid == sSelectedMid)
             InsertHighlightMarkers(pResult, kszSelectedBegin, kszSelectedEnd);
     }

@@ -12,8 +12,7 @@ const wchar_t kszSegmentMarkerStart[] = L"__Lintrado_segment_number_";
 
 // sText with each segment begin marker replaced by fnBegin(n) and each end marker by fnEnd(n), n
 // being the number of the begin marker before it. A marker that does not read as one stays.
-template <typename Begin, typename End>
-wxString ReplaceSegmentMarkers(const wxString& sText, Begin fnBegin, End fnEnd)
+template <typename Begin, typename End> wxString ReplaceSegmentMarkers(const wxString& sText, Begin fnBegin, End fnEnd)
 {
     const size_t nStartLength = wcslen(kszSegmentMarkerStart);
     size_t nMarker = sText.find(kszSegmentMarkerStart);
@@ -80,7 +79,6 @@ wxString SelectedAnchorHTML()
 {
     return wxString::Format(L"<a name=\"%s\"></a>", kszSelectedAnchor);
 }
-
 
 namespace
 {
