@@ -3,6 +3,7 @@
 #include "Shared/AppUtils_shared.h"
 #include "Shared/HTMLViewWx.h"
 #include "Shared/Options.h"
+#include "Shared/SegmentPage.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tAssert.h"
 #include "varnak/include/tPath.h"
@@ -53,6 +54,16 @@ void AppendLine(std::string& sOut, const std::string& sLine)
     sOut += "\r\n";
 }
 } // namespace
+
+// ---- Views ---------------------------------------------------------------------------------------
+
+void tcHTMLWindow::SetSegmentPage(const std::string& sPageUTF8, int nSelected, const std::string& sSpanOpenUTF8,
+                                  const std::string& sAnchorUTF8)
+{
+    const wxString sPrefix = "<a name=\"" + wxString::FromUTF8(sAnchorUTF8) + "\"></a>";
+    SetPage(tToUTF8(
+        tResolveSegmentTags(wxString::FromUTF8(sPageUTF8), nSelected, wxString::FromUTF8(sSpanOpenUTF8), sPrefix)));
+}
 
 // ---- Factory ------------------------------------------------------------------------------------
 
@@ -124,6 +135,13 @@ void VRHTMLWindow::SetPage(const wxString& sPage)
 {
     if (m_pHTMLWindow)
         m_pHTMLWindow->SetPage(tToUTF8(sPage));
+}
+
+void VRHTMLWindow::SetSegmentPage(const wxString& sPage, int nSelected, const wxString& sSpanOpen,
+                                  const wxString& sAnchor)
+{
+    if (m_pHTMLWindow)
+        m_pHTMLWindow->SetSegmentPage(tToUTF8(sPage), nSelected, tToUTF8(sSpanOpen), tToUTF8(sAnchor));
 }
 
 bool VRHTMLWindow::ShowAnchor(const wxString& sName)

@@ -35,6 +35,13 @@ public:
     // is resized, until the next page. False when the page has no such anchor or the view cannot
     // scroll to one.
     virtual bool ShowAnchor(const std::string& /*sNameUTF8*/) { return false; }
+    // Shows the segment page sPageUTF8 (Shared/SegmentPage.h) with the runs of segment nSelected
+    // (-1: none) drawn as the span sSpanOpenUTF8 (a start tag) asks, the first of them being the
+    // anchor sAnchorUTF8 for ShowAnchor. A page without a selected run scrolls to its top, as a new
+    // page does. This view shows the page with the tags resolved (SetPage); a view that can move
+    // the selection by itself does so without reading again the page it shows.
+    virtual void SetSegmentPage(const std::string& sPageUTF8, int nSelected, const std::string& sSpanOpenUTF8,
+                                const std::string& sAnchorUTF8);
 };
 
 // Asks the selected browser component for a view in pParent, reporting link clicks to fnLink (may
@@ -72,6 +79,8 @@ public:
 
     // Shows the page (converted to UTF-8).
     void SetPage(const wxString& sPage);
+    // Shows a segment page (tcHTMLWindow::SetSegmentPage, converted to UTF-8).
+    void SetSegmentPage(const wxString& sPage, int nSelected, const wxString& sSpanOpen, const wxString& sAnchor);
     // Scrolls the page to its anchor of that name (tcHTMLWindow::ShowAnchor); false without one.
     bool ShowAnchor(const wxString& sName);
     // The view; null when the component made none.

@@ -1,20 +1,179 @@
 #include "Shared/HTMLViewWx.h"
 
+#include "Shared/SegmentPage.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tShell.h"
 #include "varnak/include/tString.h"
 
+#include <wx/dc.h>
 #include <wx/html/htmlwin.h>
+#include <wx/html/winpars.h>
 #include <wx/weakref.h>
 
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <memory>
 #include <vector>
 
 namespace
 {
 class WxHtmlView;
+
+std::string Lower(std::string s);
+std::string Trim(const std::string& s);
+bool IsDrawnBorderStyle(const std::string& sValue);
+
+// What the segment cells of one view share: which segment is selected and how it is drawn. Every
+// page the view reads makes its cells anew; the cells of the last page hold this through a shared
+// pointer, so none outlives it.
+struct SSegmentSelection
+{
+    int nSelected = -1;
+    wxString sAnchor;
+    wxColour colour = *wxRED;
+    wxPenStyle nStyle = wxPENSTYLE_DOT;
+    // Which segments have runs in the page read last.
+    std::vector<bool> abHasRuns;
+
+    bool HasRuns(int n) const { return n >= 0 && static_cast<size_t>(n) < abHasRuns.size() && abHasRuns[n]; }
+};
+
+// Where a run of a segment begins. The first run of the selected segment is its anchor.
+class SegmentBeginCell : public wxHtmlCell
+{
+public:
+    SegmentBeginCell(std::shared_ptr<const SSegmentSelection> pSelection, int n, bool bFirst)
+        : m_pSelection(std::move(pSelection)), m_n(n), m_bFirst(bFirst)
+    {
+    }
+
+    const wxHtmlCell* Find(int nCondition, const void* pParam) const override
+    {
+        if (nCondition == wxHTML_COND_ISANCHOR && m_bFirst && m_pSelection->nSelected == m_n &&
+            *static_cast<const wxString*>(pParam) == m_pSelection->sAnchor)
+            return this;
+        return wxHtmlCell::Find(nCondition, pParam);
+    }
+
+private:
+    std::shared_ptr<const SSegmentSelection> m_pSelection;
+    int m_n;
+    bool m_bFirst;
+};
+
+// Where a run of a segment ends. While the segment is selected it frames the run's cells, line by
+// line, once they are drawn: the frame takes no room, so a move of the selection needs no new layout.
+// A run may hold blocks (a paragraph whose tags are the segment's codes): its cells are found in
+// page order, whatever container holds them.
+class SegmentEndCell : public wxHtmlCell
+{
+public:
+    SegmentEndCell(std::shared_ptr<const SSegmentSelection> pSelection, int n, const wxHtmlCell* pBegin)
+        : m_pSelection(std::move(pSelection)), m_n(n), m_pBegin(pBegin)
+    {
+    }
+
+    void Draw(wxDC& dc, int x, int y, int, int, wxHtmlRenderingInfo&) override { Frame(dc, x, y); }
+    // Cells of the run may be in view while this one is not.
+    void DrawInvisible(wxDC& dc, int x, int y, wxHtmlRenderingInfo&) override { Frame(dc, x, y); }
+
+private:
+    // x and y: where this cell's container stands on the DC.
+    void Frame(wxDC& dc, int x, int y) const
+    {
+        if (m_pSelection->nSelected != m_n)
+            return;
+        // Where the page's origin stands on the DC.
+        const wxPoint own = GetAbsPos();
+        const wxPoint origin(x + GetPosX() - own.x, y + GetPosY() - own.y);
+        dc.SetPen(wxPen(m_pSelection->colour, 1, m_pSelection->nStyle));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        wxRect line;
+        const auto frame = [&]()
+        {
+            if (!line.IsEmpty())
+                dc.DrawRectangle(line.Inflate(1, 1));
+            line = wxRect();
+        };
+        for (wxHtmlTerminalCellsInterator it(m_pBegin, this); it; ++it)
+        {
+            const wxHtmlCell* pCell = *it;
+            if (pCell->GetWidth() <= 0 || pCell->GetHeight() <= 0)
+                continue;
+            const wxRect rect(origin + pCell->GetAbsPos(), wxSize(pCell->GetWidth(), pCell->GetHeight()));
+            // A cell left of the one before, or below its line, starts a new line.
+            if (!line.IsEmpty() && (rect.x < line.GetRight() || rect.y > line.GetBottom()))
+                frame();
+            line = line.IsEmpty() ? rect : line.Union(rect);
+        }
+        frame();
+    }
+
+    std::shared_ptr<const SSegmentSelection> m_pSelection;
+    int m_n;
+    const wxHtmlCell* m_pBegin;
+};
+
+// Reads the runs of segment pages into begin and end cells around the run's own cells.
+class SegmentTagHandler : public wxHtmlWinTagHandler
+{
+public:
+    explicit SegmentTagHandler(std::shared_ptr<SSegmentSelection> pSelection) : m_pSelection(std::move(pSelection)) {}
+
+    wxString GetSupportedTags() override { return wxString(kszSegmentTagName).Upper(); }
+
+    bool HandleTag(const wxHtmlTag& tag) override
+    {
+        int n = -1;
+        if (!tag.GetParamAsInt("N", &n) || n < 0)
+            return false;
+        std::vector<bool>& abHasRuns = m_pSelection->abHasRuns;
+        if (static_cast<size_t>(n) >= abHasRuns.size())
+            abHasRuns.resize(static_cast<size_t>(n) + 1, false);
+        auto* pBegin = new SegmentBeginCell(m_pSelection, n, !abHasRuns[n]);
+        abHasRuns[n] = true;
+        m_WParser->GetContainer()->InsertCell(pBegin);
+        ParseInner(tag);
+        m_WParser->GetContainer()->InsertCell(new SegmentEndCell(m_pSelection, n, pBegin));
+        return true;
+    }
+
+private:
+    std::shared_ptr<SSegmentSelection> m_pSelection;
+};
+
+// The frame's colour and line from the style of a span's start tag; unchanged where it names none.
+void ReadSelectionLook(const std::string& sSpanOpen, SSegmentSelection& selection)
+{
+    const size_t nStyle = Lower(sSpanOpen).find("style=\"");
+    if (nStyle == std::string::npos)
+        return;
+    const size_t nBegin = nStyle + 7;
+    const size_t nEnd = sSpanOpen.find('"', nBegin);
+    const std::string sValue = sSpanOpen.substr(nBegin, nEnd == std::string::npos ? std::string::npos : nEnd - nBegin);
+    size_t nPos = 0;
+    while (nPos < sValue.length())
+    {
+        size_t nSemicolon = sValue.find(';', nPos);
+        if (nSemicolon == std::string::npos)
+            nSemicolon = sValue.length();
+        const std::string sDeclaration = sValue.substr(nPos, nSemicolon - nPos);
+        nPos = nSemicolon + 1;
+        const size_t nColon = sDeclaration.find(':');
+        if (nColon == std::string::npos)
+            continue;
+        const std::string sName = Lower(Trim(sDeclaration.substr(0, nColon)));
+        const std::string sArg = Lower(Trim(sDeclaration.substr(nColon + 1)));
+        wxColour colour;
+        if (sName == "border-color" && wxHtmlTag::ParseAsColour(sArg, &colour))
+            selection.colour = colour;
+        else if (sName == "border-style" && IsDrawnBorderStyle(sArg))
+            selection.nStyle = sArg == "dotted"   ? wxPENSTYLE_DOT
+                               : sArg == "dashed" ? wxPENSTYLE_SHORT_DASH
+                                                  : wxPENSTYLE_SOLID;
+    }
+}
 
 // The toolkit window of a view. It reaches its view through m_pView, which the view clears before
 // it destroys the window.
@@ -23,17 +182,54 @@ class LinkHtmlWindow : public wxHtmlWindow
 public:
     LinkHtmlWindow(wxWindow* pParent, WxHtmlView* pView)
         : wxHtmlWindow(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_DEFAULT_STYLE, "htmlview"),
-          m_pView(pView)
+          m_pView(pView), m_pSelection(std::make_shared<SSegmentSelection>())
     {
+        // The parser owns its handlers.
+        GetParser()->AddTagHandler(new SegmentTagHandler(m_pSelection));
         Bind(wxEVT_SIZE, &LinkHtmlWindow::OnResized, this);
     }
 
     WxHtmlView* m_pView;
 
+    // Every page read forgets the segment page and its runs.
+    bool SetPage(const wxString& sPage) override
+    {
+        ForgetSegmentPage();
+        return wxHtmlWindow::SetPage(sPage);
+    }
+    bool LoadPage(const wxString& sLocation) override
+    {
+        ForgetSegmentPage();
+        return wxHtmlWindow::LoadPage(sLocation);
+    }
+
     void ShowPage(const wxString& sPage)
     {
         m_sAnchor.clear();
         SetPage(sPage);
+    }
+
+    void ShowSegmentPage(const std::string& sPageUTF8, int nSelected, const std::string& sSpanOpen,
+                         const wxString& sAnchor)
+    {
+        if (sPageUTF8 != m_sSegmentPage || sSpanOpen != m_sSpanOpen)
+        {
+            ShowPage(kvFromUTF8(tRewriteUndrawableStyles(sPageUTF8)));
+            ReadSelectionLook(sSpanOpen, *m_pSelection);
+            m_sSegmentPage = sPageUTF8;
+            m_sSpanOpen = sSpanOpen;
+        }
+        else if (m_pSelection->nSelected == nSelected && m_pSelection->sAnchor == sAnchor)
+            return;
+        else if (!m_pSelection->HasRuns(nSelected))
+        {
+            // As a page read anew would stand.
+            m_sAnchor.clear();
+            Scroll(0, 0);
+        }
+        m_pSelection->nSelected = nSelected;
+        m_pSelection->sAnchor = sAnchor;
+        Refresh(false);
     }
 
     // Puts the anchor a third of the way down the view, so the text leading to it shows as well.
@@ -66,8 +262,20 @@ private:
             CallAfter([this, sName = m_sAnchor]() { ShowAnchor(sName); });
     }
 
+    void ForgetSegmentPage()
+    {
+        m_sSegmentPage.clear();
+        m_pSelection->nSelected = -1;
+        m_pSelection->abHasRuns.clear();
+    }
+
     // The anchor kept in view; empty when none.
     wxString m_sAnchor;
+    // The segment page shown (UTF-8 as given, empty when the page is no segment page), the span
+    // its selection was drawn after, and what its cells share.
+    std::string m_sSegmentPage;
+    std::string m_sSpanOpen;
+    std::shared_ptr<SSegmentSelection> m_pSelection;
 };
 
 class WxHtmlView : public tcHTMLWindow
@@ -92,6 +300,13 @@ public:
     {
         if (m_pWindow)
             m_pWindow->ShowPage(kvFromUTF8(tRewriteUndrawableStyles(sPageUTF8)));
+    }
+
+    void SetSegmentPage(const std::string& sPageUTF8, int nSelected, const std::string& sSpanOpenUTF8,
+                        const std::string& sAnchorUTF8) override
+    {
+        if (m_pWindow)
+            m_pWindow->ShowSegmentPage(sPageUTF8, nSelected, sSpanOpenUTF8, kvFromUTF8(sAnchorUTF8));
     }
 
     bool ShowAnchor(const std::string& sNameUTF8) override

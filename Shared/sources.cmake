@@ -25,6 +25,7 @@ list(APPEND LINTRADO_CORE_SOURCES
     Shared/OptionsRAYT.cpp
     Shared/Localisation.cpp
     Shared/VRSRXDoc.cpp
+    Shared/SegmentPage.cpp
     Shared/Internet.cpp
     Shared/InternetSendFile.cpp
 )

@@ -10,6 +10,9 @@
 //     segment_move_ms          avg of one move between two short segments of a page of short
 //                              paragraphs and one paragraph of 10,000 codes, with the preview shown
 //                              again as the project page does after each move (40 moves)
+//     segment_move_drawn_ms    the same move with the preview window drawn before the time stops
+//     marked_and_move_ms       avg of a move after the document was marked changed, this page not:
+//                              its text is made again, the view keeps the page it has
 //
 // It never fails on a time.
 //
@@ -24,6 +27,7 @@
 #include "import/SRXImporter.h"
 #include "import/TMXImporter.h"
 #include "import/XLIFFImporter.h"
+#include "varnak/include/tcDocument.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -100,8 +104,9 @@ public:
         Settle();
     }
 
-    // Milliseconds of one preview with segment nCurrent highlighted, shown in the panel.
-    double Preview(size_t nCurrent)
+    // Milliseconds of one preview with segment nCurrent highlighted, shown in the panel; with
+    // bDrawn, drawn as well.
+    double Preview(size_t nCurrent, bool bDrawn = false)
     {
         tcConvertor* pConvertor = m_model.GetConvertor(0);
         const std::vector<tcNode*>& apSegments = m_model.GetSegments();
@@ -113,11 +118,18 @@ public:
                                                                 m_model.GetFileNodes()[0], pCurrent, "de");
                 if (pWindow)
                     pWindow->Show();
+                if (pWindow && bDrawn)
+                {
+                    pWindow->Refresh();
+                    pWindow->Update();
+                }
             });
         Settle();
         return fMs;
     }
     size_t Segments() { return m_model.GetSegments().size(); }
+    // Marks the document changed, as every edit does.
+    void MarkChanged() { m_model.GetDocument()->SetDirty(); }
 
 private:
     CVRMemDocManager m_manager;
@@ -163,6 +175,18 @@ void Run(const fs::path& work, const fs::path& srx)
     for (int i = 0; i < nMoves; ++i)
         fMoves += run.Preview(static_cast<size_t>(1 + i % 2));
     Figure("segment_move_ms", fMoves / nMoves);
+    double fDrawn = 0;
+    for (int i = 0; i < nMoves; ++i)
+        fDrawn += run.Preview(static_cast<size_t>(1 + i % 2), true);
+    Figure("segment_move_drawn_ms", fDrawn / nMoves);
+    double fCommits = 0;
+    const int nCommits = 5;
+    for (int i = 0; i < nCommits; ++i)
+    {
+        run.MarkChanged();
+        fCommits += run.Preview(static_cast<size_t>(1 + i % 2));
+    }
+    Figure("marked_and_move_ms", fCommits / nCommits);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "Shared/AppUtils_shared.h"
 #include "Shared/Localisation.h"
 #include "Shared/UserPrompts.h"
+#include "engine/ConvertorPreview.h"
 #include "engine/ConvertorProgress.h"
 #include "engine/Convertor_segment.h"
 #include "engine/InlineMarkup.h"
@@ -674,8 +675,11 @@ bool tcConvertor::GenerateFileText(tcNode* pFile, const wxString& sLanguage, boo
                 return false;
             pProgress->SetValue(static_cast<int>(i * tcConvertorProgress::kMaximum / apUnits.size()));
         }
+        // A preview numbers every segment, so that the text serves whichever segment is current.
+        m_pNumberingUnit = bPreview ? apUnits[i] : nullptr;
         sText += GetTransUnitText(pFile, apUnits[i], sLanguage, bPreview, pCurrent);
     }
+    m_pNumberingUnit = nullptr;
     return !pProgress || !pProgress->WasCancelled();
 }
 
@@ -700,25 +704,65 @@ wxWindow* tcConvertor::GeneratePreview(const SXLIFFDTD* pXLIFFDTD, wxWindow* pPa
         return nullptr;
 
     const wxDateTime stamp = tStrToDateTime(pFile->GetAttributeS(pXLIFFDTD->m_pFileLastModifiedAttr));
-    const bool bClean = m_pDoc && !m_pDoc->IsDirty();
-    if (m_bHavePreview && bClean && SameStamp(stamp, m_LastPreviewStamp) && pFile == m_pLastPreviewFile &&
-        pCurrent == m_pLastPreviewCurrent && sLanguage == m_sLastPreviewLanguage)
+    const unsigned long long nChanges = m_pDoc ? m_pDoc->GetChangeCount() : 0;
+    const bool bSameText = m_bHavePreview && SameStamp(stamp, m_LastPreviewStamp) && pFile == m_pLastPreviewFile &&
+                           sLanguage == m_sLastPreviewLanguage && nChanges == m_nLastPreviewChanges;
+    if (bSameText && pCurrent == m_pLastPreviewCurrent)
         return ShowLastPreview(pParent);
 
-    const wxString sSkeleton = GenerateSkeleton(pFile);
-    kvLogN(L"<%s>", L"GENPREVIEW");
-    wxStopWatch watch;
-    wxString sText;
-    GenerateFileText(pFile, sLanguage, true, pCurrent, sText);
-    const long long nMicro = watch.TimeInMicro().GetValue();
-    kvLog(L"<~%s:%d,%d>", L"GENPREVIEW", static_cast<int>(nMicro / 1000), static_cast<int>(nMicro));
-
-    m_LastPreviewStamp = stamp;
-    m_pLastPreviewFile = pFile;
+    if (!bSameText)
+    {
+        m_sPreviewSkeleton = GenerateSkeleton(pFile);
+        kvLogN(L"<%s>", L"GENPREVIEW");
+        wxStopWatch watch;
+        m_mapSegmentNumbers.clear();
+        GenerateFileText(pFile, sLanguage, true, nullptr, m_sPreviewText);
+        const long long nMicro = watch.TimeInMicro().GetValue();
+        kvLog(L"<~%s:%d,%d>", L"GENPREVIEW", static_cast<int>(nMicro / 1000), static_cast<int>(nMicro));
+        m_LastPreviewStamp = stamp;
+        m_pLastPreviewFile = pFile;
+        m_sLastPreviewLanguage = sLanguage;
+        m_nLastPreviewChanges = nChanges;
+    }
     m_pLastPreviewCurrent = pCurrent;
-    m_sLastPreviewLanguage = sLanguage;
     m_bHavePreview = true;
-    return Preview(sSkeleton, sText, pParent, pFile);
+    return PreviewSegments(m_sPreviewSkeleton, m_sPreviewText, FindSegmentNumber(pCurrent), pParent, pFile);
+}
+
+wxWindow* tcConvertor::PreviewSegments(const wxString& sSkeleton, const wxString& sText, int nSelected,
+                                       wxWindow* pParent, tcNode* pFile)
+{
+    return Preview(sSkeleton, ResolveSegmentMarkers(sText, nSelected), pParent, pFile);
+}
+
+int tcConvertor::NumberSegment(const tcNode* pUnit, const wxString& sMid)
+{
+    const int nNext = static_cast<int>(m_mapSegmentNumbers.size());
+    return m_mapSegmentNumbers.emplace(std::make_pair(pUnit, sMid), nNext).first->second;
+}
+
+int tcConvertor::FindSegmentNumber(const tcNode* pCurrent) const
+{
+    if (!pCurrent || !m_pXLIFFDTD)
+        return -1;
+    const SXLIFFDTD& dtd = *m_pXLIFFDTD;
+    std::pair<const tcNode*, wxString> key;
+    if (dtd.m_pMrkElement && pCurrent->GetElement() == dtd.m_pMrkElement)
+    {
+        // A segment of a seg-source: its unit is the nearest unit above it.
+        for (key.first = pCurrent->GetParent(); key.first && key.first->GetElement() != dtd.m_pTransUnitElement;
+             key.first = key.first->GetParent())
+        {
+        }
+        key.second = pCurrent->GetAttributeDisplayAsString(dtd.m_pMrkMidAttr);
+        // The mid names no segment of its own (the unit's seg-source is not cut in mrks): no highlight.
+        if (key.second.empty())
+            return -1;
+    }
+    else
+        key.first = pCurrent->GetParent();
+    const auto it = m_mapSegmentNumbers.find(key);
+    return it == m_mapSegmentNumbers.end() ? -1 : it->second;
 }
 
 wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const wxString& sLanguage, bool bPreview,
@@ -770,7 +814,18 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
         }
     }
 
+    const bool bNumbering = bPreview && m_pNumberingUnit == pTransUnit;
     const bool bCurrentInUnit = bPreview && pCurrent && pCurrent->GetParent() == pTransUnit;
+    // The markers of an unsegmented unit's only segment: numbered while the file's preview text is
+    // made, else those of the selected segment when it is the current one.
+    const auto insertSegmentMarkers = [&](tcNode* pNode)
+    {
+        if (bNumbering)
+            InsertHighlightMarkers(
+                pNode, wxString::Format(kszSegmentBeginFormat, NumberSegment(pTransUnit, wxString())), kszSegmentEnd);
+        else if (bCurrentInUnit)
+            InsertHighlightMarkers(pNode, kszSelectedBegin, kszSelectedEnd);
+    };
     tcNode* pCopy = nullptr;
     if (bSegSource && dtd.m_pMrkElement && pSourceSide->HasDescendantsOfElementType(dtd.m_pMrkElement->GetID()))
     {
@@ -786,8 +841,8 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
         pCopy = CopyTree(pTarget, m_pDoc);
         if (pCopy)
             RestoreSourceEdges(pSourceSide, pCopy, m_pDoc);
-        if (pCopy && bCurrentInUnit)
-            InsertHighlightMarkers(pCopy, kszSelectedBegin, kszSelectedEnd);
+        if (pCopy)
+            insertSegmentMarkers(pCopy);
     }
     else
     {
@@ -795,8 +850,7 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
         if (pCopy && bPreview)
         {
             InsertHighlightMarkers(pCopy, kszUntranslatedBegin, kszUntranslatedEnd);
-            if (bCurrentInUnit)
-                InsertHighlightMarkers(pCopy, kszSelectedBegin, kszSelectedEnd);
+            insertSegmentMarkers(pCopy);
         }
     }
     if (!pCopy)
@@ -851,7 +905,10 @@ tcNode* tcConvertor::MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcEleme
             if (bPreview)
                 InsertHighlightMarkers(pNode, kszUntranslatedBegin, kszUntranslatedEnd);
         }
-        if (bPreview && !sSelectedMid.empty() && sMid == sSelectedMid)
+        if (bPreview && m_pNumberingUnit && !sMid.empty())
+            InsertHighlightMarkers(
+                pResult, wxString::Format(kszSegmentBeginFormat, NumberSegment(m_pNumberingUnit, sMid)), kszSegmentEnd);
+        else if (bPreview && !sSelectedMid.empty() && sMid == sSelectedMid)
             InsertHighlightMarkers(pResult, kszSelectedBegin, kszSelectedEnd);
     }
     // A target segment that took the node's place may hold the source's codes, and with them the

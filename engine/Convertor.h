@@ -3,6 +3,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <map>
+#include <utility>
 #include <vector>
 
 struct SXLIFFDTD;
@@ -23,6 +25,12 @@ inline constexpr wchar_t kszUntranslatedBegin[] = L"__Lintrado_segment_untransla
 inline constexpr wchar_t kszUntranslatedEnd[] = L"__Lintrado_segment_untranslated_end__";
 inline constexpr wchar_t kszSelectedBegin[] = L"__Lintrado_segment_selected_begin__";
 inline constexpr wchar_t kszSelectedEnd[] = L"__Lintrado_segment_selected_end__";
+
+// A preview's generated text carries these around the text of every segment, the number n of the
+// segment (0, 1, ... in the order of the file) in its begin marker; the convertor decides which one
+// is shown selected (ResolveSegmentMarkers in engine/ConvertorPreview.h).
+inline constexpr wchar_t kszSegmentBeginFormat[] = L"__Lintrado_segment_number_%d_begin__";
+inline constexpr wchar_t kszSegmentEnd[] = L"__Lintrado_segment_number_end__";
 
 // Highlight colours, six hex digits without "#", and the spans the HTML and text previews use.
 inline constexpr wchar_t kszUntranslatedColour[] = L"CAE1F9";
@@ -79,6 +87,12 @@ public:
     // Shows this convertor's last preview text again in the family's window under pParent and
     // returns it, as Preview does.
     virtual wxWindow* ShowLastPreview(wxWindow* pParent) = 0;
+    // Shows sText, the generated text with every segment marked (kszSegmentBeginFormat), segment
+    // nSelected (-1: none) as the selected one, as Preview does. This one hands Preview the text
+    // with the selected markers (ResolveSegmentMarkers); a family whose window can move the
+    // selection by itself shows the marked text instead, so that a move costs no new page.
+    virtual wxWindow* PreviewSegments(const wxString& sSkeleton, const wxString& sText, int nSelected,
+                                      wxWindow* pParent, tcNode* pFile);
     // Writes the translated document to sOutputPath. False when it could not be written (the
     // caller reports it; the file is never reported as done).
     virtual bool Export(const wxString& sSkeleton, const wxString& sText, const wxString& sOutputPath,
@@ -105,10 +119,11 @@ public:
                            tcNode* pFile, tcConvertorProgress* pProgress = nullptr);
 
     // Shows pFile in sLanguage with untranslated text and the segment pCurrent (an mrk of a
-    // seg-source, or the source of an unsegmented unit; may be null) highlighted, under pParent.
-    // The last preview is shown again without regenerating while the file's change stamp, the
-    // current node and the language are unchanged and the document has no unsaved changes.
-    // Returns the preview window, or null.
+    // seg-source, or the source of an unsegmented unit; may be null) highlighted, under pParent,
+    // through PreviewSegments. The file's text is generated again only when the file, its change
+    // stamp, the language or the document's change count (tcDocument::GetChangeCount) differ from
+    // the last preview's; a move to another segment reuses it. With the current node unchanged as
+    // well, the last preview is shown again (ShowLastPreview). Returns the preview window, or null.
     wxWindow* GeneratePreview(const SXLIFFDTD* pXLIFFDTD, wxWindow* pParent, tcNode* pFile, tcNode* pCurrent,
                               const wxString& sLanguage);
 
@@ -179,9 +194,22 @@ private:
     bool GenerateFileText(tcNode* pFile, const wxString& sLanguage, bool bPreview, tcNode* pCurrent,
                           wxString& sText, tcConvertorProgress* pProgress = nullptr);
 
+    // The number of the segment of pUnit whose mrk has the mid sMid ("" for an unsegmented unit's
+    // only segment) in the text being generated for a preview, given on first request.
+    int NumberSegment(const tcNode* pUnit, const wxString& sMid);
+    // The number the last generated text gave the segment pCurrent; -1 when it has none.
+    int FindSegmentNumber(const tcNode* pCurrent) const;
+
     // The mids of the target segments MergeTargetSegments is merging into, outermost first.
     std::vector<wxString> m_asMergingMids;
-    // The rest of the preview cache key.
+    // While a preview's text is generated: the unit being generated, whose segments get numbers
+    // and segment markers (instead of the selected markers of one of them).
+    const tcNode* m_pNumberingUnit = nullptr;
+    std::map<std::pair<const tcNode*, wxString>, int> m_mapSegmentNumbers;
+    // The last preview's text with every segment marked, its skeleton, and the rest of its key.
+    wxString m_sPreviewText;
+    wxString m_sPreviewSkeleton;
+    unsigned long long m_nLastPreviewChanges = 0;
     const tcNode* m_pLastPreviewCurrent = nullptr;
     wxString m_sLastPreviewLanguage;
     const tcNode* m_pLastPreviewFile = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/ConvertorPreviewWx.h"
 
 #include "engine/Convertor.h"
+#include "engine/ConvertorPreview.h"
 #include "engine/EmbedWordWx.h"
 
 VRConvertorPreviewWindow::~VRConvertorPreviewWindow()
@@ -9,7 +10,7 @@ VRConvertorPreviewWindow::~VRConvertorPreviewWindow()
         pWindow->Destroy();
 }
 
-wxWindow* VRConvertorPreviewWindow::Show(wxWindow* pParent, const wxString& sPage)
+VRHTMLWindow* VRConvertorPreviewWindow::Window(wxWindow* pParent)
 {
     VRHTMLWindow* pWindow = m_pWindow.get();
     if (!pWindow)
@@ -22,7 +23,25 @@ wxWindow* VRConvertorPreviewWindow::Show(wxWindow* pParent, const wxString& sPag
     }
     else if (pParent && pWindow->GetParent() != pParent)
         pWindow->Reparent(pParent);
+    return pWindow;
+}
+
+wxWindow* VRConvertorPreviewWindow::Show(wxWindow* pParent, const wxString& sPage)
+{
+    VRHTMLWindow* pWindow = Window(pParent);
+    if (!pWindow)
+        return nullptr;
     pWindow->SetPage(sPage);
+    pWindow->ShowAnchor(kszSelectedAnchor);
+    return pWindow;
+}
+
+wxWindow* VRConvertorPreviewWindow::ShowSegments(wxWindow* pParent, const wxString& sPage, int nSelected)
+{
+    VRHTMLWindow* pWindow = Window(pParent);
+    if (!pWindow)
+        return nullptr;
+    pWindow->SetSegmentPage(sPage, nSelected, SelectedSpanOpen(), kszSelectedAnchor);
     pWindow->ShowAnchor(kszSelectedAnchor);
     return pWindow;
 }

@@ -19,9 +19,14 @@ public:
     ~VRConvertorPreviewWindow() override;
 
     wxWindow* Show(wxWindow* pParent, const wxString& sPage) override;
+    wxWindow* ShowSegments(wxWindow* pParent, const wxString& sPage, int nSelected) override;
     wxWindow* GetWindow() const override;
 
 private:
+    // The window, made under pParent when there is none and moved under pParent when it lives
+    // elsewhere; null when there is none and pParent is null.
+    VRHTMLWindow* Window(wxWindow* pParent);
+
     wxWeakRef<VRHTMLWindow> m_pWindow;
 };
 

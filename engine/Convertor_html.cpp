@@ -1,5 +1,6 @@
 #include "engine/Convertor_html.h"
 
+#include "Shared/SegmentPage.h"
 #include "engine/ConvertorPreview.h"
 #include "engine/Convertor_segment.h"
 #include "varnak/include/kvLog.h"
@@ -790,12 +791,32 @@ wxWindow* tcConvertorHTML::Preview(const wxString&, const wxString& sText, wxWin
 {
     m_sLastPreviewText = sText;
     PostProcessOutput(m_sLastPreviewText);
+    m_nLastSelected = -1;
+    m_sLastMarkedText.clear();
     return PreviewFamily().Show(pParent, m_sLastPreviewText);
+}
+
+wxWindow* tcConvertorHTML::PreviewSegments(const wxString&, const wxString& sText, int nSelected, wxWindow* pParent,
+                                           tcNode*)
+{
+    if (m_sLastMarkedText.empty() || sText != m_sLastMarkedText)
+    {
+        m_sLastMarkedText = sText;
+        m_sLastPreviewText = SegmentMarkersToTags(sText);
+        PostProcessOutput(m_sLastPreviewText);
+    }
+    m_nLastSelected = nSelected;
+    return PreviewFamily().ShowSegments(pParent, m_sLastPreviewText, nSelected);
 }
 
 wxWindow* tcConvertorHTML::ShowLastPreview(wxWindow* pParent)
 {
-    return PreviewFamily().Show(pParent, m_sLastPreviewText);
+    return PreviewFamily().ShowSegments(pParent, m_sLastPreviewText, m_nLastSelected);
+}
+
+wxString tcConvertorHTML::GetLastPreviewText() const
+{
+    return tResolveSegmentTags(m_sLastPreviewText, m_nLastSelected, SelectedSpanOpen(), SelectedAnchorHTML());
 }
 
 bool tcConvertorHTML::Export(const wxString&, const wxString& sText, const wxString& sOutputPath, tcNode*)

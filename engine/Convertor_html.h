@@ -60,6 +60,10 @@ public:
     // PostProcessOutput, then the family's shared window under pParent; null without a window.
     wxWindow* Preview(const wxString& sSkeleton, const wxString& sText, wxWindow* pParent, tcNode* pFile) override;
     wxWindow* ShowLastPreview(wxWindow* pParent) override;
+    // The marked text made a segment page (PostProcessOutput), shown in the family's window with
+    // segment nSelected selected; the page is made again only when the text changed.
+    wxWindow* PreviewSegments(const wxString& sSkeleton, const wxString& sText, int nSelected, wxWindow* pParent,
+                              tcNode* pFile) override;
     // PostProcessOutput, then WriteTextFile; false when the file could not be written.
     bool Export(const wxString& sSkeleton, const wxString& sText, const wxString& sOutputPath, tcNode* pFile) override;
 
@@ -77,8 +81,9 @@ public:
     {
         m_mapStyles[m_bNamesIgnoreCase ? sName.Lower() : sName] = sStyle;
     }
-    // The page the last Preview showed, after PostProcessOutput.
-    const wxString& GetLastPreviewText() const { return m_sLastPreviewText; }
+    // The page the last preview showed, after PostProcessOutput, with its selected segment's
+    // highlight as any HTML view shows it.
+    wxString GetLastPreviewText() const;
 
     // The live HTML and XML convertors and their shared preview window.
     static tcPreviewWindowFamily& PreviewFamily();
@@ -91,7 +96,11 @@ protected:
     bool m_bNamesIgnoreCase = true;
     // Start tags nested deeper refuse the document; programs that measure the tokenizer raise it.
     size_t m_nMaxDepth = kMaxXMLElementDepth;
+    // The last preview's page (a segment page when it came through PreviewSegments), its selected
+    // segment (-1: none), and the marked text it was made of.
     wxString m_sLastPreviewText;
+    int m_nLastSelected = -1;
+    wxString m_sLastMarkedText;
     // The declarations of its own encoding the document may carry.
     teDeclarations m_declarations = teDeclarations::HTML;
 };

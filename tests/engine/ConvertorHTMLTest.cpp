@@ -4,10 +4,13 @@
 #include "Shared/UserPrompts.h"
 #include "engine/ConvertorPreview.h"
 #include "engine/Convertor_segment.h"
+#include "engine/XLIFFDTD.h"
 #include "tests/engine/ConvertTestSupport.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tAssert.h"
 #include "varnak/include/tcLocalisationEngine.h"
+#include "varnak/include/tcDTD.h"
+#include "varnak/include/tcNode.h"
 
 #include <gtest/gtest.h>
 
@@ -341,3 +344,49 @@ TEST(ConvertorHTML, PreviewWithoutWindowKeepsEachConvertorsPage)
     EXPECT_EQ(pXML->GetLastPreviewText(), L"<r/>");
     EXPECT_EQ(tcConvertorHTML::PreviewFamily().GetNumMembers(), 2);
 }
+
+namespace
+{
+// A page with two sentences in the first paragraph, one with a code, and one in the second: the
+// page shown marks the current one only, wherever the translator goes.
+TEST(ConvertorHTML, PreviewPageMarksTheCurrentSegmentOnly)
+{
+    CConvertProject project;
+    auto pConvertor = MakeConvertor(false, &project.Doc());
+    tcNode* pFile =
+        project.Convert(*pConvertor, WriteHomeFile("a.html", "<p>One <b>bold</b> word. Two.</p><p>Three.</p>"));
+    ASSERT_NE(pFile, nullptr);
+    const SXLIFFDTD& dtd = project.DTD();
+    // The first paragraph's sentences are mrks; the second is one unsegmented unit.
+    std::vector<tcNode*> apSegments, apUnits;
+    pFile->FindDescendantsOfElementType(dtd.m_pMrkElement->GetID(), apSegments);
+    pFile->FindDescendantsOfElementType(dtd.m_pTransUnitElement->GetID(), apUnits);
+    ASSERT_EQ(apSegments.size(), 2u);
+    ASSERT_EQ(apUnits.size(), 2u);
+    apSegments.push_back(apUnits[1]->FindChildElementInChildNodes(dtd.m_pSourceElement));
+    const std::string sSelected = "<a name=\"lintrado-selected-segment\"></a><span style=\"border-style: "
+                                  "dotted;border-width:1pt;border-color:#FF0000\">";
+    const std::string sUntranslated = "<span style=\"background-color:#CAE1F9\">";
+    const struct
+    {
+        int nCurrent;
+        std::string sPage;
+    } cases[] = {
+        {0, "<p>" + sSelected + sUntranslated + "One <b>bold</b> word.</span></span>" + sUntranslated +
+                " Two.</span></p>" + sUntranslated + "<p>Three.</p></span>"},
+        {2, "<p>" + sUntranslated + "One <b>bold</b> word.</span>" + sUntranslated + " Two.</span></p>" + sSelected +
+                sUntranslated + "<p>Three.</p></span></span>"},
+        {1, "<p>" + sUntranslated + "One <b>bold</b> word.</span>" + sSelected + sUntranslated +
+                " Two.</span></span></p>" + sUntranslated + "<p>Three.</p></span>"},
+        {-1, "<p>" + sUntranslated + "One <b>bold</b> word.</span>" + sUntranslated + " Two.</span></p>" +
+                 sUntranslated + "<p>Three.</p></span>"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.nCurrent);
+        pConvertor->GeneratePreview(&project.DTD(), nullptr, pFile,
+                                    c.nCurrent < 0 ? nullptr : apSegments[static_cast<size_t>(c.nCurrent)], L"de");
+        EXPECT_EQ(pConvertor->GetLastPreviewText().utf8_string(), c.sPage);
+    }
+}
+} // namespace

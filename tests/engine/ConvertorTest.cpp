@@ -411,7 +411,8 @@ TEST_F(ConvertorTest, PreviewRegeneratesWhenAnythingItShowsChanged)
         {"another current segment", [] {}, pSecondSource, L"de", true},
         {"another language", [] {}, pSecondSource, L"fr", true},
         {"unsaved changes", [this] { m_doc.SetDirty(); }, pSecondSource, L"fr", true},
-        {"still unsaved", [] {}, pSecondSource, L"fr", true},
+        {"still unsaved, nothing changed since", [] {}, pSecondSource, L"fr", false},
+        {"marked changed again", [this] { m_doc.SetDirty(); }, pSecondSource, L"fr", true},
         {"saved again", [this] { m_doc.ClearDirty(); }, pSecondSource, L"fr", false},
         {"changed and saved since",
          [&]
@@ -443,6 +444,63 @@ TEST_F(ConvertorTest, PreviewRegeneratesWhenAnythingItShowsChanged)
     EXPECT_EQ(Short(convertor.sLastPreview).utf8_string(), "{uOneu}{s{uTwou}s}");
     convertor.GeneratePreview(&m_dtd, nullptr, pFile, pSecondSource, L"de");
     EXPECT_EQ(Short(convertor.sLastPreview).utf8_string(), "{uOneu}{sZweis}");
+}
+
+TEST_F(ConvertorTest, PreviewFollowsMovesAndShowsEveryCommit)
+{
+    tcNode* pFile = AddFile(
+        R"(<body><trans-unit><source>One. Two.</source><seg-source><mrk mtype="seg" mid="1">One.</mrk> )"
+        R"(<mrk mtype="seg" mid="2">Two.</mrk></seg-source><target xml:lang="de"><mrk mtype="seg" mid="1">Eins.</mrk> )"
+        R"(<mrk mtype="seg" mid="2"></mrk></target></trans-unit>)"
+        R"(<trans-unit><source>Three.</source><target xml:lang="de"></target></trans-unit></body>)");
+    std::vector<tcNode*> apUnits;
+    pFile->FindDescendantsOfElementType(m_dtd.m_pTransUnitElement->GetID(), apUnits);
+    ASSERT_EQ(apUnits.size(), 2u);
+    std::vector<tcNode*> apSourceMrks, apTargetMrks;
+    FirstOfKind(apUnits[0], m_dtd.m_pSegSourceElement)
+        ->FindDescendantsOfElementType(m_dtd.m_pMrkElement->GetID(), apSourceMrks);
+    tcNode* pTarget = FirstOfKind(apUnits[0], m_dtd.m_pTargetElement);
+    pTarget->FindDescendantsOfElementType(m_dtd.m_pMrkElement->GetID(), apTargetMrks);
+    ASSERT_EQ(apSourceMrks.size(), 2u);
+    ASSERT_EQ(apTargetMrks.size(), 2u);
+    tcNode* pThird = FirstOfKind(apUnits[1], m_dtd.m_pSourceElement);
+    tcNode* pThirdTarget = FirstOfKind(apUnits[1], m_dtd.m_pTargetElement);
+    // As the translation pane commits: the target's content, then the change stamp and mark.
+    const auto commit = [this](tcNode* pNode, tcNode* pTargetOfUnit, const wchar_t* szText)
+    {
+        ASSERT_TRUE(pNode->ParseXML(szText, &m_doc));
+        tNodeModified(&m_doc, pTargetOfUnit, false, true);
+    };
+
+    TestConvertor convertor(&m_doc, L"en");
+    const struct
+    {
+        const char* szWhat;
+        std::function<void()> fnChange;
+        tcNode* pCurrent;
+        const wchar_t* szLanguage;
+        const char* szShown;
+    } aSteps[] = {
+        {"first segment", [] {}, apSourceMrks[0], L"de", "{sEins.s} {uTwo.u}{uThree.u}"},
+        {"next segment of the unit", [] {}, apSourceMrks[1], L"de", "Eins. {s{uTwo.u}s}{uThree.u}"},
+        {"an unsegmented unit", [] {}, pThird, L"de", "Eins. {uTwo.u}{s{uThree.u}s}"},
+        {"no current segment", [] {}, nullptr, L"de", "Eins. {uTwo.u}{uThree.u}"},
+        {"a commit, then a move back", [&] { commit(apTargetMrks[1], pTarget, L"Zwei."); }, apSourceMrks[0], L"de",
+         "{sEins.s} Zwei.{uThree.u}"},
+        {"a commit to the current segment", [&] { commit(pThirdTarget, pThirdTarget, L"Drei."); }, pThird, L"de",
+         "Eins. Zwei.{sDrei.s}"},
+        {"saved, then a move", [this] { m_doc.ClearDirty(); }, apSourceMrks[1], L"de", "Eins. {sZwei.s}Drei."},
+        {"another language", [] {}, apSourceMrks[1], L"fr", "{uOne.u} {s{uTwo.u}s}{uThree.u}"},
+        {"a target taken out", [&] { m_doc.DeleteTreeFromDoc(pThirdTarget); }, pThird, L"de",
+         "Eins. Zwei.{s{uThree.u}s}"},
+    };
+    for (const auto& step : aSteps)
+    {
+        SCOPED_TRACE(step.szWhat);
+        step.fnChange();
+        convertor.GeneratePreview(&m_dtd, nullptr, pFile, step.pCurrent, step.szLanguage);
+        EXPECT_EQ(Short(convertor.sLastPreview).utf8_string(), step.szShown);
+    }
 }
 
 // ---- Convert ---------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The preview of a project page as the translator moves through a long document: it follows the
-// current segment.
+// current segment and shows what was committed on the way.
 #include "engine/Convertor.h"
 #include "engine/ConvertorPreview.h"
 #include "engine/ConvertorPreviewWx.h"
@@ -8,8 +8,10 @@
 #include "workspace/SegmentXML.h"
 #include "workspace/VRDocLayout.h"
 #include "workspace/VRPreviewPanel.h"
+#include "workspace/VRTranslationFrame.h"
 
 #include <wx/aui/auibook.h>
+#include <wx/dcmemory.h>
 #include <wx/html/htmlwin.h>
 
 #include <string>
@@ -42,20 +44,55 @@ protected:
         return pShown ? dynamic_cast<wxHtmlWindow*>(pShown->FindWindow("htmlview")) : nullptr;
     }
 
-    // Selects the segment of sentence n and waits until the preview marks it.
-    void SelectSentence(int n)
+    // The index of the segment of sentence n.
+    int SentenceSegment(int n)
     {
         const wxString sSentence = wxString::Format("Sentence %d.", n);
-        const wxString sWords = wxString::Format("Sentence%d.", n);
         const std::vector<tcNode*>& apSegments = m_pPage->GetModel().GetSegments();
-        int nSegment = -1;
-        for (size_t i = 0; i < apSegments.size() && nSegment < 0; ++i)
+        for (size_t i = 0; i < apSegments.size(); ++i)
             if (GenerateSegmentXML(apSegments[i]).Contains(sSentence))
-                nSegment = static_cast<int>(i);
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    // Selects the segment of sentence n and waits until the preview marks it, there showing
+    // sShown (without blanks; the source sentence when empty).
+    void SelectSentence(int n, const wxString& sShown = wxString())
+    {
+        const wxString sWords = sShown.empty() ? wxString::Format("Sentence%d.", n) : sShown;
+        const int nSegment = SentenceSegment(n);
         ASSERT_GE(nSegment, 0);
         m_pPage->SelectSegment(nSegment);
         ASSERT_TRUE(PumpUntil([&] { return TextAtAnchor().StartsWith(sWords); })) << TextAtAnchor();
         PumpEvents(50);
+    }
+
+    // The rows of the page, drawn whole, that hold pixels of the selection's frame colour.
+    std::vector<int> FramedRows()
+    {
+        std::vector<int> anRows;
+        wxHtmlContainerCell* pRoot = PreviewView() ? PreviewView()->GetInternalRepresentation() : nullptr;
+        if (!pRoot || pRoot->GetWidth() <= 0 || pRoot->GetHeight() <= 0)
+            return anRows;
+        wxBitmap bitmap(pRoot->GetWidth(), pRoot->GetHeight());
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            wxDefaultHtmlRenderingStyle style;
+            wxHtmlRenderingInfo info;
+            info.SetStyle(&style);
+            pRoot->Draw(dc, 0, 0, 0, pRoot->GetHeight(), info);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (image.GetRed(x, y) > 180 && image.GetGreen(x, y) < 90 && image.GetBlue(x, y) < 90)
+                {
+                    anRows.push_back(y);
+                    break;
+                }
+        return anRows;
     }
 
     const wxHtmlCell* Anchor()
@@ -130,8 +167,8 @@ TEST_F(PagePreviewGui, PreviewScrollsToTheCurrentSegment)
         wxArrayString asFiles, asLanguages;
         asFiles.push_back(WriteHomeFile(c.szName, c.sDocument));
         asLanguages.push_back("en");
-        ShowPage(new VRDocFrame(m_pFrame, WriteRules("rules.srx", BlankGoes::WithNextSentence), &m_manager,
-                                wxString(), asFiles, asLanguages, "de", -1));
+        ShowPage(new VRDocFrame(m_pFrame, WriteRules("rules.srx", BlankGoes::WithNextSentence), &m_manager, wxString(),
+                                asFiles, asLanguages, "de", -1));
         wxAuiNotebook* pNotebook = m_pPage->GetLayout()->GetNotebook(2);
         pNotebook->SetSelection(pNotebook->GetPageIndex(m_pPage->GetLayout()->GetPreviewPanel()));
 
@@ -155,5 +192,68 @@ TEST_F(PagePreviewGui, PreviewScrollsToTheCurrentSegment)
         delete m_pPage;
         m_pPage = nullptr;
     }
+}
+
+TEST_F(PagePreviewGui, MovesFrameTheCurrentSegmentOnlyAndShowWhatWasCommitted)
+{
+    std::string sHTML = "<html><body>";
+    for (int i = 1; i <= 40; ++i)
+        sHTML += "<p>Sentence " + std::to_string(i) + ". </p>\n";
+    sHTML += "</body></html>\n";
+    wxArrayString asFiles, asLanguages;
+    asFiles.push_back(WriteHomeFile("moves.html", sHTML));
+    asLanguages.push_back("en");
+    ShowPage(new VRDocFrame(m_pFrame, WriteRules("rules.srx", BlankGoes::WithNextSentence), &m_manager, wxString(),
+                            asFiles, asLanguages, "de", -1));
+    wxAuiNotebook* pNotebook = m_pPage->GetLayout()->GetNotebook(2);
+    pNotebook->SetSelection(pNotebook->GetPageIndex(m_pPage->GetLayout()->GetPreviewPanel()));
+
+    // The rows each visited sentence's frame took, to see that it went when the translator moved on.
+    std::vector<std::pair<int, std::pair<int, int>>> aVisited;
+    const auto checkFrames = [&](int nSentence)
+    {
+        const wxHtmlCell* pAnchor = Anchor();
+        ASSERT_NE(pAnchor, nullptr);
+        const int nTop = pAnchor->GetAbsPos().y;
+        const std::vector<int> anRows = FramedRows();
+        ASSERT_FALSE(anRows.empty());
+        // One line's frame, below the current sentence's anchor.
+        EXPECT_GE(anRows.front(), nTop - 3);
+        EXPECT_LE(anRows.back(), nTop + 40);
+        for (const auto& [nOther, rows] : aVisited)
+        {
+            if (nOther != nSentence)
+            {
+                EXPECT_TRUE(anRows.front() > rows.second || anRows.back() < rows.first) << nOther;
+            }
+        }
+        aVisited.push_back({nSentence, {anRows.front(), anRows.back()}});
+    };
+
+    const struct
+    {
+        int nSentence;
+        const char* szTyped; // committed by the next move; null: nothing typed
+        const char* szShown; // what the preview shows at the segment, without blanks
+    } aSteps[] = {
+        {10, nullptr, "Sentence10."},  {20, "Satz zwanzig.", "Sentence20."}, {30, nullptr, "Sentence30."},
+        {20, nullptr, "Satzzwanzig."}, {10, "Satz zehn.", "Sentence10."},    {11, nullptr, "Sentence11."},
+        {10, nullptr, "Satzzehn."},
+    };
+    for (const auto& step : aSteps)
+    {
+        SCOPED_TRACE(step.nSentence);
+        SelectSentence(step.nSentence, step.szShown);
+        checkFrames(step.nSentence);
+        if (step.szTyped)
+            m_pPage->GetLayout()->GetTranslationFrame()->SetTargetText(step.szTyped);
+    }
+    // Every commit is in the page, and the sources they replaced are gone.
+    const wxString sText = PreviewView()->ToText();
+    EXPECT_TRUE(sText.Contains("Satz zwanzig.")) << sText;
+    EXPECT_TRUE(sText.Contains("Satz zehn.")) << sText;
+    EXPECT_FALSE(sText.Contains("Sentence 20.")) << sText;
+    EXPECT_FALSE(sText.Contains("Sentence 10.")) << sText;
+    EXPECT_TRUE(ScreenshotIfAsked("preview-moves-and-commits"));
 }
 } // namespace

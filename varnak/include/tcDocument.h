@@ -185,6 +185,9 @@ public:
     bool IsDirty() const { return m_bDirty; }
     void SetDirty();
     void ClearDirty();
+    // Grows with every SetDirty (also while the flag is set already), DeleteDoc and OnLoaded: a
+    // reader that kept what it made of the content knows it may be stale when the count moved.
+    unsigned long long GetChangeCount() const { return m_nChangeCount; }
 
     // Seconds since the epoch; set by handlers after loading or saving.
     long long GetTimestamp() const { return m_nTimestamp; }
@@ -327,6 +330,7 @@ private:
     std::vector<std::unique_ptr<tcStyles>> m_apStyleSets;
     int m_nCurrentStyleSet = 0;
     bool m_bDirty = false;
+    unsigned long long m_nChangeCount = 0;
     long long m_nTimestamp = 0;
     std::vector<wxString> m_asSortMethods;
     std::unique_ptr<tcProperties> m_pProperties;

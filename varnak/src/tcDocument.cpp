@@ -59,10 +59,12 @@ void tcDocument::DeleteDoc()
     ClearDeleted();
     m_apBlocks.clear();
     m_bDirty = false;
+    ++m_nChangeCount;
 }
 
 void tcDocument::OnLoaded()
 {
+    ++m_nChangeCount;
     ClearDirty();
     ClearDeleted();
 }
@@ -351,6 +353,7 @@ tcOrder* tcDocument::GetOrderByIndex(int nIndex) const
 
 void tcDocument::SetDirty()
 {
+    ++m_nChangeCount;
     if (m_bDirty)
         return;
     m_bDirty = true;
