@@ -393,7 +393,7 @@ void CVRMemDoc::OnNodeInserted(tcEvent*, void* pOwner, void*, void* pNodeArg)
         return;
     wxString sLanguage;
     if (pThis->m_pTUVLangAttr && pNode->GetParent())
-        sLanguage = pNode->GetParent()->GetAttributeDisplayAsString(pThis->m_pTUVLangAttr);
+        sLanguage = pNode->GetParent()->GetAttributeS(pThis->m_pTUVLangAttr); // the display form
     if (sLanguage.empty())
         tAssert("VRMemDoc", kAssertSegmentWithoutLanguage, "0");
     std::unique_lock lock(pThis->m_mutex);
@@ -427,8 +427,7 @@ void CVRMemDoc::IndexSegHeld(CVRMemDocIndex* pIndex, tcNode* pSeg)
         return;
     FindVocabulary();
     const wxString sKey = KeyOf(pSeg);
-    pIndex->AddText(sKey);
-    pIndex->AddEntry(sKey, pSeg);
+    pIndex->AddTextAndEntry(sKey, pSeg);
     ++m_nRevision;
 }
 

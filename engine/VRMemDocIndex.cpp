@@ -129,14 +129,16 @@ constexpr uint32_t LANES = 16;
 // Whether FindBestMatches takes its shortcuts (see UseShortcuts).
 std::atomic<bool> s_bShortcuts{true};
 
-void PutVarint(std::vector<uint8_t>& a, uint64_t v)
+// Writes v at p (at most 10 bytes); returns the end.
+uint8_t* PutVarint(uint8_t* p, uint64_t v)
 {
     while (v >= 0x80)
     {
-        a.push_back(static_cast<uint8_t>(v | 0x80));
+        *p++ = static_cast<uint8_t>(v | 0x80);
         v >>= 7;
     }
-    a.push_back(static_cast<uint8_t>(v));
+    *p++ = static_cast<uint8_t>(v);
+    return p;
 }
 
 uint64_t GetVarint(const uint8_t*& p)
@@ -158,9 +160,12 @@ void PutPosting(std::vector<uint8_t>& a, uint32_t& nLast, uint32_t nID, uint32_t
 {
     const int64_t nDelta = int64_t(nID) - int64_t(nLast);
     const uint64_t nZig = (uint64_t(nDelta) << 1) ^ uint64_t(nDelta >> 63);
-    PutVarint(a, (nZig << 1) | (nCount > 1 ? 1 : 0));
+    // Built aside and appended at once: one check of the vector's room instead of one a byte.
+    uint8_t aBytes[20];
+    uint8_t* p = PutVarint(aBytes, (nZig << 1) | (nCount > 1 ? 1 : 0));
     if (nCount > 1)
-        PutVarint(a, nCount);
+        p = PutVarint(p, nCount);
+    a.insert(a.end(), aBytes, p);
     nLast = nID;
 }
 
@@ -467,7 +472,11 @@ void CVRMemDocIndex::SetListed(uint32_t nID, bool bListed)
 
 void CVRMemDocIndex::AddText(const wxString& sText)
 {
-    const uint32_t nID = Intern(tToU16(sText));
+    ListText(Intern(tToU16(sText)));
+}
+
+void CVRMemDocIndex::ListText(uint32_t nID)
+{
     m_aFlags[nID] |= TEXT_RECORD;
     if (++m_aListed[nID] == 1)
     {
@@ -475,6 +484,13 @@ void CVRMemDocIndex::AddText(const wxString& sText)
         if (!(m_aFlags[nID] & TEXT_POSTED) && m_aLength[nID] >= 3)
             Post(nID);
     }
+}
+
+void CVRMemDocIndex::AddTextAndEntry(const wxString& sText, tcNode* pSeg)
+{
+    const uint32_t nID = Intern(tToU16(sText));
+    ListText(nID);
+    AddEntryOf(nID, pSeg);
 }
 
 void CVRMemDocIndex::RemoveText(const wxString& sText)
@@ -557,7 +573,11 @@ int CVRMemDocIndex::CountResults(uint32_t nID, const tfnCountResults& fnCount) c
 
 void CVRMemDocIndex::AddEntry(const wxString& sText, tcNode* pSeg)
 {
-    const uint32_t nID = Intern(tToU16(sText));
+    AddEntryOf(Intern(tToU16(sText)), pSeg);
+}
+
+void CVRMemDocIndex::AddEntryOf(uint32_t nID, tcNode* pSeg)
+{
     m_aEntries[nID].push_back(pSeg);
     ++m_nEntries;
     m_aFlags[nID] |= TEXT_ENTRIES;
