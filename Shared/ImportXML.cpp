@@ -370,7 +370,11 @@ wxString tXMLUnescapeString(const wxString& sText)
 
 wxString tXMLUnescapeString(const XMLCh* szText)
 {
-    return szText ? tXMLUnescapeString(kvUTF16ToWString(szText)) : wxString();
+    // Names and values rarely hold a reference: the converted text is returned as it is, uncopied.
+    wxString sText = kvUTF16ToWString(szText);
+    if (sText.find('&') == wxString::npos)
+        return sText;
+    return tXMLUnescapeString(sText);
 }
 
 bool tParseXMLDecimal(const wxString& sText, int& nValue)
@@ -401,12 +405,16 @@ bool tParseBoolValue(const wxString& sText)
 
 void tSetNodeAttributeFromXML(CXMLImporter* pImporter, tcNode* pNode, const wxString& sName, const wchar_t* szValue)
 {
+    tSetNodeAttributeFromXML(pImporter, pNode, sName, szValue ? wxString(szValue) : wxString());
+}
+
+void tSetNodeAttributeFromXML(CXMLImporter* pImporter, tcNode* pNode, const wxString& sName, const wxString& sValue)
+{
     if (!pImporter || !pNode || !pNode->GetElement())
         return;
     tcAttribute* pAttr = pNode->GetElement()->FindAttributeByName(sName);
     if (!pAttr)
         return;
-    const wxString sValue = szValue ? wxString(szValue) : wxString();
     tcDTD* pDTD = pNode->GetElement()->GetDTD();
     tcAttrList* pList = pAttr->GetList();
     const bool bByText = pImporter->m_bListValuesByText;

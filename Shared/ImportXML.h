@@ -63,6 +63,8 @@ wxString tXMLUnescapeString(const wxString& sText);
 // items named by identifier are looked up, and missing ones reported as load errors of
 // pImporter). szValue may be null (a number then becomes 0).
 void tSetNodeAttributeFromXML(CXMLImporter* pImporter, tcNode* pNode, const wxString& sName, const wchar_t* szValue);
+// The same for a value held as text (a null value is the empty text).
+void tSetNodeAttributeFromXML(CXMLImporter* pImporter, tcNode* pNode, const wxString& sName, const wxString& sValue);
 
 // "1", "yes", "y", "true", "t" give true; "0", "no", "n", "false", "f" false (exact case). Any
 // other text reports a failed assertion and gives false.
@@ -305,7 +307,7 @@ protected:
     bool PushXmlSpace(const wxString& sValue);
     // Keeps an attribute that no step takes by name: its value goes into mapAttrs, and an xml:space
     // value opens its scope.
-    void KeepAttribute(CXMLAttrValues& mapAttrs, const wxString& sAttr, const wxString& sValue);
+    void KeepAttribute(CXMLAttrValues& mapAttrs, const wxString& sAttr, wxString sValue);
     // Reads the attributes of an element that takes only its identifier by name: with bUseID the
     // identifier attribute's value goes to sID (true when the tag has one); every other attribute is
     // kept as KeepAttribute keeps it.
@@ -352,6 +354,8 @@ protected:
     friend class CXMLDTDDeclarations;
     friend void tSetNodeAttributeFromXML(CXMLImporter* pImporter, tcNode* pNode, const wxString& sName,
                                          const wchar_t* szValue);
+    friend void tSetNodeAttributeFromXML(CXMLImporter* pImporter, tcNode* pNode, const wxString& sName,
+                                         const wxString& sValue);
 
     wxString m_sDatasource;
     // The size of the file being read, for tXMLImportFraction (0: unknown).

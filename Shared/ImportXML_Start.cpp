@@ -104,11 +104,11 @@ bool CXMLImporter::PushXmlSpace(const wxString& sValue)
     return true;
 }
 
-void CXMLImporter::KeepAttribute(CXMLAttrValues& mapAttrs, const wxString& sAttr, const wxString& sValue)
+void CXMLImporter::KeepAttribute(CXMLAttrValues& mapAttrs, const wxString& sAttr, wxString sValue)
 {
-    mapAttrs[sAttr] = sValue;
     if (sAttr == L"xml:space")
         PushXmlSpace(sValue);
+    mapAttrs[sAttr] = std::move(sValue);
 }
 
 bool CXMLImporter::ReadAttributesAndID(const xercesc::Attributes& attrs, bool bUseID, CXMLAttrValues& mapAttrs,
@@ -118,14 +118,14 @@ bool CXMLImporter::ReadAttributesAndID(const xercesc::Attributes& attrs, bool bU
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i)
     {
         const wxString sAttr = AttrName(attrs, i);
-        const wxString sValue = AttrValue(attrs, i);
+        wxString sValue = AttrValue(attrs, i);
         if (bUseID && sAttr == m_sIdAttributeName)
         {
-            sID = sValue;
+            sID = std::move(sValue);
             bID = true;
         }
         else
-            KeepAttribute(mapAttrs, sAttr, sValue);
+            KeepAttribute(mapAttrs, sAttr, std::move(sValue));
     }
     return bID;
 }
@@ -167,7 +167,7 @@ void CXMLImporter::DeclareMapAttributes(CXMLAttrValues& mapAttrs, tcElement* pEl
 void CXMLImporter::StoreMapAttributes(CXMLAttrValues& mapAttrs, tcNode* pNode)
 {
     for (const auto& item : mapAttrs)
-        tSetNodeAttributeFromXML(this, pNode, item.first, item.second.wc_str());
+        tSetNodeAttributeFromXML(this, pNode, item.first, item.second);
     mapAttrs.clear();
 }
 

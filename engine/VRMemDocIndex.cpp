@@ -129,16 +129,14 @@ constexpr uint32_t LANES = 16;
 // Whether FindBestMatches takes its shortcuts (see UseShortcuts).
 std::atomic<bool> s_bShortcuts{true};
 
-// Writes v at p (at most 10 bytes); returns the end.
-uint8_t* PutVarint(uint8_t* p, uint64_t v)
+void PutVarint(std::vector<uint8_t>& a, uint64_t v)
 {
     while (v >= 0x80)
     {
-        *p++ = static_cast<uint8_t>(v | 0x80);
+        a.push_back(static_cast<uint8_t>(v | 0x80));
         v >>= 7;
     }
-    *p++ = static_cast<uint8_t>(v);
-    return p;
+    a.push_back(static_cast<uint8_t>(v));
 }
 
 uint64_t GetVarint(const uint8_t*& p)
@@ -160,12 +158,9 @@ void PutPosting(std::vector<uint8_t>& a, uint32_t& nLast, uint32_t nID, uint32_t
 {
     const int64_t nDelta = int64_t(nID) - int64_t(nLast);
     const uint64_t nZig = (uint64_t(nDelta) << 1) ^ uint64_t(nDelta >> 63);
-    // Built aside and appended at once: one check of the vector's room instead of one a byte.
-    uint8_t aBytes[20];
-    uint8_t* p = PutVarint(aBytes, (nZig << 1) | (nCount > 1 ? 1 : 0));
+    PutVarint(a, (nZig << 1) | (nCount > 1 ? 1 : 0));
     if (nCount > 1)
-        p = PutVarint(p, nCount);
-    a.insert(a.end(), aBytes, p);
+        PutVarint(a, nCount);
     nLast = nID;
 }
 
