@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class tcAttrList;
@@ -299,6 +300,9 @@ protected:
 
     // Attribute i of the parser's list: qualified name and value, unescaped.
     static wxString AttrName(const xercesc::Attributes& attrs, XMLSize_t i);
+    // AttrName from the names met so far in this load (a file repeats a handful of them on every
+    // element); the reference is valid until the next call.
+    const wxString& KnownAttrName(const xercesc::Attributes& attrs, XMLSize_t i);
     static wxString AttrValue(const xercesc::Attributes& attrs, XMLSize_t i);
     // Pushes the xml:space scope a value opens ("preserve" true, "default" false, else nothing) and
     // marks the element being started as its opener; returns whether it pushed. A format's root
@@ -424,6 +428,8 @@ protected:
     // declared entity references than this fails at once. The five predefined ones (&amp; and the
     // like) and character references do not count, so real projects and memories stay far below.
     int m_nEntityExpansionLimit = 1000;
+    // Attribute names met in this load, as the parser gives them and as AttrName gives them.
+    std::vector<std::pair<std::u16string, wxString>> m_aKnownAttrNames;
     // Visible warnings about identifiers shown in this load.
     int m_nBadIDWarnings = 0;
     // The admission walk of the current entry's own children.

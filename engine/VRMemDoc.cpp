@@ -15,6 +15,7 @@
 #include "varnak/include/tDTDHelpers.h"
 #include "varnak/include/tDateTime.h"
 #include "varnak/include/tString.h"
+#include "varnak/include/tXMLText.h"
 #include "varnak/include/tcAppContext.h"
 #include "varnak/include/tcDTD.h"
 #include "varnak/include/tcDictionary.h"
@@ -490,7 +491,11 @@ void CVRMemDoc::AppendKeyText(const tcNode* pNode, wxString& sKey)
     {
         if (!pChild->GetElement())
         {
-            sKey += pChild->GenerateXML(true, true);
+            // Text is escaped straight into the key, as its GenerateXML would write it.
+            if (pChild->GetClassType() == NODE_TEXTNODE)
+                tAppendXMLText(sKey, static_cast<const tcText*>(pChild)->GetText());
+            else
+                sKey += pChild->GenerateXML(true, true);
             continue;
         }
         const wxString sName = pChild->GetElementName();
