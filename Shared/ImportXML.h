@@ -311,7 +311,7 @@ protected:
     bool PushXmlSpace(const wxString& sValue);
     // Keeps an attribute that no step takes by name: its value goes into mapAttrs, and an xml:space
     // value opens its scope.
-    void KeepAttribute(CXMLAttrValues& mapAttrs, const wxString& sAttr, wxString sValue);
+    void KeepAttribute(CXMLAttrValues& mapAttrs, const wxString& sAttr, const wxString& sValue);
     // Reads the attributes of an element that takes only its identifier by name: with bUseID the
     // identifier attribute's value goes to sID (true when the tag has one); every other attribute is
     // kept as KeepAttribute keeps it.

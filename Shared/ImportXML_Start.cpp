@@ -120,11 +120,11 @@ bool CXMLImporter::PushXmlSpace(const wxString& sValue)
     return true;
 }
 
-void CXMLImporter::KeepAttribute(CXMLAttrValues& mapAttrs, const wxString& sAttr, wxString sValue)
+void CXMLImporter::KeepAttribute(CXMLAttrValues& mapAttrs, const wxString& sAttr, const wxString& sValue)
 {
+    mapAttrs[sAttr] = sValue;
     if (sAttr == L"xml:space")
         PushXmlSpace(sValue);
-    mapAttrs[sAttr] = std::move(sValue);
 }
 
 bool CXMLImporter::ReadAttributesAndID(const xercesc::Attributes& attrs, bool bUseID, CXMLAttrValues& mapAttrs,
@@ -134,14 +134,14 @@ bool CXMLImporter::ReadAttributesAndID(const xercesc::Attributes& attrs, bool bU
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i)
     {
         const wxString& sAttr = KnownAttrName(attrs, i);
-        wxString sValue = AttrValue(attrs, i);
+        const wxString sValue = AttrValue(attrs, i);
         if (bUseID && sAttr == m_sIdAttributeName)
         {
-            sID = std::move(sValue);
+            sID = sValue;
             bID = true;
         }
         else
-            KeepAttribute(mapAttrs, sAttr, std::move(sValue));
+            KeepAttribute(mapAttrs, sAttr, sValue);
     }
     return bID;
 }
