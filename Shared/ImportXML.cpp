@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <cwchar>
 #include <filesystem>
@@ -157,37 +158,103 @@ bool ReadsAsUTF8(const std::string& sHead)
     return sName == L"utf-8" || sName == L"utf8";
 }
 
+// Where a UTF-8 sequence stands between two chunks of a file: the continuation bytes still expected
+// and the bounds of the next one.
+struct CUTF8State
+{
+    int nPending = 0;
+    unsigned char nLow = 0x80;
+    unsigned char nHigh = 0xBF;
+
+    // Takes a lead byte (0x80 and above); false when no sequence starts with it.
+    bool Lead(unsigned char c)
+    {
+        if (c >= 0xC2 && c <= 0xDF)
+            nPending = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+        {
+            nPending = 2;
+            nLow = c == 0xE0 ? 0xA0 : 0x80;
+            nHigh = c == 0xED ? 0x9F : 0xBF;
+        }
+        else if (c >= 0xF0 && c <= 0xF4)
+        {
+            nPending = 3;
+            nLow = c == 0xF0 ? 0x90 : 0x80;
+            nHigh = c == 0xF4 ? 0x8F : 0xBF;
+        }
+        else
+            return false;
+        return true;
+    }
+    // Takes a continuation byte; false when it is none the sequence allows. bEnded tells whether it
+    // was the sequence's last.
+    bool Continue(unsigned char c, bool& bEnded)
+    {
+        if (c < nLow || c > nHigh)
+            return false;
+        nLow = 0x80;
+        nHigh = 0xBF;
+        bEnded = --nPending == 0;
+        return true;
+    }
+};
+
+// Whether the bytes continue UTF-8 from the state given; the state is carried on. Runs of ASCII,
+// most of a file, are passed a word at a time.
+bool ContinuesUTF8(const unsigned char* p, size_t n, CUTF8State& state)
+{
+    size_t i = 0;
+    while (i < n)
+    {
+        if (state.nPending == 0)
+        {
+            for (uint64_t nWord; i + 8 <= n; i += 8)
+            {
+                std::memcpy(&nWord, p + i, 8);
+                if (nWord & 0x8080808080808080ull)
+                    break;
+            }
+            if (i == n)
+                break;
+            const unsigned char c = p[i++];
+            if (c >= 0x80 && !state.Lead(c))
+                return false;
+            continue;
+        }
+        bool bEnded = false;
+        if (!state.Continue(p[i++], bEnded))
+            return false;
+    }
+    return true;
+}
+
 // The parser reports a bad byte where it decoded the chunk holding it, which may be a thousand
 // lines earlier; one pass over the bytes finds the place itself. Lines end at LF, CR LF or CR;
-// columns count characters. Throws CXMLInvalidUTF8 at the first bad sequence.
-void CheckUTF8(const std::filesystem::path& path)
+// columns count characters. Throws CXMLInvalidUTF8 at the first bad sequence of the file read by
+// in from its start (the head of 256 bytes already checked to read as UTF-8).
+void LocateInvalidUTF8(std::ifstream& in)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return;
+    in.clear();
+    in.seekg(0);
     std::string sChunk(1 << 16, '\0');
     in.read(sChunk.data(), static_cast<std::streamsize>(sChunk.size()));
     sChunk.resize(static_cast<size_t>(in.gcount()));
     size_t i = sChunk.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
-    if (!ReadsAsUTF8(sChunk.substr(i, 256)))
-        return;
     CXMLInvalidUTF8 at;
-    int nPending = 0;          // continuation bytes still expected
-    unsigned char nLow = 0x80; // bounds of the next continuation byte
-    unsigned char nHigh = 0xBF;
+    CUTF8State state;
     bool bAfterCR = false;
     while (!sChunk.empty())
     {
         for (; i < sChunk.size(); ++i)
         {
             const unsigned char c = static_cast<unsigned char>(sChunk[i]);
-            if (nPending > 0)
+            if (state.nPending > 0)
             {
-                if (c < nLow || c > nHigh)
+                bool bEnded = false;
+                if (!state.Continue(c, bEnded))
                     throw at;
-                nLow = 0x80;
-                nHigh = 0xBF;
-                if (--nPending == 0)
+                if (bEnded)
                     ++at.nColumn;
                 continue;
             }
@@ -211,21 +278,7 @@ void CheckUTF8(const std::filesystem::path& path)
                 continue;
             }
             bAfterCR = false;
-            if (c >= 0xC2 && c <= 0xDF)
-                nPending = 1;
-            else if (c >= 0xE0 && c <= 0xEF)
-            {
-                nPending = 2;
-                nLow = c == 0xE0 ? 0xA0 : 0x80;
-                nHigh = c == 0xED ? 0x9F : 0xBF;
-            }
-            else if (c >= 0xF0 && c <= 0xF4)
-            {
-                nPending = 3;
-                nLow = c == 0xF0 ? 0x90 : 0x80;
-                nHigh = c == 0xF4 ? 0x8F : 0xBF;
-            }
-            else
+            if (!state.Lead(c))
                 throw at;
         }
         sChunk.resize(1 << 16);
@@ -233,8 +286,36 @@ void CheckUTF8(const std::filesystem::path& path)
         sChunk.resize(static_cast<size_t>(in.gcount()));
         i = 0;
     }
-    if (nPending > 0)
+    if (state.nPending > 0)
         throw at;
+}
+
+// Throws CXMLInvalidUTF8 at the first sequence that is not UTF-8 in a file that reads as UTF-8.
+// Most files are sound: a quick pass checks the bytes, and only a file that fails it is read again
+// for the line and column.
+void CheckUTF8(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return;
+    std::string sChunk(1 << 16, '\0');
+    in.read(sChunk.data(), static_cast<std::streamsize>(sChunk.size()));
+    sChunk.resize(static_cast<size_t>(in.gcount()));
+    size_t i = sChunk.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    if (!ReadsAsUTF8(sChunk.substr(i, 256)))
+        return;
+    CUTF8State state;
+    while (!sChunk.empty())
+    {
+        if (!ContinuesUTF8(reinterpret_cast<const unsigned char*>(sChunk.data()) + i, sChunk.size() - i, state))
+            LocateInvalidUTF8(in);
+        sChunk.resize(1 << 16);
+        in.read(sChunk.data(), static_cast<std::streamsize>(sChunk.size()));
+        sChunk.resize(static_cast<size_t>(in.gcount()));
+        i = 0;
+    }
+    if (state.nPending > 0)
+        LocateInvalidUTF8(in);
 }
 
 bool IsRegularFile(const std::filesystem::path& path)
@@ -292,7 +373,11 @@ wxString tXMLUnescapeString(const wxString& sText)
 
 wxString tXMLUnescapeString(const XMLCh* szText)
 {
-    return szText ? tXMLUnescapeString(kvUTF16ToWString(szText)) : wxString();
+    // Names and values rarely hold a reference: the converted text is returned as it is, uncopied.
+    wxString sText = kvUTF16ToWString(szText);
+    if (sText.find('&') == wxString::npos)
+        return sText;
+    return tXMLUnescapeString(sText);
 }
 
 bool tParseXMLDecimal(const wxString& sText, int& nValue)
@@ -323,12 +408,16 @@ bool tParseBoolValue(const wxString& sText)
 
 void tSetNodeAttributeFromXML(CXMLImporter* pImporter, tcNode* pNode, const wxString& sName, const wchar_t* szValue)
 {
+    tSetNodeAttributeFromXML(pImporter, pNode, sName, szValue ? wxString(szValue) : wxString());
+}
+
+void tSetNodeAttributeFromXML(CXMLImporter* pImporter, tcNode* pNode, const wxString& sName, const wxString& sValue)
+{
     if (!pImporter || !pNode || !pNode->GetElement())
         return;
     tcAttribute* pAttr = pNode->GetElement()->FindAttributeByName(sName);
     if (!pAttr)
         return;
-    const wxString sValue = szValue ? wxString(szValue) : wxString();
     tcDTD* pDTD = pNode->GetElement()->GetDTD();
     tcAttrList* pList = pAttr->GetList();
     const bool bByText = pImporter->m_bListValuesByText;

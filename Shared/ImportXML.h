@@ -19,6 +19,7 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class tcAttrList;
@@ -64,6 +65,8 @@ wxString tXMLUnescapeString(const wxString& sText);
 // items named by identifier are looked up, and missing ones reported as load errors of
 // pImporter). szValue may be null (a number then becomes 0).
 void tSetNodeAttributeFromXML(CXMLImporter* pImporter, tcNode* pNode, const wxString& sName, const wchar_t* szValue);
+// The same for a value held as text (a null value is the empty text).
+void tSetNodeAttributeFromXML(CXMLImporter* pImporter, tcNode* pNode, const wxString& sName, const wxString& sValue);
 
 // "1", "yes", "y", "true", "t" give true; "0", "no", "n", "false", "f" false (exact case). Any
 // other text reports a failed assertion and gives false.
@@ -299,6 +302,9 @@ protected:
 
     // Attribute i of the parser's list: qualified name and value, unescaped.
     static wxString AttrName(const xercesc::Attributes& attrs, XMLSize_t i);
+    // AttrName from the names met so far in this load (a file repeats a handful of them on every
+    // element); the reference is valid until the next call.
+    const wxString& KnownAttrName(const xercesc::Attributes& attrs, XMLSize_t i);
     static wxString AttrValue(const xercesc::Attributes& attrs, XMLSize_t i);
     // Pushes the xml:space scope a value opens ("preserve" true, "default" false, else nothing) and
     // marks the element being started as its opener; returns whether it pushed. A format's root
@@ -359,6 +365,8 @@ protected:
     friend class CXMLDTDDeclarations;
     friend void tSetNodeAttributeFromXML(CXMLImporter* pImporter, tcNode* pNode, const wxString& sName,
                                          const wchar_t* szValue);
+    friend void tSetNodeAttributeFromXML(CXMLImporter* pImporter, tcNode* pNode, const wxString& sName,
+                                         const wxString& sValue);
 
     wxString m_sDatasource;
     // The size of the file being read, for tXMLImportFraction (0: unknown).
@@ -435,6 +443,8 @@ protected:
     // declared entity references than this fails at once. The five predefined ones (&amp; and the
     // like) and character references do not count, so real projects and memories stay far below.
     int m_nEntityExpansionLimit = 1000;
+    // Attribute names met in this load, as the parser gives them and as AttrName gives them.
+    std::vector<std::pair<std::u16string, wxString>> m_aKnownAttrNames;
     // Visible warnings about identifiers shown in this load.
     int m_nBadIDWarnings = 0;
     // The admission walk of the current entry's own children.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <string_view>
 
 namespace
 {
@@ -83,6 +84,21 @@ wxString CXMLImporter::AttrName(const xercesc::Attributes& attrs, XMLSize_t i)
     return tXMLUnescapeString(attrs.getQName(i));
 }
 
+const wxString& CXMLImporter::KnownAttrName(const xercesc::Attributes& attrs, XMLSize_t i)
+{
+    const XMLCh* szName = attrs.getQName(i);
+    const std::u16string_view sName = szName ? std::u16string_view(szName) : std::u16string_view();
+    for (const auto& [sKnown, sConverted] : m_aKnownAttrNames)
+        if (sKnown == sName)
+            return sConverted;
+    // A file of many different names only keeps the latest.
+    constexpr size_t kMaxKnown = 64;
+    if (m_aKnownAttrNames.size() >= kMaxKnown)
+        m_aKnownAttrNames.clear();
+    m_aKnownAttrNames.emplace_back(std::u16string(sName), AttrName(attrs, i));
+    return m_aKnownAttrNames.back().second;
+}
+
 wxString CXMLImporter::AttrValue(const xercesc::Attributes& attrs, XMLSize_t i)
 {
     return tXMLUnescapeString(attrs.getValue(i));
@@ -117,7 +133,7 @@ bool CXMLImporter::ReadAttributesAndID(const xercesc::Attributes& attrs, bool bU
     bool bID = false;
     for (XMLSize_t i = 0; i < attrs.getLength(); ++i)
     {
-        const wxString sAttr = AttrName(attrs, i);
+        const wxString& sAttr = KnownAttrName(attrs, i);
         const wxString sValue = AttrValue(attrs, i);
         if (bUseID && sAttr == m_sIdAttributeName)
         {
@@ -167,7 +183,7 @@ void CXMLImporter::DeclareMapAttributes(CXMLAttrValues& mapAttrs, tcElement* pEl
 void CXMLImporter::StoreMapAttributes(CXMLAttrValues& mapAttrs, tcNode* pNode)
 {
     for (const auto& item : mapAttrs)
-        tSetNodeAttributeFromXML(this, pNode, item.first, item.second.wc_str());
+        tSetNodeAttributeFromXML(this, pNode, item.first, item.second);
     mapAttrs.clear();
 }
 

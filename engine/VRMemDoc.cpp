@@ -15,6 +15,7 @@
 #include "varnak/include/tDTDHelpers.h"
 #include "varnak/include/tDateTime.h"
 #include "varnak/include/tString.h"
+#include "varnak/include/tXMLText.h"
 #include "varnak/include/tcAppContext.h"
 #include "varnak/include/tcDTD.h"
 #include "varnak/include/tcDictionary.h"
@@ -393,7 +394,7 @@ void CVRMemDoc::OnNodeInserted(tcEvent*, void* pOwner, void*, void* pNodeArg)
         return;
     wxString sLanguage;
     if (pThis->m_pTUVLangAttr && pNode->GetParent())
-        sLanguage = pNode->GetParent()->GetAttributeDisplayAsString(pThis->m_pTUVLangAttr);
+        sLanguage = pNode->GetParent()->GetAttributeS(pThis->m_pTUVLangAttr); // the display form
     if (sLanguage.empty())
         tAssert("VRMemDoc", kAssertSegmentWithoutLanguage, "0");
     std::unique_lock lock(pThis->m_mutex);
@@ -427,8 +428,7 @@ void CVRMemDoc::IndexSegHeld(CVRMemDocIndex* pIndex, tcNode* pSeg)
         return;
     FindVocabulary();
     const wxString sKey = KeyOf(pSeg);
-    pIndex->AddText(sKey);
-    pIndex->AddEntry(sKey, pSeg);
+    pIndex->AddTextAndEntry(sKey, pSeg);
     ++m_nRevision;
 }
 
@@ -491,7 +491,11 @@ void CVRMemDoc::AppendKeyText(const tcNode* pNode, wxString& sKey)
     {
         if (!pChild->GetElement())
         {
-            sKey += pChild->GenerateXML(true, true);
+            // Text is escaped straight into the key, as its GenerateXML would write it.
+            if (pChild->GetClassType() == NODE_TEXTNODE)
+                tAppendXMLText(sKey, static_cast<const tcText*>(pChild)->GetText());
+            else
+                sKey += pChild->GenerateXML(true, true);
             continue;
         }
         const wxString sName = pChild->GetElementName();

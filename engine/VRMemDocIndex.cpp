@@ -467,7 +467,11 @@ void CVRMemDocIndex::SetListed(uint32_t nID, bool bListed)
 
 void CVRMemDocIndex::AddText(const wxString& sText)
 {
-    const uint32_t nID = Intern(tToU16(sText));
+    ListText(Intern(tToU16(sText)));
+}
+
+void CVRMemDocIndex::ListText(uint32_t nID)
+{
     m_aFlags[nID] |= TEXT_RECORD;
     if (++m_aListed[nID] == 1)
     {
@@ -475,6 +479,13 @@ void CVRMemDocIndex::AddText(const wxString& sText)
         if (!(m_aFlags[nID] & TEXT_POSTED) && m_aLength[nID] >= 3)
             Post(nID);
     }
+}
+
+void CVRMemDocIndex::AddTextAndEntry(const wxString& sText, tcNode* pSeg)
+{
+    const uint32_t nID = Intern(tToU16(sText));
+    ListText(nID);
+    AddEntryOf(nID, pSeg);
 }
 
 void CVRMemDocIndex::RemoveText(const wxString& sText)
@@ -557,7 +568,11 @@ int CVRMemDocIndex::CountResults(uint32_t nID, const tfnCountResults& fnCount) c
 
 void CVRMemDocIndex::AddEntry(const wxString& sText, tcNode* pSeg)
 {
-    const uint32_t nID = Intern(tToU16(sText));
+    AddEntryOf(Intern(tToU16(sText)), pSeg);
+}
+
+void CVRMemDocIndex::AddEntryOf(uint32_t nID, tcNode* pSeg)
+{
     m_aEntries[nID].push_back(pSeg);
     ++m_nEntries;
     m_aFlags[nID] |= TEXT_ENTRIES;

@@ -79,6 +79,9 @@ public:
     // vector stays valid until the index changes.
     void AddEntry(const wxString& sText, tcNode* pSeg);
     bool RemoveEntry(const wxString& sText, tcNode* pSeg);
+    // AddText(sText) and then AddEntry(sText, pSeg), with the text converted and looked up once:
+    // what indexing a seg does.
+    void AddTextAndEntry(const wxString& sText, tcNode* pSeg);
     const std::vector<tcNode*>* FindEntries(const wxString& sText) const;
     // True while any text has an exact entry.
     bool HasEntries() const { return m_nEntries > 0; }
@@ -166,6 +169,9 @@ private:
     size_t FindSlot(std::u16string_view sText, uint32_t nHash) const;
     void Rehash(size_t nSlots);
     void Post(uint32_t nID);
+    // The bodies of AddText and AddEntry once the text has its id.
+    void ListText(uint32_t nID);
+    void AddEntryOf(uint32_t nID, tcNode* pSeg);
     void SetListed(uint32_t nID, bool bListed);
     // Drops the postings of texts no longer listed, frees the ids nobody refers to and packs the
     // text store.

@@ -139,7 +139,7 @@ bool CXMLFormatImporter::HoldLayout(const XMLCh* szChars, XMLSize_t nLength)
         m_sHeldLayout.clear();
         m_pHeldLayoutParent = pParent;
     }
-    m_sHeldLayout += tFromU16(szChars, static_cast<size_t>(nLength));
+    m_sHeldLayout.append(szChars, static_cast<size_t>(nLength));
     return true;
 }
 
@@ -150,7 +150,7 @@ void CXMLFormatImporter::AddHeldLayout()
     const bool bSameParent = m_pHeldLayoutParent == GetCurrentParent();
     m_pHeldLayoutParent = nullptr;
     if (bSameParent && !m_sHeldLayout.empty())
-        AddTextToParent(m_sHeldLayout);
+        AddTextToParent(tFromU16(m_sHeldLayout));
     m_sHeldLayout.clear();
 }
 

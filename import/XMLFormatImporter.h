@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 class tcEntry;
@@ -84,8 +85,9 @@ private:
     bool HoldLayout(const XMLCh* szChars, XMLSize_t nLength);
     void AddHeldLayout();
 
-    // The blanks held back, and the element they stand in.
-    wxString m_sHeldLayout;
+    // The blanks held back as the parser gave them (converted only when they prove to be content),
+    // and the element they stand in.
+    std::u16string m_sHeldLayout;
     const tcNode* m_pHeldLayoutParent = nullptr;
 
     const CXMLFormat& m_format;

@@ -308,6 +308,11 @@ TEST_F(ImportHostile, InvalidUTF8IsReportedWhereTheBadBytesStand)
     std::string sLong = sHead + "\n<tmx version=\"1.4\"><header srclang=\"en\"/><body>\n";
     for (int i = 0; i < 1000; ++i)
         sLong += "<tu><tuv xml:lang=\"en\"><seg>Unit " + std::to_string(i) + " \xC3\xA9</seg></tuv></tu>\n";
+    // Files are checked in pieces of 64 KiB: a character across the end of the first piece is
+    // sound, and a bad byte in a later piece is still found where it stands.
+    std::string sPieces = sHead + "\n<tmx version=\"1.4\"><header srclang=\"en\"/><body>\n<tu><tuv><seg>";
+    sPieces += std::string(65535 - sPieces.size(), 'a') + "\xC3\xA9\n";
+    sPieces += std::string(70000, 'b') + "\n\xE2\x82\xAC" "b\xF0\x9F</seg></tuv></tu></body></tmx>";
     struct Case
     {
         const char* szWhat;
@@ -324,6 +329,7 @@ TEST_F(ImportHostile, InvalidUTF8IsReportedWhereTheBadBytesStand)
         {"no declaration", "<tmx>\n<x>\xE2\x82</x></tmx>", 2, 4},
         {"a thousand lines in", sLong + "<tu><tuv xml:lang=\"en\"><seg>\xE9t\xE9</seg></tuv></tu></body></tmx>", 1003,
          29},
+        {"in a later piece of the file", sPieces, 5, 3},
     };
     for (const Case& c : aCases)
     {

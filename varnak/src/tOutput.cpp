@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -280,10 +281,9 @@ int Output(tcDocument* pDoc, tcDictionary* pDictionary, const wxString& sPath, t
 
 bool tIsTMXLayoutKind(const wxString& sName)
 {
-    for (const wchar_t* szKind : {L"tmx", L"header", L"body", L"tu", L"tuv", L"ude"})
-        if (sName == szKind)
-            return true;
-    return false;
+    // Compared in place (a reader asks at every run of blanks of a memory file).
+    const std::wstring_view s(sName.wx_str(), sName.length());
+    return s == L"tmx" || s == L"header" || s == L"body" || s == L"tu" || s == L"tuv" || s == L"ude";
 }
 
 int OutputXLIFF(tcDocument* pDoc, tcDictionary* pDictionary, const wxString& sPath, const SExportOptions&,

@@ -38,10 +38,25 @@ bool IsEntityReference(const wxString& s)
 
 std::u16string tToU16(const wxString& sText)
 {
-    std::u16string sOut;
+    // Sized once and written in place: texts are converted by the hundred thousand while a memory
+    // loads, and most hold no character beyond the first plane.
     const wchar_t* p = sText.wx_str();
     const size_t n = sText.length();
-    sOut.reserve(n);
+    size_t nPairs = 0;
+    for (size_t i = 0; i < n; ++i)
+        nPairs += static_cast<uint32_t>(p[i]) - 0x10000u <= 0xFFFFFu;
+    std::u16string sOut(n + nPairs, u'\0');
+    char16_t* q = sOut.data();
+    if (nPairs == 0)
+    {
+        // Beyond the last plane there is nothing to pair: the replacement character stands there.
+        for (size_t i = 0; i < n; ++i)
+        {
+            const uint32_t c = static_cast<uint32_t>(p[i]);
+            q[i] = static_cast<char16_t>(c > 0xFFFF ? tREPLACEMENT_CHAR : c);
+        }
+        return sOut;
+    }
     for (size_t i = 0; i < n; ++i)
     {
         uint32_t c = static_cast<uint32_t>(p[i]);
@@ -50,39 +65,46 @@ std::u16string tToU16(const wxString& sText)
         if (c >= 0x10000)
         {
             c -= 0x10000;
-            sOut += static_cast<char16_t>(0xD800 + (c >> 10));
-            sOut += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            *q++ = static_cast<char16_t>(0xD800 + (c >> 10));
+            *q++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         }
         else
-            sOut += static_cast<char16_t>(c);
+            *q++ = static_cast<char16_t>(c);
     }
     return sOut;
 }
 
 wxString tFromU16(const char16_t* szText, size_t nLen)
 {
-    // Straight into the result through a small buffer: one allocation, no second copy.
-    wxString sOut;
-    sOut.reserve(nLen);
+    // Through a small buffer: a short text (most are) becomes the result in one step, a long one
+    // is appended piece by piece to a result sized once.
     wchar_t aBuffer[256];
-    size_t nBuffered = 0;
-    for (size_t i = 0; i < nLen; ++i)
+    wxString sOut;
+    size_t i = 0;
+    while (i < nLen)
     {
-        const uint32_t c = szText[i];
-        if (tIsSurrogateHi(c) && i + 1 < nLen && tIsSurrogateLo(szText[i + 1]))
+        size_t nBuffered = 0;
+        // One place is left for the second half of a pair.
+        while (i < nLen && nBuffered < std::size(aBuffer) - 1)
         {
-            aBuffer[nBuffered++] = static_cast<wchar_t>(tSurrogatePairToChar(c, szText[i + 1]));
-            ++i;
+            const uint32_t c = szText[i];
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < nLen && szText[i + 1] >= 0xDC00 && szText[i + 1] <= 0xDFFF)
+            {
+                aBuffer[nBuffered++] = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (szText[i + 1] - 0xDC00));
+                i += 2;
+            }
+            else
+            {
+                aBuffer[nBuffered++] = static_cast<wchar_t>(c);
+                ++i;
+            }
         }
-        else
-            aBuffer[nBuffered++] = static_cast<wchar_t>(c);
-        if (nBuffered == std::size(aBuffer))
-        {
-            sOut.append(aBuffer, nBuffered);
-            nBuffered = 0;
-        }
+        if (i == nLen && sOut.empty())
+            return wxString(aBuffer, nBuffered);
+        if (sOut.empty())
+            sOut.reserve(nLen);
+        sOut.append(aBuffer, nBuffered);
     }
-    sOut.append(aBuffer, nBuffered);
     return sOut;
 }
 

@@ -510,6 +510,10 @@ void tcNode::TakeOut(tcNode* pChild)
 
 void tcNode::LinkChild(tcNode* pChild, int nIndex)
 {
+    // The allocator's smallest block holds three pointers: the first child gets room for two more
+    // at no cost in memory, and most nodes never grow past that.
+    if (m_apChildren.capacity() == 0)
+        m_apChildren.reserve(3);
     m_apChildren.insert(m_apChildren.begin() + nIndex, pChild);
     pChild->m_pParent = this;
     if (pChild->m_pDoc != m_pDoc)
