@@ -373,11 +373,15 @@ wxString tXMLUnescapeString(const wxString& sText)
 
 wxString tXMLUnescapeString(const XMLCh* szText)
 {
-    // Names and values rarely hold a reference: the converted text is returned as it is, uncopied.
+    // Names and values rarely hold a reference: the converted text is returned as it is, uncopied
+    // (one named result, so that it is built in the caller's place: wxString has no move).
     wxString sText = kvUTF16ToWString(szText);
-    if (sText.find('&') == wxString::npos)
-        return sText;
-    return tXMLUnescapeString(sText);
+    if (szText && std::char_traits<char16_t>::find(szText, std::char_traits<char16_t>::length(szText), u'&'))
+    {
+        wxString sUnescaped = tXMLUnescapeString(sText);
+        sText.swap(sUnescaped);
+    }
+    return sText;
 }
 
 bool tParseXMLDecimal(const wxString& sText, int& nValue)

@@ -154,14 +154,22 @@ uint64_t GetVarint(const uint8_t*& p)
 
 // A posting: the id as a zig-zag delta from the previous one, shifted left by one; the low bit says
 // that a count (the occurrences in the text, when more than one) follows.
-void PutPosting(std::vector<uint8_t>& a, uint32_t& nLast, uint32_t nID, uint32_t nCount)
+inline void PutPosting(std::vector<uint8_t>& a, uint32_t& nLast, uint32_t nID, uint32_t nCount)
 {
     const int64_t nDelta = int64_t(nID) - int64_t(nLast);
     const uint64_t nZig = (uint64_t(nDelta) << 1) ^ uint64_t(nDelta >> 63);
-    PutVarint(a, (nZig << 1) | (nCount > 1 ? 1 : 0));
+    const uint64_t nHead = (nZig << 1) | (nCount > 1 ? 1 : 0);
+    nLast = nID;
+    // Most postings are one byte (a text near the last with the trigram, once): that byte goes in
+    // without the call.
+    if (nHead < 0x80 && nCount <= 1 && a.size() < a.capacity())
+    {
+        a.push_back(static_cast<uint8_t>(nHead));
+        return;
+    }
+    PutVarint(a, nHead);
     if (nCount > 1)
         PutVarint(a, nCount);
-    nLast = nID;
 }
 
 template <typename Fn> void ForEachPosting(const std::vector<uint8_t>& a, Fn&& fn)
@@ -357,35 +365,12 @@ void CVRMemDocIndex::MaybeFree(uint32_t nID)
     m_aFreeIDs.push_back(nID);
 }
 
-size_t CVRMemDocIndex::tcPostingTable::SlotOf(uint64_t nKey) const
-{
-    // Fibonacci hashing spreads the keys' high bits (the first unit of a trigram) over the table.
-    const size_t nMask = m_aSlots.size() - 1;
-    size_t i = static_cast<size_t>((nKey * 0x9E3779B97F4A7C15ull) >> 32) & nMask;
-    while (m_aSlots[i].first != kNoKey && m_aSlots[i].first != nKey)
-        i = (i + 1) & nMask;
-    return i;
-}
-
 const CVRMemDocIndex::tcPostingTable::value_type* CVRMemDocIndex::tcPostingTable::find(uint64_t nKey) const
 {
     if (m_nUsed == 0)
         return nullptr;
     const value_type& slot = m_aSlots[SlotOf(nKey)];
     return slot.first == nKey ? &slot : nullptr;
-}
-
-CVRMemDocIndex::tsPosting& CVRMemDocIndex::tcPostingTable::operator[](uint64_t nKey)
-{
-    if ((m_nUsed + 1) * 2 > m_aSlots.size())
-        Grow();
-    value_type& slot = m_aSlots[SlotOf(nKey)];
-    if (slot.first != nKey)
-    {
-        slot.first = nKey;
-        ++m_nUsed;
-    }
-    return slot.second;
 }
 
 void CVRMemDocIndex::tcPostingTable::Grow()

@@ -143,7 +143,19 @@ private:
         // Null when the key has no posting.
         const value_type* find(uint64_t nKey) const;
         const value_type* end() const { return nullptr; }
-        tsPosting& operator[](uint64_t nKey);
+        // Inline: loading a memory comes here for every trigram of every text.
+        tsPosting& operator[](uint64_t nKey)
+        {
+            if ((m_nUsed + 1) * 2 > m_aSlots.size())
+                Grow();
+            value_type& slot = m_aSlots[SlotOf(nKey)];
+            if (slot.first != nKey)
+            {
+                slot.first = nKey;
+                ++m_nUsed;
+            }
+            return slot.second;
+        }
         // Calls fn(key, posting) for each; a posting fn leaves empty is dropped.
         template <typename Fn> void Update(Fn&& fn);
         size_t size() const { return m_nUsed; }
@@ -152,7 +164,15 @@ private:
     private:
         // Trigram keys use 48 bits.
         static constexpr uint64_t kNoKey = ~uint64_t(0);
-        size_t SlotOf(uint64_t nKey) const;
+        size_t SlotOf(uint64_t nKey) const
+        {
+            // Fibonacci hashing spreads the keys' high bits (the first unit of a trigram) over the table.
+            const size_t nMask = m_aSlots.size() - 1;
+            size_t i = static_cast<size_t>((nKey * 0x9E3779B97F4A7C15ull) >> 32) & nMask;
+            while (m_aSlots[i].first != kNoKey && m_aSlots[i].first != nKey)
+                i = (i + 1) & nMask;
+            return i;
+        }
         void Grow();
         std::vector<value_type> m_aSlots;
         size_t m_nUsed = 0;
