@@ -270,11 +270,17 @@ protected:
     public:
         wxString& operator[](const wxString& sName);
         std::vector<std::pair<wxString, wxString>>::const_iterator begin() const { return m_aValues.begin(); }
-        std::vector<std::pair<wxString, wxString>>::const_iterator end() const { return m_aValues.end(); }
-        void clear() { m_aValues.clear(); }
+        std::vector<std::pair<wxString, wxString>>::const_iterator end() const
+        {
+            return m_aValues.begin() + static_cast<std::ptrdiff_t>(m_nUsed);
+        }
+        // Keeps the entries' text buffers for the next tag's attributes: a map reused from tag to tag
+        // then allocates nothing for names and values that fit the buffers.
+        void clear() { m_nUsed = 0; }
 
     private:
         std::vector<std::pair<wxString, wxString>> m_aValues;
+        size_t m_nUsed = 0;
     };
 
     // Element start, by parse state.
@@ -445,6 +451,8 @@ protected:
     int m_nEntityExpansionLimit = 1000;
     // Attribute names met in this load, as the parser gives them and as AttrName gives them.
     std::vector<std::pair<std::u16string, wxString>> m_aKnownAttrNames;
+    // The attributes of the tag StartNode reads, kept from tag to tag for their buffers.
+    CXMLAttrValues m_nodeAttrs;
     // Visible warnings about identifiers shown in this load.
     int m_nBadIDWarnings = 0;
     // The admission walk of the current entry's own children.

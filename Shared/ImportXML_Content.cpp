@@ -334,23 +334,26 @@ void CXMLImporter::StartReferencePart(const wxString& sName, const xercesc::Attr
 
 void CXMLImporter::StartNode(const wxString& sName, const xercesc::Attributes& attrs)
 {
-    CXMLAttrValues mapAttrs;
+    CXMLAttrValues& mapAttrs = m_nodeAttrs;
+    mapAttrs.clear();
     wxString sID;
     const bool bID = ReadAttributesAndID(attrs, m_bUseIdAttribute, mapAttrs, sID);
 
     tcNode* pParent = nullptr;
-    wxString sParentName;
+    static const wxString s_sNoName;
+    const wxString* psParentName = &s_sNoName;
     if (!m_aNodeStack.empty())
     {
         pParent = m_aNodeStack.back().pNode;
-        sParentName = m_aNodeStack.back().sElementName;
+        psParentName = &m_aNodeStack.back().sElementName;
     }
     else
     {
         pParent = m_pCurrentEntry;
         if (m_psEntryElementName)
-            sParentName = *m_psEntryElementName;
+            psParentName = m_psEntryElementName.get();
     }
+    const wxString& sParentName = *psParentName;
     if (!pParent)
     {
         StopWithError("Fatal internal error, no entry found, parsing abandoned");

@@ -72,11 +72,15 @@ void CXMLImporter::WarnBadID(const wxString& sText)
 
 wxString& CXMLImporter::CXMLAttrValues::operator[](const wxString& sName)
 {
-    for (auto& item : m_aValues)
-        if (item.first == sName)
-            return item.second;
-    m_aValues.emplace_back(sName, wxString());
-    return m_aValues.back().second;
+    for (size_t i = 0; i < m_nUsed; ++i)
+        if (m_aValues[i].first == sName)
+            return m_aValues[i].second;
+    if (m_nUsed == m_aValues.size())
+        m_aValues.emplace_back();
+    auto& item = m_aValues[m_nUsed++];
+    item.first = sName;
+    item.second.clear();
+    return item.second;
 }
 
 wxString CXMLImporter::AttrName(const xercesc::Attributes& attrs, XMLSize_t i)

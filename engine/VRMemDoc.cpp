@@ -476,11 +476,21 @@ wxString CVRMemDoc::MakeKeyHeld(const wxString& sText)
 
 wxString CVRMemDoc::KeyOf(const tcNode* pSeg)
 {
-    if (!HoldsKind(pSeg, m_apCodeElements))
-        return pSeg->GenerateXMLChildren(true, true); // what the reduced copy would give
+    // One named result, built in the caller's place: wxString has no move, and a key is a seg's text.
     wxString sKey;
+    if (!HoldsKind(pSeg, m_apCodeElements))
+    {
+        wxString sContent = pSeg->GenerateXMLChildren(true, true); // what the reduced copy would give
+        sKey.swap(sContent);
+        return sKey;
+    }
     AppendKeyText(pSeg, sKey);
-    return CVRMemDocIndex::ResolveLineBreaks(sKey);
+    if (sKey.find(CVRMemDocIndex::kLineBreakMark) != wxString::npos)
+    {
+        wxString sResolved = CVRMemDocIndex::ResolveLineBreaks(sKey);
+        sKey.swap(sResolved);
+    }
+    return sKey;
 }
 
 void CVRMemDoc::AppendKeyText(const tcNode* pNode, wxString& sKey)

@@ -332,6 +332,13 @@ TEST_F(AroundTheWork, ALargeProjectShowsItsOpeningAndCancelLeavesNoPage)
 {
     const int nUnits = 20000;
     const wxString sProject = WriteLargeProject("large.xlf", nUnits, WriteLargeMemory("small.tmx", 10));
+    // The gauge moves when the load yields, which it does by time: with a short interval a fast
+    // machine's opening still shows every step it makes.
+    struct ShortYieldInterval
+    {
+        int nBefore = tSetXMLImportYieldInterval(1);
+        ~ShortYieldInterval() { tSetXMLImportYieldInterval(nBefore); }
+    } interval;
     for (bool bCancel : {false, true})
     {
         SCOPED_TRACE(bCancel ? "cancelled" : "opened");
