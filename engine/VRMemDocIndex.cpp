@@ -3,6 +3,7 @@
 #include "engine/MemDocQuery.h"
 #include "varnak/include/tRegex.h"
 #include "varnak/include/tString.h"
+#include "varnak/include/tUTF8.h"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,42 @@ constexpr uint32_t SLOT_DELETED = 0xFFFFFFFE;
 uint32_t HashText(std::u16string_view s)
 {
     return static_cast<uint32_t>(std::hash<std::u16string_view>()(s));
+}
+
+// Appends the text in UTF-16 as tToU16 writes it, straight onto the store: a text new to the index
+// (most, while a memory loads) then stays where it is, with no string in between.
+void AppendU16(std::vector<char16_t>& aOut, const wxString& sText)
+{
+    const wchar_t* p = sText.wx_str();
+    const size_t n = sText.length();
+    const size_t nStart = aOut.size();
+    aOut.resize(nStart + n);
+    char16_t* q = aOut.data() + nStart;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const uint32_t c = static_cast<uint32_t>(p[i]);
+        if (c > 0xFFFF)
+        {
+            // Beyond the first plane (rare): the rest goes in pairs, one unit at a time.
+            aOut.resize(nStart + i);
+            for (; i < n; ++i)
+            {
+                uint32_t d = static_cast<uint32_t>(p[i]);
+                if (d > 0x10FFFF)
+                    d = tREPLACEMENT_CHAR;
+                if (d >= 0x10000)
+                {
+                    d -= 0x10000;
+                    aOut.push_back(static_cast<char16_t>(0xD800 + (d >> 10)));
+                    aOut.push_back(static_cast<char16_t>(0xDC00 + (d & 0x3FF)));
+                }
+                else
+                    aOut.push_back(static_cast<char16_t>(d));
+            }
+            return;
+        }
+        q[i] = static_cast<char16_t>(c);
+    }
 }
 
 uint64_t TrigramKey(const char16_t* p)
@@ -274,9 +311,13 @@ wxString CVRMemDocIndex::ResolveLineBreaks(const wxString& sText)
 
 int64_t CVRMemDocIndex::FindID(std::u16string_view sText) const
 {
+    return FindID(sText, HashText(sText));
+}
+
+int64_t CVRMemDocIndex::FindID(std::u16string_view sText, uint32_t nHash) const
+{
     if (m_aSlots.empty())
         return -1;
-    const uint32_t nHash = HashText(sText);
     const size_t nMask = m_aSlots.size() - 1;
     for (size_t i = nHash & nMask;; i = (i + 1) & nMask)
     {
@@ -308,9 +349,32 @@ void CVRMemDocIndex::Rehash(size_t nSlots)
 
 uint32_t CVRMemDocIndex::Intern(std::u16string_view sText)
 {
-    const int64_t nFound = FindID(sText);
+    const uint32_t nHash = HashText(sText);
+    const int64_t nFound = FindID(sText, nHash);
     if (nFound >= 0)
         return static_cast<uint32_t>(nFound);
+    const size_t nStart = m_aArena.size();
+    m_aArena.insert(m_aArena.end(), sText.begin(), sText.end());
+    return StoreTail(nStart, nHash);
+}
+
+uint32_t CVRMemDocIndex::Intern(const wxString& sText)
+{
+    const size_t nStart = m_aArena.size();
+    AppendU16(m_aArena, sText);
+    const std::u16string_view sTail(m_aArena.data() + nStart, m_aArena.size() - nStart);
+    const uint32_t nHash = HashText(sTail);
+    const int64_t nFound = FindID(sTail, nHash);
+    if (nFound >= 0)
+    {
+        m_aArena.resize(nStart);
+        return static_cast<uint32_t>(nFound);
+    }
+    return StoreTail(nStart, nHash);
+}
+
+uint32_t CVRMemDocIndex::StoreTail(size_t nStart, uint32_t nHash)
+{
     uint32_t nID;
     if (!m_aFreeIDs.empty())
     {
@@ -330,10 +394,9 @@ uint32_t CVRMemDocIndex::Intern(std::u16string_view sText)
         m_aCountStamp.push_back(0);
     }
     m_aCountStamp[nID] = 0;
-    m_aStart[nID] = m_aArena.size();
-    m_aArena.insert(m_aArena.end(), sText.begin(), sText.end());
-    m_aLength[nID] = static_cast<uint32_t>(sText.size());
-    m_aHash[nID] = HashText(sText);
+    m_aStart[nID] = nStart;
+    m_aLength[nID] = static_cast<uint32_t>(m_aArena.size() - nStart);
+    m_aHash[nID] = nHash;
     m_aFlags[nID] = TEXT_USED;
     m_aListed[nID] = 0;
 
@@ -452,7 +515,7 @@ void CVRMemDocIndex::SetListed(uint32_t nID, bool bListed)
 
 void CVRMemDocIndex::AddText(const wxString& sText)
 {
-    ListText(Intern(tToU16(sText)));
+    ListText(Intern(sText));
 }
 
 void CVRMemDocIndex::ListText(uint32_t nID)
@@ -468,7 +531,7 @@ void CVRMemDocIndex::ListText(uint32_t nID)
 
 void CVRMemDocIndex::AddTextAndEntry(const wxString& sText, tcNode* pSeg)
 {
-    const uint32_t nID = Intern(tToU16(sText));
+    const uint32_t nID = Intern(sText);
     ListText(nID);
     AddEntryOf(nID, pSeg);
 }
@@ -553,7 +616,7 @@ int CVRMemDocIndex::CountResults(uint32_t nID, const tfnCountResults& fnCount) c
 
 void CVRMemDocIndex::AddEntry(const wxString& sText, tcNode* pSeg)
 {
-    AddEntryOf(Intern(tToU16(sText)), pSeg);
+    AddEntryOf(Intern(sText), pSeg);
 }
 
 void CVRMemDocIndex::AddEntryOf(uint32_t nID, tcNode* pSeg)

@@ -183,8 +183,13 @@ private:
         return std::u16string_view(m_aArena.data() + m_aStart[nID], m_aLength[nID]);
     }
     uint32_t Intern(std::u16string_view sText);
+    // As Intern(tToU16(sText)), converting onto the end of the store.
+    uint32_t Intern(const wxString& sText);
+    // Gives an id to the text at the end of the store from nStart on, of hash nHash.
+    uint32_t StoreTail(size_t nStart, uint32_t nHash);
     // -1 when the text is unknown.
     int64_t FindID(std::u16string_view sText) const;
+    int64_t FindID(std::u16string_view sText, uint32_t nHash) const;
     // The slot of m_aSlots that holds the text's id, or the empty slot where it would go.
     size_t FindSlot(std::u16string_view sText, uint32_t nHash) const;
     void Rehash(size_t nSlots);
