@@ -105,9 +105,11 @@ void CountTrigramsUnordered(std::u16string_view s, std::vector<std::pair<uint64_
     constexpr uint32_t kEmpty = 0xFFFFFFFF;
     aTable.assign(size_t(1) << nBits, kEmpty);
     const size_t nMask = aTable.size() - 1;
+    // Each key is the last one shifted by a unit (TrigramKey of each place, without reading three).
+    uint64_t nKey = (uint64_t(s[0]) << 16) | uint64_t(s[1]);
     for (size_t i = 0; i < n; ++i)
     {
-        const uint64_t nKey = TrigramKey(s.data() + i);
+        nKey = ((nKey << 16) | uint64_t(s[i + 2])) & 0xFFFFFFFFFFFFull;
         for (size_t h = static_cast<size_t>((nKey * 0x9E3779B97F4A7C15ull) >> (64 - nBits));; h = (h + 1) & nMask)
         {
             uint32_t& nSlot = aTable[h];

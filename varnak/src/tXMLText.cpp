@@ -5,6 +5,8 @@
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcDTD.h"
 
+#include <array>
+
 namespace
 {
 constexpr wchar_t kReplacement = 0xFFFD;
@@ -66,13 +68,20 @@ size_t AppendChecked(wxString& sOut, const wxString& sText, size_t i, Replacemen
 }
 
 // True for a character that is written as it stands in text and attribute values alike.
+// ASCII goes by table: texts are mostly ASCII, and four comparisons a character showed in loads.
+constexpr std::array<bool, 0x80> kPlainASCII = []
+{
+    std::array<bool, 0x80> a{};
+    for (int c = 0x20; c < 0x80; ++c)
+        a[c] = c != '&' && c != '<' && c != '>' && c != '"';
+    return a;
+}();
+
 inline bool IsPlain(wchar_t c)
 {
     const uint32_t u = static_cast<uint32_t>(c);
-    if (u < 0x20)
-        return false;
     if (u < 0x80)
-        return c != L'&' && c != L'<' && c != L'>' && c != L'"';
+        return kPlainASCII[u];
     return u <= 0xD7FF || (u >= 0xE000 && u <= 0xFFFD) || (u >= 0x10000 && u <= 0x10FFFF);
 }
 

@@ -516,8 +516,10 @@ bool tcElement::DeleteAttribute(int nIndex)
 
 tcAttribute* tcElement::FindAttributeByName(const wxString& sName) const
 {
+    // Lengths first: loads look names up by the hundred thousand, and most names differ in length.
+    const size_t nLength = sName.length();
     for (const auto& p : m_apAttributes)
-        if (p->GetName() == sName)
+        if (p->GetName().length() == nLength && p->GetName() == sName)
             return p.get();
     return nullptr;
 }
@@ -614,8 +616,10 @@ void tcDTD::CalculateNextListID()
 
 tcElement* tcDTD::FindElementByName(const wxString& sName) const
 {
+    // Lengths first, as FindAttributeByName.
+    const size_t nLength = sName.length();
     for (const auto& p : m_apElements)
-        if (p->GetName() == sName)
+        if (p->GetName().length() == nLength && p->GetName() == sName)
             return p.get();
     return nullptr;
 }
