@@ -364,8 +364,8 @@ protected:
     // flood the user with message boxes.
     void WarnBadID(const wxString& sText);
 
-    // Text and element end.
-    void AddTextToParent(const wxString& sText);
+    // Text and element end. A new text node takes sText's buffer (sText may be left empty).
+    void AddTextToParent(wxString& sText);
 
     friend class CXMLEntityResolver;
     friend class CXMLDTDDeclarations;

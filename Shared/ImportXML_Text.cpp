@@ -29,13 +29,15 @@ bool IsReferencePart(const wxString& sName)
 
 // Appends sText to pLastText (the parent's last child when that is a text node, else null) or to a
 // new text node last under pParent; returns that node.
-tcText* AppendTextNode(tcDocument* pDoc, tcNode* pParent, tcText* pLastText, const wxString& sText)
+// A new node takes sText's buffer (wxString has no move): the text is not copied once more.
+tcText* AppendTextNode(tcDocument* pDoc, tcNode* pParent, tcText* pLastText, wxString& sText)
 {
     if (pLastText)
         pLastText->AppendText(sText);
     else
     {
-        pLastText = pDoc->AllocateTextNode(sText);
+        pLastText = pDoc->AllocateTextNode(wxString());
+        pLastText->SwapText(sText);
         pParent->AddChildLast(pLastText);
     }
     tEnsureElementAllowsPCDATA(pDoc, pParent->GetElement());
@@ -71,7 +73,7 @@ void CXMLImporter::characters(const XMLCh* const chars, const XMLSize_t length)
     try
     {
         // The parser passes the length; the buffer need not end with a NUL.
-        const wxString sText = chars ? tFromU16(chars, static_cast<size_t>(length)) : wxString();
+        wxString sText = chars ? tFromU16(chars, static_cast<size_t>(length)) : wxString();
         if (!m_bInCDATA)
         {
             AddTextToParent(sText);
@@ -100,7 +102,7 @@ void CXMLImporter::characters(const XMLCh* const chars, const XMLSize_t length)
     }
 }
 
-void CXMLImporter::AddTextToParent(const wxString& sDelivered)
+void CXMLImporter::AddTextToParent(wxString& sDelivered)
 {
     tcNode* pParent = GetCurrentParent();
     if (!pParent)
@@ -117,7 +119,8 @@ void CXMLImporter::AddTextToParent(const wxString& sDelivered)
         return;
     }
 
-    wxString sText = sDelivered;
+    wxString sText;
+    sText.swap(sDelivered);
     if (bStrip)
     {
         sText.Replace(L"\n", wxString());

@@ -150,7 +150,10 @@ void CXMLFormatImporter::AddHeldLayout()
     const bool bSameParent = m_pHeldLayoutParent == GetCurrentParent();
     m_pHeldLayoutParent = nullptr;
     if (bSameParent && !m_sHeldLayout.empty())
-        AddTextToParent(tFromU16(m_sHeldLayout));
+    {
+        wxString sLayout = tFromU16(m_sHeldLayout);
+        AddTextToParent(sLayout);
+    }
     m_sHeldLayout.clear();
 }
 

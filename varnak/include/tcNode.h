@@ -422,6 +422,8 @@ public:
     // Takes nLen characters of szText (a null text gives the empty text).
     void SetTextWithLen(const wchar_t* szText, size_t nLen);
     void AppendText(const wxString& sText) { m_sText += sText; }
+    // Exchanges the node's text with sText: a reader hands over a converted text without a copy.
+    void SwapText(wxString& sText) { m_sText.swap(sText); }
     // A text node of the same class with the same text.
     bool CompareNode(const tcNode* pOther) const override;
 
