@@ -76,6 +76,21 @@ std::u16string tToU16(const wxString& sText)
 
 wxString tFromU16(const char16_t* szText, size_t nLen)
 {
+    if (nLen < 256)
+    {
+        // A short text without surrogates (nearly every one): widened in one pass that only notes
+        // whether a surrogate passed by.
+        wchar_t aWide[256];
+        bool bSurrogate = false;
+        for (size_t i = 0; i < nLen; ++i)
+        {
+            const uint32_t c = szText[i];
+            aWide[i] = static_cast<wchar_t>(c);
+            bSurrogate |= (c & 0xF800u) == 0xD800u;
+        }
+        if (!bSurrogate)
+            return wxString(aWide, nLen);
+    }
     // Through a small buffer: a short text (most are) becomes the result in one step, a long one
     // is appended piece by piece to a result sized once.
     wchar_t aBuffer[256];
