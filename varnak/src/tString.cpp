@@ -103,9 +103,9 @@ wxString tFromU16(const char16_t* szText, size_t nLen)
         while (i < nLen && nBuffered < std::size(aBuffer) - 1)
         {
             const uint32_t c = szText[i];
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < nLen && szText[i + 1] >= 0xDC00 && szText[i + 1] <= 0xDFFF)
+            if (tIsSurrogateHi(c) && i + 1 < nLen && tIsSurrogateLo(szText[i + 1]))
             {
-                aBuffer[nBuffered++] = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (szText[i + 1] - 0xDC00));
+                aBuffer[nBuffered++] = static_cast<wchar_t>(tSurrogatePairToChar(c, szText[i + 1]));
                 i += 2;
             }
             else
