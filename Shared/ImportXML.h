@@ -147,6 +147,8 @@ private:
 struct CXMLNodeFrame
 {
     tcNode* pNode = nullptr;
+    // The element kind the name found, where it was looked up by that name (null otherwise).
+    tcElement* pKind = nullptr;
     wxString sElementName;
     CXMLChildWalk walk;
 };
@@ -311,6 +313,9 @@ protected:
     // AttrName from the names met so far in this load (a file repeats a handful of them on every
     // element); the reference is valid until the next call.
     const wxString& KnownAttrName(const xercesc::Attributes& attrs, XMLSize_t i);
+    // The element name the parser gives, unescaped as AttrName does, from the names met so far in
+    // this load; the reference is valid until the next call.
+    const wxString& KnownElementName(const XMLCh* szName);
     static wxString AttrValue(const xercesc::Attributes& attrs, XMLSize_t i);
     // Pushes the xml:space scope a value opens ("preserve" true, "default" false, else nothing) and
     // marks the element being started as its opener; returns whether it pushed. A format's root
@@ -451,6 +456,8 @@ protected:
     int m_nEntityExpansionLimit = 1000;
     // Attribute names met in this load, as the parser gives them and as AttrName gives them.
     std::vector<std::pair<std::u16string, wxString>> m_aKnownAttrNames;
+    // The same for element names.
+    std::vector<std::pair<std::u16string, wxString>> m_aKnownElementNames;
     // The attributes of the tag StartNode reads, kept from tag to tag for their buffers.
     CXMLAttrValues m_nodeAttrs;
     // Visible warnings about identifiers shown in this load.

@@ -340,11 +340,13 @@ void CXMLImporter::StartNode(const wxString& sName, const xercesc::Attributes& a
     const bool bID = ReadAttributesAndID(attrs, m_bUseIdAttribute, mapAttrs, sID);
 
     tcNode* pParent = nullptr;
+    tcElement* pParentKind = nullptr;
     static const wxString s_sNoName;
     const wxString* psParentName = &s_sNoName;
     if (!m_aNodeStack.empty())
     {
         pParent = m_aNodeStack.back().pNode;
+        pParentKind = m_aNodeStack.back().pKind;
         psParentName = &m_aNodeStack.back().sElementName;
     }
     else
@@ -359,7 +361,8 @@ void CXMLImporter::StartNode(const wxString& sName, const xercesc::Attributes& a
         StopWithError("Fatal internal error, no entry found, parsing abandoned");
         return;
     }
-    tcElement* pParentKind = m_pDoc->GetDTD()->FindElementByName(sParentName);
+    if (!pParentKind)
+        pParentKind = m_pDoc->GetDTD()->FindElementByName(sParentName);
     tcElement* pKind = AddElementFromInstance(m_pDoc, sName, pParentKind, pParent, CHILD_ZEROORMORE);
     if (pKind)
         DeclareMapAttributes(mapAttrs, pKind);
@@ -381,8 +384,9 @@ void CXMLImporter::StartNode(const wxString& sName, const xercesc::Attributes& a
     StoreMapAttributes(mapAttrs, pNode);
     pParent->AddChildLast(pNode);
 
-    CXMLNodeFrame frame;
+    // Built in place: a wxString is copied where it is moved.
+    CXMLNodeFrame& frame = m_aNodeStack.emplace_back();
     frame.pNode = pNode;
+    frame.pKind = pKind;
     frame.sElementName = sName;
-    m_aNodeStack.push_back(std::move(frame));
 }

@@ -88,19 +88,42 @@ wxString CXMLImporter::AttrName(const xercesc::Attributes& attrs, XMLSize_t i)
     return tXMLUnescapeString(attrs.getQName(i));
 }
 
-const wxString& CXMLImporter::KnownAttrName(const xercesc::Attributes& attrs, XMLSize_t i)
+namespace
 {
-    const XMLCh* szName = attrs.getQName(i);
-    const std::u16string_view sName = szName ? std::u16string_view(szName) : std::u16string_view();
-    for (const auto& [sKnown, sConverted] : m_aKnownAttrNames)
-        if (sKnown == sName)
+// The converted name from aKnown, converted and kept there when it is new.
+const wxString& KnownName(std::vector<std::pair<std::u16string, wxString>>& aKnown, const XMLCh* szName)
+{
+    // Compared in place, first units first: most names differ there, and the parser's text is
+    // terminated as the kept one is.
+    const XMLCh* const sz = szName ? szName : u"";
+    for (const auto& [sKnown, sConverted] : aKnown)
+    {
+        const char16_t* const szKnown = sKnown.c_str();
+        if (szKnown[0] != sz[0])
+            continue;
+        size_t i = 0;
+        while (szKnown[i] && szKnown[i] == sz[i])
+            ++i;
+        if (szKnown[i] == sz[i])
             return sConverted;
+    }
     // A file of many different names only keeps the latest.
     constexpr size_t kMaxKnown = 64;
-    if (m_aKnownAttrNames.size() >= kMaxKnown)
-        m_aKnownAttrNames.clear();
-    m_aKnownAttrNames.emplace_back(std::u16string(sName), AttrName(attrs, i));
-    return m_aKnownAttrNames.back().second;
+    if (aKnown.size() >= kMaxKnown)
+        aKnown.clear();
+    aKnown.emplace_back(std::u16string(sz), tXMLUnescapeString(szName));
+    return aKnown.back().second;
+}
+} // namespace
+
+const wxString& CXMLImporter::KnownAttrName(const xercesc::Attributes& attrs, XMLSize_t i)
+{
+    return KnownName(m_aKnownAttrNames, attrs.getQName(i));
+}
+
+const wxString& CXMLImporter::KnownElementName(const XMLCh* szName)
+{
+    return KnownName(m_aKnownElementNames, szName);
 }
 
 wxString CXMLImporter::AttrValue(const xercesc::Attributes& attrs, XMLSize_t i)
@@ -229,7 +252,7 @@ void CXMLImporter::startElement(const XMLCh* const, const XMLCh* const localname
             StopWithError("Loading was cancelled");
         if (m_bStopParsing || !m_pDoc)
             return;
-        const wxString sName = tXMLUnescapeString(localname);
+        const wxString& sName = KnownElementName(localname);
 
         if (m_bInStyleSet)
         {

@@ -242,7 +242,7 @@ void CXMLImporter::endElement(const XMLCh* const, const XMLCh* const localname, 
         return;
     try
     {
-        const wxString sName = tXMLUnescapeString(localname);
+        const wxString& sName = KnownElementName(localname);
         if (sName == L"specialtypes")
             m_bInSpecialTypes = false;
         // Inside the native sections nothing was built; only their own end matters.

@@ -2,6 +2,7 @@
 
 #include "engine/InlineMarkup.h"
 #include "engine/MemDocCodeForm.h"
+#include "engine/MemDocLoadIndexer.h"
 #include "engine/VRMemDocIndex.h"
 #include "import/TMXImporter.h"
 #include "Shared/AppUtils_shared.h"
@@ -188,9 +189,14 @@ CVRMemDoc::CVRMemDoc(const wxString& sFilename) : m_sFileName(sFilename)
             std::vector<char> aBuffer(16384, 0);
             int nProgress = 0;
             int nResult;
+            // The segs are indexed on a thread of their own while the file is read.
+            m_pLoadIndexer = std::make_unique<CMemDocLoadIndexer>();
             while ((nResult = m_pIO->LoadDictionary(nProgress, aBuffer.data())) > 0)
             {
             }
+            m_pLoadIndexer->Finish();
+            m_pLoadIndexer.reset();
+            m_aLoadIndexes.clear();
             if (nResult < 0)
             {
                 wxString sErrors;
@@ -223,6 +229,7 @@ CVRMemDoc::CVRMemDoc(const wxString& sFilename) : m_sFileName(sFilename)
     }
     catch (...)
     {
+        m_pLoadIndexer.reset();
         ReleaseDocument();
         throw;
     }
@@ -399,13 +406,34 @@ void CVRMemDoc::OnNodeInserted(tcEvent*, void* pOwner, void*, void* pNodeArg)
         tAssert("VRMemDoc", kAssertSegmentWithoutLanguage, "0");
     std::unique_lock lock(pThis->m_mutex);
     tCodesToProgramForm(pNode);
-    pThis->IndexSegHeld(pThis->IndexFor(sLanguage), pNode);
+    if (pThis->m_pLoadIndexer)
+    {
+        wxString sKey = pThis->KeyOf(pNode);
+        pThis->m_pLoadIndexer->Add(pThis->LoadIndexFor(sLanguage), sKey, pNode);
+        ++pThis->m_nRevision;
+    }
+    else
+        pThis->IndexSegHeld(pThis->IndexFor(sLanguage), pNode);
 }
 
 CVRMemDocIndex* CVRMemDoc::GetIndex(const wxString& sLanguage)
 {
     std::unique_lock lock(m_mutex);
     return IndexFor(sLanguage);
+}
+
+CVRMemDocIndex* CVRMemDoc::LoadIndexFor(const wxString& sLanguage)
+{
+    // A memory names a few languages, spelt alike from unit to unit.
+    for (const auto& [sKnown, pIndex] : m_aLoadIndexes)
+        if (sKnown == sLanguage)
+            return pIndex;
+    constexpr size_t kMaxKnown = 16;
+    if (m_aLoadIndexes.size() >= kMaxKnown)
+        m_aLoadIndexes.clear();
+    CVRMemDocIndex* pIndex = IndexFor(sLanguage);
+    m_aLoadIndexes.emplace_back(sLanguage, pIndex);
+    return pIndex;
 }
 
 CVRMemDocIndex* CVRMemDoc::IndexFor(const wxString& sLanguage)

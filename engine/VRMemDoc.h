@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
+class CMemDocLoadIndexer;
 class CVRMemDocIndex;
 class tcAttribute;
 class tcDocument;
@@ -182,6 +184,8 @@ private:
     std::vector<CVRMemDocIndex*> LookupIndexes(const wxString& sLanguage, bool& bExactFirst) const;
     // GetIndex, IndexSeg and UnindexSeg for callers that hold m_mutex already.
     CVRMemDocIndex* IndexFor(const wxString& sLanguage);
+    // IndexFor while the file loads, from the languages met so far.
+    CVRMemDocIndex* LoadIndexFor(const wxString& sLanguage);
     void IndexSegHeld(CVRMemDocIndex* pIndex, tcNode* pSeg);
     // Runs a save of the handler with the codes in the form TMX defines (MemDocCodeForm.h).
     int WriteInTMXForm(const std::function<int()>& fnWrite);
@@ -220,6 +224,10 @@ private:
     std::unique_ptr<tcDocument> m_pDoc;
     std::unique_ptr<tcIO> m_pIO;
     std::map<wxString, std::unique_ptr<CVRMemDocIndex>> m_mapIndexes;
+    // While the file loads: indexes the segs read (OnNodeInserted).
+    std::unique_ptr<CMemDocLoadIndexer> m_pLoadIndexer;
+    // The indexes of the languages met while the file loads, as the file spells them.
+    std::vector<std::pair<wxString, CVRMemDocIndex*>> m_aLoadIndexes;
     int m_nRefCount = 1;
     wxString m_sFileName;
     tcElement* m_pBodyElement = nullptr;

@@ -104,11 +104,10 @@ private:
     {
         void* pOwner;
         tcEventHandlerFn pfn; // null for a Lua handler
-        unsigned long nSerial; // identifies a registration across snapshots
+        unsigned long nSerial; // grows with each registration; the list is kept in its order
         std::string sLuaFunction; // UTF-8 name of a Lua handler
     };
 
-    bool IsRegistered(unsigned long nSerial) const;
     void CallLuaHandler(const std::string& sFunction, void* pArg1, void* pArg2);
     void DropLuaHandlers();
 

@@ -283,7 +283,19 @@ bool tIsTMXLayoutKind(const wxString& sName)
 {
     // Compared in place (a reader asks at every run of blanks of a memory file).
     const std::wstring_view s(sName.wx_str(), sName.length());
-    return s == L"tmx" || s == L"header" || s == L"body" || s == L"tu" || s == L"tuv" || s == L"ude";
+    switch (s.size())
+    {
+    case 2:
+        return s == L"tu";
+    case 3:
+        return s == L"tuv" || s == L"tmx" || s == L"ude";
+    case 4:
+        return s == L"body";
+    case 6:
+        return s == L"header";
+    default:
+        return false;
+    }
 }
 
 int OutputXLIFF(tcDocument* pDoc, tcDictionary* pDictionary, const wxString& sPath, const SExportOptions&,

@@ -2,9 +2,14 @@
 
 #include "varnak/include/tUTF8.h"
 
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -82,7 +87,23 @@ wxString tFromU16(const char16_t* szText, size_t nLen)
         // whether a surrogate passed by.
         wchar_t aWide[256];
         bool bSurrogate = false;
-        for (size_t i = 0; i < nLen; ++i)
+        size_t i = 0;
+#if defined(__SSE2__) && WCHAR_MAX > 0xFFFF
+        // Eight units at a time: every text a document or memory loads passes here.
+        const __m128i vZero = _mm_setzero_si128();
+        const __m128i vMask = _mm_set1_epi16(static_cast<short>(0xF800));
+        const __m128i vSurrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+        __m128i vSeen = vZero;
+        for (; i + 8 <= nLen; i += 8)
+        {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(szText + i));
+            vSeen = _mm_or_si128(vSeen, _mm_cmpeq_epi16(_mm_and_si128(v, vMask), vSurrogate));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(aWide + i), _mm_unpacklo_epi16(v, vZero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(aWide + i + 4), _mm_unpackhi_epi16(v, vZero));
+        }
+        bSurrogate = _mm_movemask_epi8(vSeen) != 0;
+#endif
+        for (; i < nLen; ++i)
         {
             const uint32_t c = szText[i];
             aWide[i] = static_cast<wchar_t>(c);

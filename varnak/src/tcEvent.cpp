@@ -196,13 +196,6 @@ int tcEvent::GetNumHandlers() const
     return static_cast<int>(m_aHandlers.size());
 }
 
-bool tcEvent::IsRegistered(unsigned long nSerial) const
-{
-    const auto it = std::lower_bound(m_aHandlers.begin(), m_aHandlers.end(), nSerial,
-                                     [](const Handler& h, unsigned long n) { return h.nSerial < n; });
-    return it != m_aHandlers.end() && it->nSerial == nSerial;
-}
-
 void tcEvent::Trigger(void* pArg1, void* pArg2)
 {
     if (m_nSuppress > 0)
@@ -213,16 +206,29 @@ void tcEvent::Trigger(void* pArg1, void* pArg2)
         return;
     }
     m_pLastArg1 = pArg1;
-    const std::vector<Handler> aSnapshot = m_aHandlers;
+    if (m_aHandlers.empty())
+        return;
+    // The handlers registered now are called in order of registration, each unless it is removed
+    // before its turn; those registered meanwhile are not. Serials grow and the list is kept in
+    // their order, so the next one is found after the last one called, without a copy of the list
+    // (a loading document triggers for every node it reads).
+    const unsigned long nLastSerial = m_aHandlers.back().nSerial;
     tcEventTriggerFrame frame(this);
-    for (const Handler& h : aSnapshot)
+    unsigned long nNext = 0;
+    for (;;)
     {
-        if (!IsRegistered(h.nSerial))
-            continue;
-        if (h.pfn)
-            h.pfn(this, h.pOwner, pArg1, pArg2);
+        const auto it = std::lower_bound(m_aHandlers.begin(), m_aHandlers.end(), nNext,
+                                         [](const Handler& h, unsigned long n) { return h.nSerial < n; });
+        if (it == m_aHandlers.end() || it->nSerial > nLastSerial)
+            break;
+        nNext = it->nSerial + 1;
+        if (it->pfn)
+            it->pfn(this, it->pOwner, pArg1, pArg2);
         else
-            CallLuaHandler(h.sLuaFunction, pArg1, pArg2);
+        {
+            const std::string sFunction = it->sLuaFunction; // the list may change during the call
+            CallLuaHandler(sFunction, pArg1, pArg2);
+        }
         if (frame.Destroyed())
             return;
     }
