@@ -22,6 +22,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -241,6 +242,57 @@ TEST_F(VRMemDoc, LoadFailuresFreeEverythingAndSayWhy)
         },
         TextFailure);
     EXPECT_TRUE(Init_TMXImporter());
+    EXPECT_EQ(Evt_NodeInserted.GetNumHandlers(), nHandlers);
+}
+
+TEST_F(VRMemDoc, AMemoryOfManyUnitsIsIndexedWholeAndInOrderAndACutOneFailsCleanly)
+{
+    // Enough units for the indexing to fall behind the reading, and English texts that repeat far
+    // apart, so that their exact entries gather across the whole load.
+    constexpr int kUnits = 9000;
+    constexpr int kSources = 700;
+    std::string sFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\"><header/><body>\n";
+    for (int i = 0; i < kUnits; ++i)
+        sFile += "<tu><tuv xml:lang=\"en\"><seg>Source sentence " + std::to_string(i % kSources) +
+                 ".</seg></tuv><tuv xml:lang=\"de\"><seg>Zielsatz " + std::to_string(i) + ".</seg></tuv></tu>\n";
+    const std::string sEnd = "</body></tmx>\n";
+    const int nHandlers = Evt_NodeInserted.GetNumHandlers();
+    {
+        CVRMemDoc memory(ToWx(WriteHomeBytes("many.tmx", sFile + sEnd)));
+        std::vector<const tcNode*> apSegs;
+        const std::function<void(const tcNode*)> Collect = [&](const tcNode* pNode)
+        {
+            if (pNode->GetElementName() == "seg")
+                apSegs.push_back(pNode);
+            for (const tcNode* pChild : pNode->GetChildren())
+                Collect(pChild);
+        };
+        Collect(memory.GetDocument()->GetSection(0));
+        ASSERT_EQ(apSegs.size(), size_t(2 * kUnits));
+        CVRMemDocIndex* pEnglish = memory.GetIndex("en");
+        CVRMemDocIndex* pGerman = memory.GetIndex("de");
+        EXPECT_EQ(pEnglish->GetNumListedTexts(), kSources);
+        EXPECT_EQ(pGerman->GetNumListedTexts(), kUnits);
+        for (int nSource = 0; nSource < kSources; ++nSource)
+        {
+            std::vector<tcNode*> apExpected;
+            for (int i = nSource; i < kUnits; i += kSources)
+                apExpected.push_back(const_cast<tcNode*>(apSegs[2 * i]));
+            const std::vector<tcNode*>* pEntries =
+                pEnglish->FindEntries(wxString::Format("Source sentence %d.", nSource));
+            ASSERT_TRUE(pEntries) << nSource;
+            EXPECT_EQ(*pEntries, apExpected) << nSource;
+        }
+        for (int i : {0, 1, kUnits / 2, kUnits - 1})
+        {
+            const std::vector<tcNode*>* pEntries = pGerman->FindEntries(wxString::Format("Zielsatz %d.", i));
+            ASSERT_TRUE(pEntries) << i;
+            EXPECT_EQ(*pEntries, std::vector<tcNode*>{const_cast<tcNode*>(apSegs[2 * i + 1])}) << i;
+        }
+    }
+    // Cut inside a seg near the end: the load fails while the index is still being built.
+    const wxString sCut = ToWx(WriteHomeBytes("cut.tmx", sFile.substr(0, sFile.size() - 40)));
+    EXPECT_THROW(CVRMemDoc memory(sCut), TextFailure);
     EXPECT_EQ(Evt_NodeInserted.GetNumHandlers(), nHandlers);
 }
 
