@@ -5,6 +5,7 @@
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tAssert.h"
 #include "varnak/include/tDTDHelpers.h"
+#include "varnak/include/tString.h"
 #include "varnak/include/tcDebugInfo.h"
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcStyles.h"
@@ -222,7 +223,7 @@ void CXMLImporter::StartContent(const wxString& sName, const xercesc::Attributes
     m_eParseState = teXMLParseState::InEntryContent;
     if (!m_bInReferences)
     {
-        if (sName == m_sReferencesElementName)
+        if (tSameText(sName, m_sReferencesElementName))
             StartReferences(sName, attrs);
         else
             StartNode(sName, attrs);

@@ -268,12 +268,12 @@ void CXMLImporter::startElement(const XMLCh* const, const XMLCh* const localname
         }
         if ((m_dtd.IsNativeDocType() && !m_pDictionary) || !m_bLoadingDictionary)
         {
-            if (sName == L"styleset")
+            if (tSameText(sName, L"styleset"))
             {
                 StartStyleSet(attrs);
                 return;
             }
-            if (sName == L"dtd")
+            if (tSameText(sName, L"dtd"))
             {
                 m_bInDTDSection = true;
                 m_nSectionDepth = m_abOpenedXmlSpace.size();

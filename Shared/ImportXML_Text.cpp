@@ -243,7 +243,7 @@ void CXMLImporter::endElement(const XMLCh* const, const XMLCh* const localname, 
     try
     {
         const wxString& sName = KnownElementName(localname);
-        if (sName == L"specialtypes")
+        if (tSameText(sName, L"specialtypes"))
             m_bInSpecialTypes = false;
         // Inside the native sections nothing was built; only their own end matters.
         if (m_bInStyleSet)

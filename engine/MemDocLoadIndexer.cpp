@@ -2,14 +2,17 @@
 
 #include "engine/VRMemDocIndex.h"
 
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 namespace
 {
 // Segs per hand-over: enough to make the locking negligible, few enough that the thread starts early.
-constexpr size_t kBatchSize = 256;
-// Batches waiting at most: a few hundred kilobytes of key text, whatever the memory's size.
+constexpr size_t kBatchSegs = 256;
+// Key text per hand-over at most (characters), whatever the segs' lengths.
+constexpr size_t kBatchText = 64 * 1024;
+// Batches waiting at most, so that a few megabytes of key text wait whatever the memory's size.
 constexpr size_t kMaxQueued = 16;
 } // namespace
 
@@ -23,7 +26,6 @@ CMemDocLoadIndexer::CMemDocLoadIndexer()
     {
         // No thread: Add indexes on the reader's thread.
     }
-    m_aFilling.reserve(kBatchSize);
 }
 
 CMemDocLoadIndexer::~CMemDocLoadIndexer()
@@ -44,41 +46,41 @@ void CMemDocLoadIndexer::Stop()
     m_thread.join();
 }
 
-void CMemDocLoadIndexer::Add(CVRMemDocIndex* pIndex, wxString& sKey, tcNode* pSeg)
+void CMemDocLoadIndexer::Add(CVRMemDocIndex* pIndex, const wxString& sKey, tcNode* pSeg)
 {
     if (!m_thread.joinable())
     {
         pIndex->AddTextAndEntry(sKey, pSeg);
         return;
     }
-    m_aFilling.emplace_back();
-    tsItem& item = m_aFilling.back();
-    item.pIndex = pIndex;
-    item.sKey.swap(sKey);
-    item.pSeg = pSeg;
-    if (m_aFilling.size() >= kBatchSize)
+    const size_t nStart = m_filling.aText.size();
+    m_filling.aText.insert(m_filling.aText.end(), sKey.wx_str(), sKey.wx_str() + sKey.length());
+    m_filling.aItems.push_back(tsItem{pIndex, nStart, sKey.length(), pSeg});
+    if (m_filling.aItems.size() >= kBatchSegs || m_filling.aText.size() >= kBatchText)
         Flush();
 }
 
 void CMemDocLoadIndexer::Flush()
 {
-    if (m_aFilling.empty())
+    if (m_filling.aItems.empty())
         return;
-    tBatch aNext;
+    tsBatch next;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_cvSpace.wait(lock, [this] { return m_queue.size() < kMaxQueued || m_bFailed; });
         if (!m_bFailed)
-            m_queue.push_back(std::move(m_aFilling));
-        if (!m_aSpare.empty())
+            m_queue.push_back(std::move(m_filling));
+        if (!m_aEmptied.empty())
         {
-            aNext = std::move(m_aSpare.back());
-            m_aSpare.pop_back();
+            next = std::move(m_aEmptied.back());
+            m_aEmptied.pop_back();
         }
     }
     m_cvWork.notify_one();
-    m_aFilling = std::move(aNext);
-    m_aFilling.reserve(kBatchSize);
+    // Batches the thread has not given back stay with it until the end: freed here, by the reader.
+    m_filling = std::move(next);
+    m_filling.aText.clear();
+    m_filling.aItems.clear();
 }
 
 void CMemDocLoadIndexer::Finish()
@@ -101,34 +103,33 @@ void CMemDocLoadIndexer::Run()
 {
     for (;;)
     {
-        tBatch aBatch;
+        tsBatch batch;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_cvWork.wait(lock, [this] { return !m_queue.empty() || m_bEnd; });
             if (m_queue.empty() || m_bFailed)
                 return;
-            aBatch = std::move(m_queue.front());
+            batch = std::move(m_queue.front());
             m_queue.pop_front();
         }
         m_cvSpace.notify_one();
         try
         {
-            for (tsItem& item : aBatch)
-                item.pIndex->AddTextAndEntry(item.sKey, item.pSeg);
+            for (const tsItem& item : batch.aItems)
+                item.pIndex->AddTextAndEntry(std::wstring_view(batch.aText.data() + item.nStart, item.nLength),
+                                             item.pSeg);
         }
         catch (...)
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_pError = std::current_exception();
             m_bFailed = true;
-            m_queue.clear();
+            m_aEmptied.push_back(std::move(batch));
             m_cvSpace.notify_all();
             return;
         }
-        // The batch's storage goes back for the reader to fill again.
-        aBatch.clear();
+        // Given back whole, for the reader to empty and fill again.
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_aSpare.size() < 2)
-            m_aSpare.push_back(std::move(aBatch));
+        m_aEmptied.push_back(std::move(batch));
     }
 }

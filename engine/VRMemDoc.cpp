@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <string_view>
 #include <iterator>
 #include <mutex>
 #include <shared_mutex>
@@ -56,20 +57,37 @@ const char* const kaszKeyKinds[] = {"ph", "bpt", "ept", "it", "ut", "hi"};
 // "<newline>" and "<carriagereturn>", or only line feeds.
 bool IsLineBreakCode(const tcNode* pCode)
 {
-    wxString sNative = tCodeText(pCode);
-    if (sNative.find_first_of(L"\r\n") != wxString::npos && sNative.find_first_not_of(L" \t\r\n") == wxString::npos)
+    // Read in place: every code of every seg a memory loads is asked.
+    const wxString sNative = tCodeText(pCode);
+    const std::wstring_view s(sNative.wx_str(), sNative.length());
+    if (s.find_first_of(L"\r\n") != s.npos && s.find_first_not_of(L" \t\r\n") == s.npos)
         return true;
-    sNative.Trim(true).Trim(false);
-    if (!sNative.StartsWith(L"<"))
+    // Blanks around the code do not count (those wxString::Trim takes).
+    const auto IsBlank = [](wchar_t c) { return c < 127 && std::iswspace(static_cast<wint_t>(c)); };
+    size_t nStart = 0, nStop = s.length();
+    while (nStart < nStop && IsBlank(s[nStart]))
+        ++nStart;
+    while (nStop > nStart && IsBlank(s[nStop - 1]))
+        --nStop;
+    if (nStart == nStop || s[nStart] != L'<')
         return false;
-    size_t nEnd = 1;
-    while (nEnd < sNative.length() && std::iswalpha(static_cast<wint_t>(sNative[nEnd].GetValue())))
+    size_t nEnd = nStart + 1;
+    while (nEnd < nStop && std::iswalpha(static_cast<wint_t>(s[nEnd])))
         ++nEnd;
-    if (nEnd < sNative.length() && sNative[nEnd] != L'>' && sNative[nEnd] != L'/' &&
-        !std::iswspace(static_cast<wint_t>(sNative[nEnd].GetValue())))
+    if (nEnd < nStop && s[nEnd] != L'>' && s[nEnd] != L'/' && !std::iswspace(static_cast<wint_t>(s[nEnd])))
         return false;
-    const wxString sName = sNative.substr(1, nEnd - 1).Lower();
-    return sName == L"br" || sName == L"newline" || sName == L"carriagereturn";
+    // The name in any letter case.
+    const std::wstring_view sName = s.substr(nStart + 1, nEnd - nStart - 1);
+    const auto IsName = [&sName](std::wstring_view sLower)
+    {
+        if (sName.length() != sLower.length())
+            return false;
+        for (size_t i = 0; i < sName.length(); ++i)
+            if (static_cast<wchar_t>(std::towlower(static_cast<wint_t>(sName[i]))) != sLower[i])
+                return false;
+        return true;
+    };
+    return IsName(L"br") || IsName(L"newline") || IsName(L"carriagereturn");
 }
 
 // Turns a copy of a seg into what its key text holds: codes out, a line-break code a mark that
@@ -408,8 +426,7 @@ void CVRMemDoc::OnNodeInserted(tcEvent*, void* pOwner, void*, void* pNodeArg)
     tCodesToProgramForm(pNode);
     if (pThis->m_pLoadIndexer)
     {
-        wxString sKey = pThis->KeyOf(pNode);
-        pThis->m_pLoadIndexer->Add(pThis->LoadIndexFor(sLanguage), sKey, pNode);
+        pThis->m_pLoadIndexer->Add(pThis->LoadIndexFor(sLanguage), pThis->KeyOf(pNode), pNode);
         ++pThis->m_nRevision;
     }
     else

@@ -23,9 +23,9 @@ uint32_t HashText(std::u16string_view s)
 
 // Appends the text in UTF-16 as tToU16 writes it, straight onto the store: a text new to the index
 // (most, while a memory loads) then stays where it is, with no string in between.
-void AppendU16(std::vector<char16_t>& aOut, const wxString& sText)
+void AppendU16(std::vector<char16_t>& aOut, std::wstring_view sText)
 {
-    const wchar_t* p = sText.wx_str();
+    const wchar_t* p = sText.data();
     const size_t n = sText.length();
     const size_t nStart = aOut.size();
     aOut.resize(nStart + n);
@@ -362,6 +362,11 @@ uint32_t CVRMemDocIndex::Intern(std::u16string_view sText)
 
 uint32_t CVRMemDocIndex::Intern(const wxString& sText)
 {
+    return Intern(std::wstring_view(sText.wx_str(), sText.length()));
+}
+
+uint32_t CVRMemDocIndex::Intern(std::wstring_view sText)
+{
     const size_t nStart = m_aArena.size();
     AppendU16(m_aArena, sText);
     const std::u16string_view sTail(m_aArena.data() + nStart, m_aArena.size() - nStart);
@@ -532,6 +537,11 @@ void CVRMemDocIndex::ListText(uint32_t nID)
 }
 
 void CVRMemDocIndex::AddTextAndEntry(const wxString& sText, tcNode* pSeg)
+{
+    AddTextAndEntry(std::wstring_view(sText.wx_str(), sText.length()), pSeg);
+}
+
+void CVRMemDocIndex::AddTextAndEntry(std::wstring_view sText, tcNode* pSeg)
 {
     const uint32_t nID = Intern(sText);
     ListText(nID);

@@ -82,6 +82,7 @@ public:
     // AddText(sText) and then AddEntry(sText, pSeg), with the text converted and looked up once:
     // what indexing a seg does.
     void AddTextAndEntry(const wxString& sText, tcNode* pSeg);
+    void AddTextAndEntry(std::wstring_view sText, tcNode* pSeg);
     const std::vector<tcNode*>* FindEntries(const wxString& sText) const;
     // True while any text has an exact entry.
     bool HasEntries() const { return m_nEntries > 0; }
@@ -185,6 +186,7 @@ private:
     uint32_t Intern(std::u16string_view sText);
     // As Intern(tToU16(sText)), converting onto the end of the store.
     uint32_t Intern(const wxString& sText);
+    uint32_t Intern(std::wstring_view sText);
     // Gives an id to the text at the end of the store from nStart on, of hash nHash.
     uint32_t StoreTail(size_t nStart, uint32_t nHash);
     // -1 when the text is unknown.

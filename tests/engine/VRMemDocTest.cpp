@@ -879,6 +879,10 @@ TEST_F(VRMemDoc, CodesOfAPeersSegmentDoNotLowerAnIdenticalSentence)
         {"a line break in both", "First line<ph x=\"1\">&lt;br/&gt;</ph>second line.",
          "First line<ph><![CDATA[<br>]]></ph>second line."},
         {"a line feed code", "First line<ph>\n</ph>second line.", "First line<ph><![CDATA[<BR >]]></ph>second line."},
+        {"a padded code in any case", "First line<ph x=\"1\"> &lt;CarriageReturn/&gt;\t</ph>second line.",
+         "First line second line."},
+        {"a tag that only begins like one", "First line<ph x=\"1\">&lt;bra&gt;</ph>second line.",
+         "First linesecond line."},
         // Around the sentence a line break is no part of it.
         {"line breaks at the ends", "<ph>&lt;br&gt;</ph>First line.<ph x=\"2\">&lt;br/&gt;</ph>",
          "First line.<ph><![CDATA[<newline>]]></ph>"},

@@ -219,10 +219,19 @@ void WatchTheLoad()
         ClickButton(dynamic_cast<wxButton*>(pWatched->FindWindow(wxID_CANCEL)));
 }
 
+// The gauge moves when a load yields, which it does by time: with a short interval a fast machine's
+// load still shows every step it makes.
+struct ShortYieldInterval
+{
+    int nBefore = tSetXMLImportYieldInterval(1);
+    ~ShortYieldInterval() { tSetXMLImportYieldInterval(nBefore); }
+};
+
 // New and opened projects alike: the memory's progress moves through the load with the rest of the
 // program disabled; Cancel stops the load and leaves no page and no memory.
 TEST_F(AroundTheWork, ALargeMemoryShowsItsLoadAndCancelLeavesNoPage)
 {
+    const ShortYieldInterval interval;
     const wxString sMemory = WriteLargeMemory("large.tmx", 100000);
     const wxString sProject = WriteHomeFile(
         "p.xlf", ProjectXML("<body><trans-unit id=\"1\"><source>Sentence number 7 of the large memory.</source>"
@@ -332,13 +341,7 @@ TEST_F(AroundTheWork, ALargeProjectShowsItsOpeningAndCancelLeavesNoPage)
 {
     const int nUnits = 20000;
     const wxString sProject = WriteLargeProject("large.xlf", nUnits, WriteLargeMemory("small.tmx", 10));
-    // The gauge moves when the load yields, which it does by time: with a short interval a fast
-    // machine's opening still shows every step it makes.
-    struct ShortYieldInterval
-    {
-        int nBefore = tSetXMLImportYieldInterval(1);
-        ~ShortYieldInterval() { tSetXMLImportYieldInterval(nBefore); }
-    } interval;
+    const ShortYieldInterval interval;
     for (bool bCancel : {false, true})
     {
         SCOPED_TRACE(bCancel ? "cancelled" : "opened");

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,17 @@ int teStrcmp(const wxString& sA, const wxString& sB);
 // destination or a size of 0 writes nothing and returns false.
 bool teStrcpy(wchar_t* szDest, size_t nDestSize, const wchar_t* szSource);
 bool teStrcpy(wchar_t* szDest, size_t nDestSize, const wxString& sSource);
+
+// Whether two texts are equal, lengths compared first and inline: for names that loading compares
+// on every element.
+inline bool tSameText(const wxString& sA, const wxString& sB)
+{
+    return sA.length() == sB.length() && std::wmemcmp(sA.wx_str(), sB.wx_str(), sA.length()) == 0;
+}
+template <size_t N> inline bool tSameText(const wxString& sA, const wchar_t (&szB)[N])
+{
+    return sA.length() == N - 1 && std::wmemcmp(sA.wx_str(), szB, N - 1) == 0;
+}
 
 // Case-sensitive tests. An empty part is contained in, starts and ends every text.
 bool tStrContainsW(const wxString& sText, const wxString& sPart);

@@ -89,6 +89,8 @@ void AppendEscaped(wxString& sOut, const wxString& sText, bool bAttribute, Repla
 {
     const size_t n = sText.length();
     const wchar_t* const psz = sText.wx_str();
+    // Room for the text as it is, once (the string still grows by doubling where it must).
+    sOut.reserve(sOut.length() + n);
     for (size_t i = 0; i < n; ++i)
     {
         // Runs of plain characters go in one piece; the rest one by one below.

@@ -1,5 +1,6 @@
 #include "varnak/include/tcDTD.h"
 #include "varnak/include/tObjectLife.h"
+#include "varnak/include/tString.h"
 
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcEvent.h"
@@ -517,9 +518,8 @@ bool tcElement::DeleteAttribute(int nIndex)
 tcAttribute* tcElement::FindAttributeByName(const wxString& sName) const
 {
     // Lengths first: loads look names up by the hundred thousand, and most names differ in length.
-    const size_t nLength = sName.length();
     for (const auto& p : m_apAttributes)
-        if (p->GetName().length() == nLength && p->GetName() == sName)
+        if (tSameText(p->GetName(), sName))
             return p.get();
     return nullptr;
 }
@@ -617,9 +617,8 @@ void tcDTD::CalculateNextListID()
 tcElement* tcDTD::FindElementByName(const wxString& sName) const
 {
     // Lengths first, as FindAttributeByName.
-    const size_t nLength = sName.length();
     for (const auto& p : m_apElements)
-        if (p->GetName().length() == nLength && p->GetName() == sName)
+        if (tSameText(p->GetName(), sName))
             return p.get();
     return nullptr;
 }
