@@ -4,6 +4,8 @@
 #include "varnak/include/tcNode.h"
 
 #include <algorithm>
+#include <array>
+#include <cwchar>
 #include <mutex>
 #include <new>
 #include <string_view>
@@ -34,18 +36,9 @@ ValuePool& Pool()
     static ValuePool* s_pPool = new ValuePool;
     return *s_pPool;
 }
-} // namespace
 
-const wxString* tcNode::ShareValue(const wxString& sValue)
-{
-    ValuePool& pool = Pool();
-    std::lock_guard lock(pool.mutex);
-    auto it = pool.mapValues.try_emplace(sValue, 0).first;
-    ++it->second;
-    return &it->first;
-}
-
-void tcNode::ReleaseValue(const wxString* pValue)
+// Counts one holder of a pooled copy less; the copy goes with its last holder.
+void ReleasePooled(const wxString* pValue)
 {
     if (!pValue)
         return;
@@ -54,6 +47,76 @@ void tcNode::ReleaseValue(const wxString* pValue)
     auto it = pool.mapValues.find(*pValue);
     if (it != pool.mapValues.end() && &it->first == pValue && --it->second == 0)
         pool.mapValues.erase(it);
+}
+} // namespace
+
+namespace
+{
+// The values a thread shared lately that were shared already (a loading document repeats a few
+// values, a language or a date, on thousands of nodes): found again by comparing a handful of
+// short texts instead of hashing into the pool. Each one kept here holds a count of its own, so
+// that it stays in the pool while it is kept.
+struct RecentValues
+{
+    struct Entry
+    {
+        const wxString* pValue = nullptr;
+        size_t* pCount = nullptr;
+    };
+    std::array<Entry, 8> aEntries;
+    size_t nNext = 0;
+
+    ~RecentValues()
+    {
+        for (const Entry& entry : aEntries)
+            ReleasePooled(entry.pValue);
+    }
+    const Entry* Find(const wxString& sValue) const
+    {
+        const size_t nLength = sValue.length();
+        for (const Entry& entry : aEntries)
+            if (entry.pValue && entry.pValue->length() == nLength &&
+                std::wmemcmp(entry.pValue->wx_str(), sValue.wx_str(), nLength) == 0)
+                return &entry;
+        return nullptr;
+    }
+};
+thread_local RecentValues t_recent;
+} // namespace
+
+const wxString* tcNode::ShareValue(const wxString& sValue)
+{
+    ValuePool& pool = Pool();
+    if (const RecentValues::Entry* pRecent = t_recent.Find(sValue))
+    {
+        std::lock_guard lock(pool.mutex);
+        ++*pRecent->pCount;
+        return pRecent->pValue;
+    }
+    RecentValues::Entry evicted;
+    const wxString* pShared;
+    {
+        std::lock_guard lock(pool.mutex);
+        auto [it, bNew] = pool.mapValues.try_emplace(sValue, 0);
+        ++it->second;
+        pShared = &it->first;
+        if (!bNew)
+        {
+            // Met again: kept among the recent ones, with a count of its own.
+            ++it->second;
+            RecentValues::Entry& slot = t_recent.aEntries[t_recent.nNext];
+            t_recent.nNext = (t_recent.nNext + 1) % t_recent.aEntries.size();
+            evicted = slot;
+            slot = RecentValues::Entry{pShared, &it->second};
+        }
+    }
+    ReleasePooled(evicted.pValue);
+    return pShared;
+}
+
+void tcNode::ReleaseValue(const wxString* pValue)
+{
+    ReleasePooled(pValue);
 }
 
 void tcNode::ReleaseValues()
