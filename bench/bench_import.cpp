@@ -1,7 +1,8 @@
 // Loads translation memories through the TMX handler and prints, per file, the units read, the
 // units read per second and the process's peak resident memory; then loads the file as a translation
-// memory does, indexing every seg for look-ups (memory_units_per_s, index_mb). The *_cpu_s figures
-// count processor time, which a busy machine disturbs less. Without arguments it generates memories
+// memory does, indexing every seg for look-ups (memory_units_per_s, index_mb); that load builds the
+// index on a second thread while it reads. The *_cpu_s figures count processor time, of every
+// thread, which a busy machine disturbs less. Without arguments it generates memories
 // of 10,000, 50,000 and 100,000 units, loads each twice and measures the second time, and also prints
 // how the processor time per unit grows between 10,000 and 100,000 (about 1 when loading is
 // linear), for the plain load and for the load as a memory. Each file is also read by the parser alone, building
