@@ -31,10 +31,10 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <string_view>
 #include <iterator>
 #include <mutex>
 #include <shared_mutex>
+#include <string_view>
 #include <unordered_set>
 
 #ifndef LINTRADO_VERSION
@@ -248,6 +248,7 @@ CVRMemDoc::CVRMemDoc(const wxString& sFilename) : m_sFileName(sFilename)
     catch (...)
     {
         m_pLoadIndexer.reset();
+        m_aLoadIndexes.clear();
         ReleaseDocument();
         throw;
     }
