@@ -108,6 +108,33 @@ TEST(StringUTF16, LongTextsKeepEveryCharacter)
     }
 }
 
+// Short texts are widened eight units at a time: a pair anywhere, also across the eights, is one
+// character, and units next to the surrogate range stay what they are.
+TEST(StringUTF16, ShortTextsKeepEveryCharacter)
+{
+    const char16_t aBeside[] = {u'a', 0x00E9, 0x7FFF, 0x8000, 0xD7FF, 0xE000, 0xFFFF};
+    for (size_t nLength : {9u, 16u, 17u, 100u, 255u})
+    {
+        std::u16string sPlain;
+        for (size_t i = 0; i < nLength; ++i)
+            sPlain += aBeside[i % std::size(aBeside)];
+        EXPECT_EQ(tToU16(tFromU16(sPlain)), sPlain) << nLength;
+        EXPECT_EQ(tFromU16(sPlain).length(), nLength) << nLength;
+        for (size_t nAt : {size_t(0), size_t(7), size_t(8), size_t(15), nLength - 2})
+        {
+            if (nAt + 1 >= nLength)
+                continue;
+            std::u16string sUnits = sPlain;
+            sUnits[nAt] = 0xD83D;
+            sUnits[nAt + 1] = 0xDE00;
+            const wxString sText = tFromU16(sUnits);
+            ASSERT_EQ(sText.length(), nLength - 1) << nLength << " " << nAt;
+            EXPECT_EQ(static_cast<uint32_t>(sText[nAt].GetValue()), 0x1F600u) << nLength << " " << nAt;
+            EXPECT_EQ(tToU16(sText), sUnits) << nLength << " " << nAt;
+        }
+    }
+}
+
 TEST(StringUTF8, EncodesAndDecodesLeniently)
 {
     EXPECT_EQ(tToUTF8(L"Grüße \U0001F334"), "Gr\xC3\xBC\xC3\x9F"
