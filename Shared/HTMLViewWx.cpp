@@ -24,6 +24,24 @@ std::string Lower(std::string s);
 std::string Trim(const std::string& s);
 bool IsDrawnBorderStyle(const std::string& sValue);
 
+// Calls fn(name, value) for each "name: value" declaration of a style attribute's value, the name
+// trimmed and in lower case, the value trimmed; pieces without a colon are skipped.
+template <typename Fn> void ForEachStyleDeclaration(const std::string& sValue, Fn&& fn)
+{
+    size_t nPos = 0;
+    while (nPos < sValue.length())
+    {
+        size_t nEnd = sValue.find(';', nPos);
+        if (nEnd == std::string::npos)
+            nEnd = sValue.length();
+        const std::string sDeclaration = sValue.substr(nPos, nEnd - nPos);
+        nPos = nEnd + 1;
+        const size_t nColon = sDeclaration.find(':');
+        if (nColon != std::string::npos)
+            fn(Lower(Trim(sDeclaration.substr(0, nColon))), Trim(sDeclaration.substr(nColon + 1)));
+    }
+}
+
 // What the segment cells of one view share: which segment is selected and how it is drawn. Every
 // page the view reads makes its cells anew; the cells of the last page hold this through a shared
 // pointer, so none outlives it.
@@ -152,27 +170,18 @@ void ReadSelectionLook(const std::string& sSpanOpen, SSegmentSelection& selectio
     const size_t nBegin = nStyle + 7;
     const size_t nEnd = sSpanOpen.find('"', nBegin);
     const std::string sValue = sSpanOpen.substr(nBegin, nEnd == std::string::npos ? std::string::npos : nEnd - nBegin);
-    size_t nPos = 0;
-    while (nPos < sValue.length())
-    {
-        size_t nSemicolon = sValue.find(';', nPos);
-        if (nSemicolon == std::string::npos)
-            nSemicolon = sValue.length();
-        const std::string sDeclaration = sValue.substr(nPos, nSemicolon - nPos);
-        nPos = nSemicolon + 1;
-        const size_t nColon = sDeclaration.find(':');
-        if (nColon == std::string::npos)
-            continue;
-        const std::string sName = Lower(Trim(sDeclaration.substr(0, nColon)));
-        const std::string sArg = Lower(Trim(sDeclaration.substr(nColon + 1)));
-        wxColour colour;
-        if (sName == "border-color" && wxHtmlTag::ParseAsColour(sArg, &colour))
-            selection.colour = colour;
-        else if (sName == "border-style" && IsDrawnBorderStyle(sArg))
-            selection.nStyle = sArg == "dotted"   ? wxPENSTYLE_DOT
-                               : sArg == "dashed" ? wxPENSTYLE_SHORT_DASH
-                                                  : wxPENSTYLE_SOLID;
-    }
+    ForEachStyleDeclaration(sValue,
+                            [&selection](const std::string& sName, const std::string& sValueText)
+                            {
+                                const std::string sArg = Lower(sValueText);
+                                wxColour colour;
+                                if (sName == "border-color" && wxHtmlTag::ParseAsColour(sArg, &colour))
+                                    selection.colour = colour;
+                                else if (sName == "border-style" && IsDrawnBorderStyle(sArg))
+                                    selection.nStyle = sArg == "dotted"   ? wxPENSTYLE_DOT
+                                                       : sArg == "dashed" ? wxPENSTYLE_SHORT_DASH
+                                                                          : wxPENSTYLE_SOLID;
+                            });
 }
 
 // The toolkit window of a view. It reaches its view through m_pView, which the view clears before
@@ -410,19 +419,8 @@ std::string RewriteStyleValue(const std::string& sValue)
     bool bHasDecoration = false;
     bool bHasColour = false;
     std::string sBorderColour;
-    size_t nPos = 0;
-    while (nPos <= sValue.length())
+    ForEachStyleDeclaration(sValue, [&](const std::string& sName, const std::string& sArg)
     {
-        size_t nEnd = sValue.find(';', nPos);
-        if (nEnd == std::string::npos)
-            nEnd = sValue.length();
-        const std::string sDeclaration = sValue.substr(nPos, nEnd - nPos);
-        nPos = nEnd + 1;
-        const size_t nColon = sDeclaration.find(':');
-        if (nColon == std::string::npos)
-            continue;
-        const std::string sName = Lower(Trim(sDeclaration.substr(0, nColon)));
-        const std::string sArg = Trim(sDeclaration.substr(nColon + 1));
         if (sName == "border-style")
             bBorder = bBorder || IsDrawnBorderStyle(Lower(sArg));
         else if (sName == "border-color")
@@ -451,7 +449,7 @@ std::string RewriteStyleValue(const std::string& sValue)
             bHasDecoration = true;
         else if (sName == "color")
             bHasColour = true;
-    }
+    });
     if (!bBorder || bHasDecoration)
         return sValue;
     std::string sResult = sValue;

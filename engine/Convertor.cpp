@@ -659,8 +659,8 @@ wxString tcConvertor::GenerateSkeleton(tcNode* pFile)
     return m_pInternalFileNode ? m_pInternalFileNode->GenerateXMLChildren(false, false) : wxString();
 }
 
-bool tcConvertor::GenerateFileText(tcNode* pFile, const wxString& sLanguage, bool bPreview, tcNode* pCurrent,
-                                   wxString& sText, tcConvertorProgress* pProgress)
+bool tcConvertor::GenerateFileText(tcNode* pFile, const wxString& sLanguage, bool bPreview, wxString& sText,
+                                   tcConvertorProgress* pProgress)
 {
     sText.clear();
     if (!m_pXLIFFDTD->m_pTransUnitElement)
@@ -677,7 +677,7 @@ bool tcConvertor::GenerateFileText(tcNode* pFile, const wxString& sLanguage, boo
         }
         // A preview numbers every segment, so that the text serves whichever segment is current.
         m_pNumberingUnit = bPreview ? apUnits[i] : nullptr;
-        sText += GetTransUnitText(pFile, apUnits[i], sLanguage, bPreview, pCurrent);
+        sText += GetTransUnitText(pFile, apUnits[i], sLanguage, bPreview, nullptr);
     }
     m_pNumberingUnit = nullptr;
     return !pProgress || !pProgress->WasCancelled();
@@ -691,7 +691,7 @@ bool tcConvertor::OutputTranslation(const SXLIFFDTD* pXLIFFDTD, const wxString& 
         return false;
     const wxString sSkeleton = GenerateSkeleton(pFile);
     wxString sText;
-    if (!GenerateFileText(pFile, sLanguage, false, nullptr, sText, pProgress))
+    if (!GenerateFileText(pFile, sLanguage, false, sText, pProgress))
         return false;
     return Export(sSkeleton, sText, sOutputPath, pFile);
 }
@@ -716,7 +716,7 @@ wxWindow* tcConvertor::GeneratePreview(const SXLIFFDTD* pXLIFFDTD, wxWindow* pPa
         kvLogN(L"<%s>", L"GENPREVIEW");
         wxStopWatch watch;
         m_mapSegmentNumbers.clear();
-        GenerateFileText(pFile, sLanguage, true, nullptr, m_sPreviewText);
+        GenerateFileText(pFile, sLanguage, true, m_sPreviewText);
         const long long nMicro = watch.TimeInMicro().GetValue();
         kvLog(L"<~%s:%d,%d>", L"GENPREVIEW", static_cast<int>(nMicro / 1000), static_cast<int>(nMicro));
         m_LastPreviewStamp = stamp;

@@ -190,9 +190,10 @@ protected:
 
 private:
     wxString GenerateSkeleton(tcNode* pFile);
-    // The text of every unit of pFile; false (text incomplete) when pProgress reports cancellation.
-    bool GenerateFileText(tcNode* pFile, const wxString& sLanguage, bool bPreview, tcNode* pCurrent,
-                          wxString& sText, tcConvertorProgress* pProgress = nullptr);
+    // The text of every unit of pFile, a preview's with every segment numbered; false (text
+    // incomplete) when pProgress reports cancellation.
+    bool GenerateFileText(tcNode* pFile, const wxString& sLanguage, bool bPreview, wxString& sText,
+                          tcConvertorProgress* pProgress = nullptr);
 
     // The number of the segment of pUnit whose mrk has the mid sMid ("" for an unsegmented unit's
     // only segment) in the text being generated for a preview, given on first request.
