@@ -31,8 +31,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <climits>
+#include <cstring>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -229,6 +229,14 @@ bool ContinuesUTF8(const unsigned char* p, size_t n, CUTF8State& state)
     return true;
 }
 
+// The next 64 KiB of the file into sChunk (empty at its end).
+void ReadChunk(std::ifstream& in, std::string& sChunk)
+{
+    sChunk.resize(1 << 16);
+    in.read(sChunk.data(), static_cast<std::streamsize>(sChunk.size()));
+    sChunk.resize(static_cast<size_t>(in.gcount()));
+}
+
 // The parser reports a bad byte where it decoded the chunk holding it, which may be a thousand
 // lines earlier; one pass over the bytes finds the place itself. Lines end at LF, CR LF or CR;
 // columns count characters. Throws CXMLInvalidUTF8 at the first bad sequence of the file read by
@@ -237,9 +245,8 @@ void LocateInvalidUTF8(std::ifstream& in)
 {
     in.clear();
     in.seekg(0);
-    std::string sChunk(1 << 16, '\0');
-    in.read(sChunk.data(), static_cast<std::streamsize>(sChunk.size()));
-    sChunk.resize(static_cast<size_t>(in.gcount()));
+    std::string sChunk;
+    ReadChunk(in, sChunk);
     size_t i = sChunk.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     CXMLInvalidUTF8 at;
     CUTF8State state;
@@ -281,9 +288,7 @@ void LocateInvalidUTF8(std::ifstream& in)
             if (!state.Lead(c))
                 throw at;
         }
-        sChunk.resize(1 << 16);
-        in.read(sChunk.data(), static_cast<std::streamsize>(sChunk.size()));
-        sChunk.resize(static_cast<size_t>(in.gcount()));
+        ReadChunk(in, sChunk);
         i = 0;
     }
     if (state.nPending > 0)
@@ -298,9 +303,8 @@ void CheckUTF8(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return;
-    std::string sChunk(1 << 16, '\0');
-    in.read(sChunk.data(), static_cast<std::streamsize>(sChunk.size()));
-    sChunk.resize(static_cast<size_t>(in.gcount()));
+    std::string sChunk;
+    ReadChunk(in, sChunk);
     size_t i = sChunk.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     if (!ReadsAsUTF8(sChunk.substr(i, 256)))
         return;
@@ -309,9 +313,7 @@ void CheckUTF8(const std::filesystem::path& path)
     {
         if (!ContinuesUTF8(reinterpret_cast<const unsigned char*>(sChunk.data()) + i, sChunk.size() - i, state))
             LocateInvalidUTF8(in);
-        sChunk.resize(1 << 16);
-        in.read(sChunk.data(), static_cast<std::streamsize>(sChunk.size()));
-        sChunk.resize(static_cast<size_t>(in.gcount()));
+        ReadChunk(in, sChunk);
         i = 0;
     }
     if (state.nPending > 0)
