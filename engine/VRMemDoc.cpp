@@ -214,7 +214,6 @@ CVRMemDoc::CVRMemDoc(const wxString& sFilename) : m_sFileName(sFilename)
             }
             m_pLoadIndexer->Finish();
             m_pLoadIndexer.reset();
-            m_aLoadIndexes.clear();
             if (nResult < 0)
             {
                 wxString sErrors;
@@ -248,7 +247,6 @@ CVRMemDoc::CVRMemDoc(const wxString& sFilename) : m_sFileName(sFilename)
     catch (...)
     {
         m_pLoadIndexer.reset();
-        m_aLoadIndexes.clear();
         ReleaseDocument();
         throw;
     }
@@ -273,6 +271,7 @@ void CVRMemDoc::ReleaseDocument()
         m_pIO->DetachDoc();
     if (m_pDoc)
         m_pDoc->RecreateDefaultIDAssigner();
+    m_aKnownLanguages.clear();
     m_mapIndexes.clear();
     m_pIO.reset();
     if (m_pDoc)
@@ -425,13 +424,7 @@ void CVRMemDoc::OnNodeInserted(tcEvent*, void* pOwner, void*, void* pNodeArg)
         tAssert("VRMemDoc", kAssertSegmentWithoutLanguage, "0");
     std::unique_lock lock(pThis->m_mutex);
     tCodesToProgramForm(pNode);
-    if (pThis->m_pLoadIndexer)
-    {
-        pThis->m_pLoadIndexer->Add(pThis->LoadIndexFor(sLanguage), pThis->KeyOf(pNode), pNode);
-        ++pThis->m_nRevision;
-    }
-    else
-        pThis->IndexSegHeld(pThis->IndexFor(sLanguage), pNode);
+    pThis->IndexSegHeld(pThis->IndexFor(sLanguage), pNode);
 }
 
 CVRMemDocIndex* CVRMemDoc::GetIndex(const wxString& sLanguage)
@@ -440,25 +433,20 @@ CVRMemDocIndex* CVRMemDoc::GetIndex(const wxString& sLanguage)
     return IndexFor(sLanguage);
 }
 
-CVRMemDocIndex* CVRMemDoc::LoadIndexFor(const wxString& sLanguage)
-{
-    // A memory names a few languages, spelt alike from unit to unit.
-    for (const auto& [sKnown, pIndex] : m_aLoadIndexes)
-        if (sKnown == sLanguage)
-            return pIndex;
-    constexpr size_t kMaxKnown = 16;
-    if (m_aLoadIndexes.size() >= kMaxKnown)
-        m_aLoadIndexes.clear();
-    CVRMemDocIndex* pIndex = IndexFor(sLanguage);
-    m_aLoadIndexes.emplace_back(sLanguage, pIndex);
-    return pIndex;
-}
-
 CVRMemDocIndex* CVRMemDoc::IndexFor(const wxString& sLanguage)
 {
+    // A memory names a few languages, spelt alike from unit to unit: those met lately are found
+    // as they are spelt, without a key in lower case for every seg that loads.
+    for (const auto& [sKnown, pKnown] : m_aKnownLanguages)
+        if (sKnown == sLanguage)
+            return pKnown;
     std::unique_ptr<CVRMemDocIndex>& pIndex = m_mapIndexes[sLanguage.Lower()];
     if (!pIndex)
         pIndex = std::make_unique<CVRMemDocIndex>();
+    constexpr size_t kMaxKnown = 16;
+    if (m_aKnownLanguages.size() >= kMaxKnown)
+        m_aKnownLanguages.clear();
+    m_aKnownLanguages.emplace_back(sLanguage, pIndex.get());
     return pIndex.get();
 }
 
@@ -473,8 +461,11 @@ void CVRMemDoc::IndexSegHeld(CVRMemDocIndex* pIndex, tcNode* pSeg)
     if (!pIndex || !pSeg)
         return;
     FindVocabulary();
-    const wxString sKey = KeyOf(pSeg);
-    pIndex->AddTextAndEntry(sKey, pSeg);
+    // While the file loads, the key goes to the indexing thread.
+    if (m_pLoadIndexer)
+        m_pLoadIndexer->Add(pIndex, KeyOf(pSeg), pSeg);
+    else
+        pIndex->AddTextAndEntry(KeyOf(pSeg), pSeg);
     ++m_nRevision;
 }
 

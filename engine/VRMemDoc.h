@@ -184,8 +184,6 @@ private:
     std::vector<CVRMemDocIndex*> LookupIndexes(const wxString& sLanguage, bool& bExactFirst) const;
     // GetIndex, IndexSeg and UnindexSeg for callers that hold m_mutex already.
     CVRMemDocIndex* IndexFor(const wxString& sLanguage);
-    // IndexFor while the file loads, from the languages met so far.
-    CVRMemDocIndex* LoadIndexFor(const wxString& sLanguage);
     void IndexSegHeld(CVRMemDocIndex* pIndex, tcNode* pSeg);
     // Runs a save of the handler with the codes in the form TMX defines (MemDocCodeForm.h).
     int WriteInTMXForm(const std::function<int()>& fnWrite);
@@ -224,10 +222,11 @@ private:
     std::unique_ptr<tcDocument> m_pDoc;
     std::unique_ptr<tcIO> m_pIO;
     std::map<wxString, std::unique_ptr<CVRMemDocIndex>> m_mapIndexes;
-    // While the file loads: indexes the segs read (OnNodeInserted).
+    // While the file loads: takes the segs IndexSegHeld indexes.
     std::unique_ptr<CMemDocLoadIndexer> m_pLoadIndexer;
-    // The indexes of the languages met while the file loads, as the file spells them.
-    std::vector<std::pair<wxString, CVRMemDocIndex*>> m_aLoadIndexes;
+    // The indexes of the languages IndexFor met lately, as they were spelt (indexes are only ever
+    // dropped all at once).
+    std::vector<std::pair<wxString, CVRMemDocIndex*>> m_aKnownLanguages;
     int m_nRefCount = 1;
     wxString m_sFileName;
     tcElement* m_pBodyElement = nullptr;

@@ -3,7 +3,6 @@
 #include "engine/MemDocQuery.h"
 #include "varnak/include/tRegex.h"
 #include "varnak/include/tString.h"
-#include "varnak/include/tUTF8.h"
 
 #include <algorithm>
 #include <array>
@@ -35,22 +34,10 @@ void AppendU16(std::vector<char16_t>& aOut, std::wstring_view sText)
         const uint32_t c = static_cast<uint32_t>(p[i]);
         if (c > 0xFFFF)
         {
-            // Beyond the first plane (rare): the rest goes in pairs, one unit at a time.
+            // Beyond the first plane (rare): the rest goes through tToU16, pairs and all.
             aOut.resize(nStart + i);
-            for (; i < n; ++i)
-            {
-                uint32_t d = static_cast<uint32_t>(p[i]);
-                if (d > 0x10FFFF)
-                    d = tREPLACEMENT_CHAR;
-                if (d >= 0x10000)
-                {
-                    d -= 0x10000;
-                    aOut.push_back(static_cast<char16_t>(0xD800 + (d >> 10)));
-                    aOut.push_back(static_cast<char16_t>(0xDC00 + (d & 0x3FF)));
-                }
-                else
-                    aOut.push_back(static_cast<char16_t>(d));
-            }
+            const std::u16string sRest = tToU16(wxString(p + i, n - i));
+            aOut.insert(aOut.end(), sRest.begin(), sRest.end());
             return;
         }
         q[i] = static_cast<char16_t>(c);

@@ -469,6 +469,32 @@ TEST_F(VRMemDoc, PairsWithInlineCodesAreFoundAndRemoved)
     memory.GetDocument()->ClearDirty();
 }
 
+// A character beyond the first plane is two UTF-16 units in the index as in a query, whether the
+// pair was added or loaded: the same text is exact, one differing character one unit of distance.
+TEST_F(VRMemDoc, TextsBeyondTheFirstPlaneCountAsQueriesCountThem)
+{
+    const char* const szSource = "Save \xF0\x9F\x98\x80 now, \xF0\x9F\x8C\xB4 later.";
+    const char* const szTarget = "Speichern";
+    const wxString sPath = ToWx(WriteHomeBytes("planes.tmx", std::string("<tmx version=\"1.4\"><header/><body><tu>"
+                                                                         "<tuv xml:lang=\"en\"><seg>") +
+                                                             szSource + "</seg></tuv><tuv xml:lang=\"de\"><seg>" +
+                                                             szTarget + "</seg></tuv></tu></body></tmx>"));
+    for (bool bLoaded : {false, true})
+    {
+        SCOPED_TRACE(bLoaded ? "loaded" : "added");
+        CVRMemDoc memory(bLoaded ? sPath : wxString());
+        if (!bLoaded)
+            memory.AddTranslation(wxString::FromUTF8(szSource), szTarget, "en", "de");
+        EXPECT_EQ(memory.LookupTranslations(wxString::FromUTF8(szSource), "en"),
+                  std::vector<CVRMemDocMatch>{Match(100, szSource, "de", szTarget)});
+        // 22 units, one of them different: (22 - 1) / 22.
+        EXPECT_EQ(memory.LookupTranslations(
+                      wxString::FromUTF8("Save \xF0\x9F\x98\x81 now, \xF0\x9F\x8C\xB4 later."), "en"),
+                  std::vector<CVRMemDocMatch>{Match(95, szSource, "de", szTarget)});
+        memory.GetDocument()->ClearDirty();
+    }
+}
+
 TEST_F(VRMemDoc, LookupKeepsScoresFromOneAndTheHundredBest)
 {
     CVRMemDoc memory("");

@@ -112,7 +112,7 @@ wxString tFromU16(const char16_t* szText, size_t nLen)
         if (!bSurrogate)
             return wxString(aWide, nLen);
     }
-    // Through a small buffer: a short text (most are) becomes the result in one step, a long one
+    // Through a small buffer: a short text with surrogates becomes the result in one step, a long one
     // is appended piece by piece to a result sized once.
     wchar_t aBuffer[256];
     wxString sOut;

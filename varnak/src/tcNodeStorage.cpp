@@ -3,9 +3,10 @@
 
 #include "varnak/include/tcNode.h"
 
+#include "varnak/include/tString.h"
+
 #include <algorithm>
 #include <array>
-#include <cwchar>
 #include <mutex>
 #include <new>
 #include <string_view>
@@ -48,10 +49,7 @@ void ReleasePooled(const wxString* pValue)
     if (it != pool.mapValues.end() && &it->first == pValue && --it->second == 0)
         pool.mapValues.erase(it);
 }
-} // namespace
 
-namespace
-{
 // The values a thread shared lately that were shared already (a loading document repeats a few
 // values, a language or a date, on thousands of nodes): found again by comparing a handful of
 // short texts instead of hashing into the pool. Each one kept here holds a count of its own, so
@@ -73,10 +71,8 @@ struct RecentValues
     }
     const Entry* Find(const wxString& sValue) const
     {
-        const size_t nLength = sValue.length();
         for (const Entry& entry : aEntries)
-            if (entry.pValue && entry.pValue->length() == nLength &&
-                std::wmemcmp(entry.pValue->wx_str(), sValue.wx_str(), nLength) == 0)
+            if (entry.pValue && tSameText(*entry.pValue, sValue))
                 return &entry;
         return nullptr;
     }
