@@ -4,7 +4,8 @@
 //     bench_pages [--srx FILE] [--out DIR] FILE...
 //
 // --out DIR keeps there the output of each page that does not come back as it was, named by the
-// page's position and name.
+// page's position and name; with BENCH_PAGES_XLIFF set in the environment, also each page's project
+// file element (.xlf).
 //
 // - pages, pages_read, segments_offered;
 // - sentence_ends_inside_at_line_break: a full stop, question or exclamation mark followed by a
@@ -43,6 +44,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -182,6 +184,9 @@ void CountPage(const fs::path& file, const fs::path& work, const fs::path& out, 
     tcNode* pFile = pConvertor->GetBodyNode() ? pConvertor->GetBodyNode()->GetParent() : nullptr;
     if (!pFile)
         return;
+    if (std::getenv("BENCH_PAGES_XLIFF"))
+        std::ofstream(out / (std::to_string(counts.nPages) + "-" + file.filename().string() + ".xlf"), std::ios::binary)
+            << pFile->GenerateXML(true, true).utf8_string();
     for (const tcNode* pSegment : CollectUnitSegments(dtd, pFile, true))
     {
         ++counts.nSegments;

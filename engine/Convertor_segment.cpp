@@ -580,6 +580,35 @@ void FirstPass(const CSegmentUnit& unit, wxString& sMarkup, wxString& sPlain, st
             sPlain += sPart;
     }
 }
+
+// Whether a unit of one sentence has codes around the sentence (a block's own tags, a line break
+// before it): the blanks at the edges of a text alone do not count, so a unit of plain text keeps
+// its unsegmented form.
+bool HasEdgeCodes(const CSegmentUnit& unit)
+{
+    using Kind = SSegmentPiece::Kind;
+    std::vector<SSegmentPiece> aPieces;
+    for (const auto& pChild : unit)
+    {
+        SSegmentPiece piece;
+        const teSegmentKind eKind = pChild->Kind();
+        if (eKind == teSegmentKind::Start || eKind == teSegmentKind::End)
+        {
+            const CSegmentStyle* pPartner = static_cast<CSegmentStyle*>(pChild.get())->GetPartner();
+            if (!pPartner || pPartner->GetUnit() != pChild->GetUnit())
+                piece.eKind = Kind::Alone;
+            else
+            {
+                piece.eKind = eKind == teSegmentKind::Start ? Kind::Open : Kind::Close;
+                piece.sPairId = FormatInt(pChild->GetID());
+            }
+        }
+        aPieces.push_back(piece);
+    }
+    size_t nFirst = 0;
+    size_t nLast = 0;
+    return tSentenceRange(aPieces, nFirst, nLast) && (nFirst > 0 || nLast < aPieces.size());
+}
 } // namespace
 
 // ---- Model --------------------------------------------------------------------------------------
@@ -937,7 +966,8 @@ void SegmentTranslationUnit(const CSegmentUnit& unit)
     tcNode* pSegSource = NewNode(dtd.m_pSegSourceElement);
     pTransUnit->AddChildOrdered(pSegSource);
     // With sub-flows, the unit's own text is a segment too, or only the sub-flows would be offered.
-    if (!aBreaks.empty() || (bSubFlow && bTextHasLetter))
+    // A sentence in a block of its own is a segment too, so that the block's tags stand outside it.
+    if (!aBreaks.empty() || (bTextHasLetter && (bSubFlow || HasEdgeCodes(unit))))
     {
         tcElement* pMrk = nullptr;
         tcAttribute* pMtype = nullptr;
@@ -947,8 +977,13 @@ void SegmentTranslationUnit(const CSegmentUnit& unit)
         WalkSegments(unit, aBreaks, aLengths, false, bSubFlow, &nCounter, ctx.pRules, pTransUnit,
                      [&](int nNumber, const wxString& sSegment)
                      {
-                         AddSegmentMarker(nNumber, sSegment, pSegSource, pMrk, pMtype, pMid);
-                         AddMemoryMatches(pTransUnit, sSegment, nNumber);
+                         // The codes and blanks around the sentence stay in the seg-source, beside
+                         // its mrk: the translator, the memory and the look-up see the sentence.
+                         tcNode* pSegment = AddSegmentMarker(nNumber, sSegment, pSegSource, pMrk, pMtype, pMid);
+                         if (pSegment && tMoveSentenceEdgesOut(ctx.pDoc, pSegment))
+                             AddMemoryMatches(pTransUnit, pSegment->GenerateXMLChildren(true, true), nNumber);
+                         else
+                             AddMemoryMatches(pTransUnit, sSegment, nNumber);
                      });
         return;
     }
@@ -971,16 +1006,17 @@ void SegmentTranslationUnit(const CSegmentUnit& unit)
         AddMemoryMatches(pTransUnit, sMarkup, -1);
 }
 
-void AddSegmentMarker(int nNumber, const wxString& sMarkup, tcNode* pSegSource, tcElement* pMrkElement,
-                      tcAttribute* pMtypeAttr, tcAttribute* pMidAttr)
+tcNode* AddSegmentMarker(int nNumber, const wxString& sMarkup, tcNode* pSegSource, tcElement* pMrkElement,
+                         tcAttribute* pMtypeAttr, tcAttribute* pMidAttr)
 {
     tcNode* pMrk = NewNode(pMrkElement);
     if (!pMrk || !pSegSource)
-        return;
+        return nullptr;
     pSegSource->AddChildLast(pMrk);
     ParseInto(pMrk, sMarkup);
     pMrk->SetAttributeRawByString(pMtypeAttr, L"seg", false, L",");
     pMrk->SetAttributeRawByString(pMidAttr, FormatInt(nNumber), false, L",");
+    return pMrk;
 }
 
 void AddMemoryMatches(tcNode* pTransUnit, const wxString& sText, int nNumber)
@@ -1071,4 +1107,5 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
     FillWithCodes(pMrk, pBest->m_sTarget, FindLookedUpSegment(pTransUnit, nNumber));
     pMrk->SetAttributeRawByString(pMtype, L"seg", false, L",");
     pMrk->SetAttributeRawByString(pMid, FormatInt(nNumber), false, L",");
+    tMirrorSegmentGaps(ctx.pDoc, pTarget, FindLookedUpSegment(pTransUnit, -1));
 }

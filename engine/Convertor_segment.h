@@ -223,9 +223,10 @@ private:
 // bare "<" or "&") is reported by an assertion and written again with its text runs escaped.
 void SegmentTranslationUnit(const CSegmentUnit& unit);
 
-// Adds segment nNumber, holding sMarkup, to the seg-source node as an mrk node of pMrkElement.
-void AddSegmentMarker(int nNumber, const wxString& sMarkup, tcNode* pSegSource, tcElement* pMrkElement,
-                      tcAttribute* pMtypeAttr, tcAttribute* pMidAttr);
+// Adds segment nNumber, holding sMarkup, to the seg-source node as an mrk node of pMrkElement, and
+// returns it (null when it could not be made).
+tcNode* AddSegmentMarker(int nNumber, const wxString& sMarkup, tcNode* pSegSource, tcElement* pMrkElement,
+                         tcAttribute* pMtypeAttr, tcAttribute* pMidAttr);
 
 // Looks sText (XLIFF content) up in the context's memory, appends one alt-trans per proposal to
 // pTransUnit and pre-fills its target from the best one as the context allows. nNumber is the

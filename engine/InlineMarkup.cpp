@@ -19,6 +19,22 @@ template <typename T> bool IsCodeName(const T& sName)
     return sName == L"ph" || sName == L"bpt" || sName == L"ept" || sName == L"it" || sName == L"ut";
 }
 
+// The value of an attribute in the start tag at nTag ("<" there) of escaped XML; empty when the
+// tag has none. Values are compared as written: the ids of one unit's codes are plain tokens.
+wxString TagAttribute(const std::wstring& s, size_t nTag, const wchar_t* szName)
+{
+    const size_t nClose = s.find(L'>', nTag);
+    const std::wstring sTag = s.substr(nTag, nClose == std::wstring::npos ? std::wstring::npos : nClose - nTag);
+    const std::wstring sName = std::wstring(L" ") + szName + L"=";
+    const size_t nAt = sTag.find(sName);
+    if (nAt == std::wstring::npos || nAt + sName.size() >= sTag.size())
+        return wxString();
+    const wchar_t cQuote = sTag[nAt + sName.size()];
+    const size_t nValue = nAt + sName.size() + 1;
+    const size_t nEnd = sTag.find(cQuote, nValue);
+    return nEnd == std::wstring::npos ? wxString() : wxString(sTag.substr(nValue, nEnd - nValue));
+}
+
 // The wrappers StripInlineMarkup removes; the first four are codes, whose content is the document's
 // own markup.
 const std::array<std::wstring, 6> s_asWrappers = {L"bpt", L"ept", L"ph", L"it", L"sub", L"mrk"};
@@ -407,6 +423,210 @@ bool HasVisibleText(const wxString& sXML)
     return false;
 }
 
+SSegmentPiece::Kind tSegmentPieceKind(const wxString& sElementName)
+{
+    if (sElementName == L"bpt")
+        return SSegmentPiece::Kind::Open;
+    if (sElementName == L"ept")
+        return SSegmentPiece::Kind::Close;
+    if (sElementName == L"ph" || sElementName == L"it" || sElementName == L"x" || sElementName == L"bx" ||
+        sElementName == L"ex" || sElementName == L"ut")
+        return SSegmentPiece::Kind::Alone;
+    return SSegmentPiece::Kind::Content;
+}
+
+bool tSentenceRange(const std::vector<SSegmentPiece>& aPieces, size_t& nFirst, size_t& nLast)
+{
+    using Kind = SSegmentPiece::Kind;
+    const size_t n = aPieces.size();
+    nFirst = nLast = 0;
+    size_t nFirstContent = n;
+    size_t nLastContent = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (aPieces[i].eKind == Kind::Content)
+        {
+            nFirstContent = std::min(nFirstContent, i);
+            nLastContent = i;
+        }
+    if (nFirstContent == n)
+        return false;
+
+    // Partners: by id where the codes have one, by nesting where they have none.
+    std::vector<size_t> aPartner(n, n);
+    std::vector<size_t> aOpen;
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (aPieces[i].eKind == Kind::Open)
+            aOpen.push_back(i);
+        else if (aPieces[i].eKind == Kind::Close)
+            for (size_t k = aOpen.size(); k-- > 0;)
+                if (aPieces[aOpen[k]].sPairId == aPieces[i].sPairId)
+                {
+                    aPartner[i] = aOpen[k];
+                    aPartner[aOpen[k]] = i;
+                    aOpen.erase(aOpen.begin() + static_cast<std::ptrdiff_t>(k));
+                    break;
+                }
+    }
+
+    // The edges shrink until every code left out has its partner left out too.
+    size_t nPrefix = nFirstContent;
+    size_t nSuffix = nLastContent + 1;
+    const auto isOutside = [&](size_t i)
+    {
+        const Kind eKind = aPieces[i].eKind;
+        if (eKind == Kind::Blank || eKind == Kind::Alone)
+            return true;
+        if (eKind == Kind::Content)
+            return false;
+        return aPartner[i] == n || aPartner[i] < nPrefix || aPartner[i] >= nSuffix;
+    };
+    for (bool bChanged = true; bChanged;)
+    {
+        bChanged = false;
+        for (size_t i = 0; i < nPrefix; ++i)
+            if (!isOutside(i))
+            {
+                nPrefix = i;
+                bChanged = true;
+                break;
+            }
+        for (size_t i = n; i-- > nSuffix;)
+            if (!isOutside(i))
+            {
+                nSuffix = i + 1;
+                bChanged = true;
+                break;
+            }
+    }
+    nFirst = nPrefix;
+    nLast = nSuffix;
+    return true;
+}
+
+bool tMoveSentenceEdgesOut(tcDocument* pDoc, tcNode* pSegment)
+{
+    tcNode* pParent = pSegment ? pSegment->GetParent() : nullptr;
+    if (!pDoc || !pParent)
+        return false;
+    std::vector<SSegmentPiece> aPieces;
+    for (const tcNode* pChild : pSegment->GetChildren())
+    {
+        if (pChild->IsClass(NODE_TEXTNODE))
+        {
+            const wxString& sText = static_cast<const tcText*>(pChild)->GetText();
+            const bool bBlank = std::all_of(sText.begin(), sText.end(), [](wxUniChar c)
+                                            { return std::iswspace(static_cast<wint_t>(c.GetValue())); });
+            aPieces.push_back({bBlank ? SSegmentPiece::Kind::Blank : SSegmentPiece::Kind::Content, wxString()});
+        }
+        else if (pChild->IsElementNode())
+            aPieces.push_back({tSegmentPieceKind(pChild->GetElementName()), pChild->GetAttributeSByName(L"id")});
+        else
+            aPieces.push_back({SSegmentPiece::Kind::Content, wxString()});
+    }
+    size_t nFirst = 0;
+    size_t nLast = 0;
+    if (!tSentenceRange(aPieces, nFirst, nLast))
+        return false;
+
+    // The blanks at the edges of the sentence's first and last text become texts of their own.
+    const auto splitBlanks = [pDoc, pSegment](size_t nIndex, bool bLeading) -> bool
+    {
+        tcNode* pChild = pSegment->GetChild(static_cast<int>(nIndex));
+        if (!pChild->IsClass(NODE_TEXTNODE))
+            return false;
+        tcText* pText = static_cast<tcText*>(pChild);
+        const wxString& sText = pText->GetText();
+        size_t nCut = 0;
+        if (bLeading)
+            while (nCut < sText.length() && std::iswspace(static_cast<wint_t>(sText[nCut].GetValue())))
+                ++nCut;
+        else
+        {
+            nCut = sText.length();
+            while (nCut > 0 && std::iswspace(static_cast<wint_t>(sText[nCut - 1].GetValue())))
+                --nCut;
+        }
+        if (nCut == 0 || nCut == sText.length())
+            return false;
+        tcText* pBlank = pDoc->AllocateTextNode(bLeading ? sText.Left(nCut) : sText.Mid(nCut));
+        pText->SetText(bLeading ? sText.Mid(nCut) : sText.Left(nCut));
+        return pSegment->InsertChild(pBlank, static_cast<int>(bLeading ? nIndex : nIndex + 1));
+    };
+    // The trailing split first: it leaves the indexes before it as they are, and its blank stands
+    // at nLast, outside.
+    splitBlanks(nLast - 1, false);
+    if (splitBlanks(nFirst, true))
+    {
+        ++nFirst;
+        ++nLast;
+    }
+
+    const int nChildren = pSegment->GetNumChildren();
+    if (nFirst == 0 && nLast == static_cast<size_t>(nChildren))
+        return false;
+    int nAt = pParent->FindIndex(pSegment);
+    for (size_t i = 0; i < nFirst; ++i)
+        pParent->InsertChild(pSegment->RemoveChildByIndex(0), nAt++);
+    const int nTrailing = nChildren - static_cast<int>(nLast);
+    for (int i = 0; i < nTrailing; ++i)
+        pParent->InsertChild(pSegment->RemoveChildByIndex(pSegment->GetNumChildren() - 1), nAt + 1);
+    return true;
+}
+
+void tMirrorSegmentGaps(tcDocument* pDoc, tcNode* pTarget, const tcNode* pSegSource)
+{
+    if (!pDoc || !pTarget || !pSegSource)
+        return;
+    const auto isMrk = [](const tcNode* pNode) { return pNode->IsElementNode() && pNode->GetElementName() == L"mrk"; };
+    const auto blankText = [](const tcNode* pNode) -> const tcText*
+    {
+        if (!pNode->IsClass(NODE_TEXTNODE))
+            return nullptr;
+        const tcText* pText = static_cast<const tcText*>(pNode);
+        const wxString& s = pText->GetText();
+        return std::all_of(s.begin(), s.end(), [](wxUniChar c) { return std::iswspace(static_cast<wint_t>(c.GetValue())); })
+                   ? pText
+                   : nullptr;
+    };
+    if (std::none_of(pTarget->GetChildren().begin(), pTarget->GetChildren().end(), isMrk))
+        return;
+    // The blanks before each source segment, back to the segment before it.
+    std::vector<std::pair<wxString, wxString>> aGaps;
+    wxString sGap;
+    for (const tcNode* pChild : pSegSource->GetChildren())
+    {
+        if (isMrk(pChild))
+        {
+            aGaps.emplace_back(pChild->GetAttributeSByName(L"mid"), sGap);
+            sGap.clear();
+        }
+        else if (const tcText* pBlank = blankText(pChild))
+            sGap += pBlank->GetText();
+    }
+    // A unit written before the blanks stood between its segments keeps its target as it is.
+    if (std::all_of(aGaps.begin(), aGaps.end(), [](const auto& gap) { return gap.second.empty(); }))
+        return;
+    for (int i = pTarget->GetNumChildren() - 1; i >= 0; --i)
+        if (blankText(pTarget->GetChild(i)))
+            pDoc->DeleteTreeFromMem(pTarget->RemoveChildByIndex(i));
+    bool bFirst = true;
+    for (int i = 0; i < pTarget->GetNumChildren(); ++i)
+    {
+        const tcNode* pChild = pTarget->GetChild(i);
+        if (!isMrk(pChild))
+            continue;
+        if (!bFirst)
+        {
+            const wxString sMid = pChild->GetAttributeSByName(L"mid");
+            const auto it = std::find_if(aGaps.begin(), aGaps.end(), [&](const auto& gap) { return gap.first == sMid; });
+            if (it != aGaps.end() && !it->second.empty() && pTarget->InsertChild(pDoc->AllocateTextNode(it->second), i))
+                ++i;
+        }
+        bFirst = false;
+    }
+}
+
 wxString TrimEdgeCodes(const wxString& sXML)
 {
     if (!HasVisibleText(sXML))
@@ -416,9 +636,10 @@ wxString TrimEdgeCodes(const wxString& sXML)
     struct SPiece
     {
         size_t nStart, nEnd;
-        bool bText, bEdgeCode;
+        bool bText;
     };
     std::vector<SPiece> aPieces;
+    std::vector<SSegmentPiece> aKinds;
     // The end of the markup item at i ("<" there): a tag, a CDATA section, a comment or a PI.
     const auto itemEnd = [&s](size_t i, bool& bStart, bool& bEnd, bool& bEmpty)
     {
@@ -455,7 +676,10 @@ wxString TrimEdgeCodes(const wxString& sXML)
         {
             bool bStart, bEnd, bEmpty;
             const size_t nEnd = s[i] == L'<' ? itemEnd(i, bStart, bEnd, bEmpty) : std::min(s.find(L'<', i), s.size());
-            aPieces.push_back({i, nEnd, true, false});
+            aPieces.push_back({i, nEnd, true});
+            const bool bBlank = s[i] != L'<' && std::all_of(s.begin() + i, s.begin() + nEnd, [](wchar_t c)
+                                                            { return std::iswspace(static_cast<wint_t>(c)); });
+            aKinds.push_back({bBlank ? SSegmentPiece::Kind::Blank : SSegmentPiece::Kind::Content, wxString()});
             i = nEnd;
             continue;
         }
@@ -477,22 +701,13 @@ wxString TrimEdgeCodes(const wxString& sXML)
             nEnd = itemEnd(nNext, bStart, bEnd, bEmpty);
             nDepth += bStart ? 1 : bEnd ? -1 : 0;
         }
-        aPieces.push_back({i, nEnd, false, sName == L"ph" || sName == L"it"});
+        aPieces.push_back({i, nEnd, false});
+        aKinds.push_back({tSegmentPieceKind(sName), TagAttribute(s, i, L"id")});
         i = nEnd;
     }
-    const auto isBlank = [&s](const SPiece& piece)
-    {
-        return piece.bText && s.compare(piece.nStart, 9, L"<![CDATA[") != 0 &&
-               std::all_of(s.begin() + piece.nStart, s.begin() + piece.nEnd,
-                           [](wchar_t c) { return std::iswspace(static_cast<wint_t>(c)); });
-    };
     size_t nFirst = 0;
-    size_t nLast = aPieces.size();
-    while (nFirst < nLast && (aPieces[nFirst].bEdgeCode || isBlank(aPieces[nFirst])))
-        ++nFirst;
-    while (nLast > nFirst && (aPieces[nLast - 1].bEdgeCode || isBlank(aPieces[nLast - 1])))
-        --nLast;
-    if (nFirst == nLast)
+    size_t nLast = 0;
+    if (!tSentenceRange(aKinds, nFirst, nLast))
         return wxString();
     std::wstring sOut = s.substr(aPieces[nFirst].nStart, aPieces[nLast - 1].nEnd - aPieces[nFirst].nStart);
     // Blanks at the edges of the first and last text pieces (a CDATA section stays as it is).

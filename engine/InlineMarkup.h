@@ -32,11 +32,54 @@ std::vector<wxString> TextOutsideCodes(const wxString& sXML);
 // is no translation. Any thread.
 bool HasVisibleText(const wxString& sXML);
 
-// A segment's XML without what surrounds the sentence rather than belongs to it: the blanks and the
-// codes that have no partner inside the segment (ph, it: the paragraph, list item, page or line
-// break the sentence sits in) at its start and its end. Codes between the words, and a pair (bpt
-// with its ept) even where it encloses the whole sentence, stay. A text with nothing visible gives
-// an empty result. Any thread.
+// One top-level piece of a segment, as the edges of its sentence are told apart from it.
+struct SSegmentPiece
+{
+    enum class Kind
+    {
+        Blank,   // text of blanks only
+        Content, // text a reader sees, or an element that is no code
+        Open,    // bpt
+        Close,   // ept
+        Alone    // ph, it, x, bx, ex, ut: no partner inside the segment
+    };
+    Kind eKind = Kind::Content;
+    // Pairs an Open with a Close; where both are empty they pair by nesting.
+    wxString sPairId;
+};
+
+// The pieces [nFirst, nLast) that are the sentence. Outside it stand the blanks and the codes before
+// its first content and after its last that have no partner inside the sentence: codes alone (a line
+// break, a section's start, the page's head before a title), and pairs that enclose the whole
+// sentence or stand beside it (the block's own tags, an empty anchor). A code whose partner lies
+// inside the sentence keeps itself and everything between it and the sentence inside, so that what
+// is left out is always a run at either end and output can put it back where it was. False, with
+// an empty range, when no piece is content.
+bool tSentenceRange(const std::vector<SSegmentPiece>& aPieces, size_t& nFirst, size_t& nLast);
+
+// The kind of a top-level element of a segment, by its XLIFF name (see SSegmentPiece).
+SSegmentPiece::Kind tSegmentPieceKind(const wxString& sElementName);
+
+// Moves what surrounds the sentence out of the segment pSegment (a mrk, tSentenceRange over its
+// children, notes left as content), to stand beside it in its parent in the same order: the pieces
+// before the sentence go right before pSegment, those after it right after, and the blanks at the
+// edges of its first and last text go with them, so that the parent's text is unchanged. Nothing
+// moves for a segment without content or without parent. Nodes keep their identity except a text
+// that is split. Returns whether anything moved.
+bool tMoveSentenceEdgesOut(tcDocument* pDoc, tcNode* pSegment);
+
+// Gives a segmented unit's target (pTarget) the blanks its seg-source has between its segments:
+// before each target mrk but the first, the blank texts standing right before the seg-source's mrk
+// of the same mid, so that a tool reading the target sees "Eins. Zwei." where the source has
+// "One. Two.". Only the target's top-level blank texts are replaced; a target without mrk children,
+// or one whose seg-source holds no blanks between its segments (as units were written before), is
+// left alone.
+void tMirrorSegmentGaps(tcDocument* pDoc, tcNode* pTarget, const tcNode* pSegSource);
+
+// A segment's XML without what surrounds the sentence rather than belongs to it (tSentenceRange),
+// with the blanks at the edges of its first and last text. A segment of a project saved before its
+// edges were kept outside it gives the same sentence as a segment written since. A text with
+// nothing visible gives an empty result. Any thread.
 wxString TrimEdgeCodes(const wxString& sXML);
 
 // Appends to apTags the outermost inline codes (ph, bpt, ept, it, ut) below pNode, or pNode itself

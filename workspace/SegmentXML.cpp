@@ -342,10 +342,14 @@ STargetCommit CommitTargetXML(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pS
     result.pTarget = pTarget;
     pDoc->SetDirty();
 
-    tcNode* pDestination = FindOrMakeDestination(dtd, pDoc, pTarget, GetSegmentMid(dtd, pSourceNode));
+    const int nMid = GetSegmentMid(dtd, pSourceNode);
+    const bool bNewSegment = nMid != -1 && !FindTargetMrk(dtd, pTarget, nMid);
+    tcNode* pDestination = FindOrMakeDestination(dtd, pDoc, pTarget, nMid);
     if (!pDestination)
         return result;
     result.pDestination = pDestination;
+    if (bNewSegment && dtd.m_pSegSourceElement)
+        tMirrorSegmentGaps(pDoc, pTarget, pUnit->GetNthChildOfElementType(dtd.m_pSegSourceElement->GetID(), 0));
 
     if (!pDestination->ParseXML(sText, pDoc, 0, 0) && !pDestination->ParseXML(EscapeStrayMarkup(sText), pDoc, 0, 0))
     {

@@ -348,7 +348,7 @@ TEST(ConvertorHTML, PreviewWithoutWindowKeepsEachConvertorsPage)
 namespace
 {
 // A page with two sentences in the first paragraph, one with a code, and one in the second: the
-// page shown marks the current one only, wherever the translator goes.
+// page shown marks the current one only, wherever the translator goes, inside its block.
 TEST(ConvertorHTML, PreviewPageMarksTheCurrentSegmentOnly)
 {
     CConvertProject project;
@@ -357,13 +357,10 @@ TEST(ConvertorHTML, PreviewPageMarksTheCurrentSegmentOnly)
         project.Convert(*pConvertor, WriteHomeFile("a.html", "<p>One <b>bold</b> word. Two.</p><p>Three.</p>"));
     ASSERT_NE(pFile, nullptr);
     const SXLIFFDTD& dtd = project.DTD();
-    // The first paragraph's sentences are mrks; the second is one unsegmented unit.
-    std::vector<tcNode*> apSegments, apUnits;
+    // Every sentence is a mrk, the second paragraph's one too: its block's tags stand beside it.
+    std::vector<tcNode*> apSegments;
     pFile->FindDescendantsOfElementType(dtd.m_pMrkElement->GetID(), apSegments);
-    pFile->FindDescendantsOfElementType(dtd.m_pTransUnitElement->GetID(), apUnits);
-    ASSERT_EQ(apSegments.size(), 2u);
-    ASSERT_EQ(apUnits.size(), 2u);
-    apSegments.push_back(apUnits[1]->FindChildElementInChildNodes(dtd.m_pSourceElement));
+    ASSERT_EQ(apSegments.size(), 3u);
     const std::string sSelected = "<a name=\"lintrado-selected-segment\"></a><span style=\"border-style: "
                                   "dotted;border-width:1pt;border-color:#FF0000\">";
     const std::string sUntranslated = "<span style=\"background-color:#CAE1F9\">";
@@ -372,14 +369,14 @@ TEST(ConvertorHTML, PreviewPageMarksTheCurrentSegmentOnly)
         int nCurrent;
         std::string sPage;
     } cases[] = {
-        {0, "<p>" + sSelected + sUntranslated + "One <b>bold</b> word.</span></span>" + sUntranslated +
-                " Two.</span></p>" + sUntranslated + "<p>Three.</p></span>"},
-        {2, "<p>" + sUntranslated + "One <b>bold</b> word.</span>" + sUntranslated + " Two.</span></p>" + sSelected +
-                sUntranslated + "<p>Three.</p></span></span>"},
-        {1, "<p>" + sUntranslated + "One <b>bold</b> word.</span>" + sSelected + sUntranslated +
-                " Two.</span></span></p>" + sUntranslated + "<p>Three.</p></span>"},
-        {-1, "<p>" + sUntranslated + "One <b>bold</b> word.</span>" + sUntranslated + " Two.</span></p>" +
-                 sUntranslated + "<p>Three.</p></span>"},
+        {0, "<p>" + sSelected + sUntranslated + "One <b>bold</b> word.</span></span> " + sUntranslated +
+                "Two.</span></p><p>" + sUntranslated + "Three.</span></p>"},
+        {2, "<p>" + sUntranslated + "One <b>bold</b> word.</span> " + sUntranslated + "Two.</span></p><p>" + sSelected +
+                sUntranslated + "Three.</span></span></p>"},
+        {1, "<p>" + sUntranslated + "One <b>bold</b> word.</span> " + sSelected + sUntranslated +
+                "Two.</span></span></p><p>" + sUntranslated + "Three.</span></p>"},
+        {-1, "<p>" + sUntranslated + "One <b>bold</b> word.</span> " + sUntranslated + "Two.</span></p><p>" +
+                 sUntranslated + "Three.</span></p>"},
     };
     for (const auto& c : cases)
     {

@@ -74,7 +74,8 @@ const SPageCase kPages[] = {
      "comment.html",
      "<html><!-- Copyright 2024 the authors.\nPermission is granted, e.g.\nto copy it. -->\n<p>x</p></html>",
      {"Copyright 2024 the authors.", "Permission is granted, e.g.⏎to copy it.", "x"},
-     "<html><!-- COPYRIGHT 2024 THE AUTHORS.\nPERMISSION IS GRANTED, E.G. TO COPY IT. \n-->\n<p>X</p></html>"},
+     // The line break the translation lacks goes after its text; the blank after the sentence stays.
+     "<html><!-- COPYRIGHT 2024 THE AUTHORS.\nPERMISSION IS GRANTED, E.G. TO COPY IT.\n -->\n<p>X</p></html>"},
     {"number labels stay with their titles, after a no-break space too",
      "labels.html",
      "<h2>Chapter 8. I18N and L10N</h2>\n<p>Table 8.1. List of codes</p>\n<h3>A.1. The Debian maze</h3>\n"

@@ -331,9 +331,13 @@ TEST_F(ConvertorProjectTest, PreFilledPageKeepsEveryCodeAroundTheSameWords)
         EXPECT_EQ(apFiles.size(), 1u);
         std::vector<tcNode*> apSegSources;
         pRoot->FindDescendantsOfElementType(dtd.m_pSegSourceElement->GetID(), apSegSources);
+        // Each paragraph's sentence: its mrk, the paragraph's tags left beside it.
         std::vector<wxString> asSegments;
         for (const tcNode* pSegSource : apSegSources)
-            asSegments.push_back(pSegSource->GenerateXMLChildren(true, true));
+        {
+            const tcNode* pMrk = pSegSource->FindChildElementInChildNodes(dtd.m_pMrkElement);
+            asSegments.push_back((pMrk ? pMrk : pSegSource)->GenerateXMLChildren(true, true));
+        }
         if (!apFiles.empty() && !sSaved.empty())
         {
             EXPECT_TRUE(pConvertor->OutputTranslation(&dtd, Path(dir / sSaved), L"de", apFiles[0]));

@@ -218,9 +218,9 @@ const std::vector<SUnitCase> kUnitCases = {
      {{"Good morning.", "Guten Morgen.", "de-DE"}, {"See you soon.", "Bis bald.", "de-DE"}},
      75,
      R"(<trans-unit><source>Good morning. It rains today. See you soon.</source><seg-source>)"
-     R"(<mrk mtype="seg" mid="1">Good morning.</mrk><mrk mtype="seg" mid="2"> It rains today.</mrk>)"
-     R"(<mrk mtype="seg" mid="3"> See you soon.</mrk></seg-source>)"
-     R"(<target><mrk mtype="seg" mid="1">Guten Morgen.</mrk><mrk mtype="seg" mid="3">Bis bald.</mrk></target>)"
+     R"(<mrk mtype="seg" mid="1">Good morning.</mrk> <mrk mtype="seg" mid="2">It rains today.</mrk> )"
+     R"(<mrk mtype="seg" mid="3">See you soon.</mrk></seg-source>)"
+     R"(<target><mrk mtype="seg" mid="1">Guten Morgen.</mrk> <mrk mtype="seg" mid="3">Bis bald.</mrk></target>)"
      R"(<alt-trans xml:lang="de-DE" match-quality="100" mid="1"><source>Good morning.</source>)"
      R"(<target>Guten Morgen.</target></alt-trans>)"
      R"(<alt-trans xml:lang="de-DE" match-quality="100" mid="3"><source>See you soon.</source>)"
@@ -232,8 +232,8 @@ const std::vector<SUnitCase> kUnitCases = {
      75,
      R"(<trans-unit><source>Hello <bpt id="1" ctype="Bold"><![CDATA[<b>]]></bpt>world. Bye)"
      R"(<ept id="1" ctype="Bold"><![CDATA[</b>]]></ept> now.</source><seg-source>)"
-     R"(<mrk mtype="seg" mid="1">Hello <it id="1" pos="begin" ctype="Bold"><![CDATA[<b>]]></it>world.</mrk>)"
-     R"(<mrk mtype="seg" mid="2"> Bye<it id="1" pos="end" ctype="Bold"><![CDATA[</b>]]></it> now.</mrk>)"
+     R"(<mrk mtype="seg" mid="1">Hello <it id="1" pos="begin" ctype="Bold"><![CDATA[<b>]]></it>world.</mrk> )"
+     R"(<mrk mtype="seg" mid="2">Bye<it id="1" pos="end" ctype="Bold"><![CDATA[</b>]]></it> now.</mrk>)"
      R"(</seg-source></trans-unit>)"},
     {"unpaired code",
      [](CModelBuilder& b) { b.Unit().Text("Line one").Code("<br>").Text("more"); },
@@ -264,9 +264,9 @@ const std::vector<SUnitCase> kUnitCases = {
      75,
      R"(<trans-unit><source>Stop here.<bpt id="1" ctype="Italic"><![CDATA[<i>]]></bpt>)"
      R"(<ept id="1" ctype="Italic"><![CDATA[</i>]]></ept><ph><![CDATA[<br>]]></ph> Go on.</source><seg-source>)"
-     R"(<mrk mtype="seg" mid="1">Stop here.<bpt id="1" ctype="Italic"><![CDATA[<i>]]></bpt>)"
-     R"(<ept id="1" ctype="Italic"><![CDATA[</i>]]></ept><ph><![CDATA[<br>]]></ph></mrk>)"
-     R"(<mrk mtype="seg" mid="2"> Go on.</mrk></seg-source></trans-unit>)"},
+     R"(<mrk mtype="seg" mid="1">Stop here.</mrk><bpt id="1" ctype="Italic"><![CDATA[<i>]]></bpt>)"
+     R"(<ept id="1" ctype="Italic"><![CDATA[</i>]]></ept><ph><![CDATA[<br>]]></ph> )"
+     R"(<mrk mtype="seg" mid="2">Go on.</mrk></seg-source></trans-unit>)"},
     {"ids rise across units, mids restart",
      [](CModelBuilder& b)
      {
@@ -277,13 +277,13 @@ const std::vector<SUnitCase> kUnitCases = {
      75,
      R"(<trans-unit><source><bpt id="1" ctype="Bold"><![CDATA[<b>]]></bpt>One.)"
      R"(<ept id="1" ctype="Bold"><![CDATA[</b>]]></ept> Two.</source><seg-source>)"
-     R"(<mrk mtype="seg" mid="1"><bpt id="1" ctype="Bold"><![CDATA[<b>]]></bpt>One.)"
-     R"(<ept id="1" ctype="Bold"><![CDATA[</b>]]></ept></mrk><mrk mtype="seg" mid="2"> Two.</mrk>)"
+     R"(<bpt id="1" ctype="Bold"><![CDATA[<b>]]></bpt><mrk mtype="seg" mid="1">One.</mrk>)"
+     R"(<ept id="1" ctype="Bold"><![CDATA[</b>]]></ept> <mrk mtype="seg" mid="2">Two.</mrk>)"
      R"(</seg-source></trans-unit>)"
      R"(<trans-unit><source><bpt id="2" ctype="Italic"><![CDATA[<i>]]></bpt>Three.)"
      R"(<ept id="2" ctype="Italic"><![CDATA[</i>]]></ept> Four.</source><seg-source>)"
-     R"(<mrk mtype="seg" mid="1"><bpt id="2" ctype="Italic"><![CDATA[<i>]]></bpt>Three.)"
-     R"(<ept id="2" ctype="Italic"><![CDATA[</i>]]></ept></mrk><mrk mtype="seg" mid="2"> Four.</mrk>)"
+     R"(<bpt id="2" ctype="Italic"><![CDATA[<i>]]></bpt><mrk mtype="seg" mid="1">Three.</mrk>)"
+     R"(<ept id="2" ctype="Italic"><![CDATA[</i>]]></ept> <mrk mtype="seg" mid="2">Four.</mrk>)"
      R"(</seg-source></trans-unit>)"},
     {"a multilingual memory fills from the target language only",
      [](CModelBuilder& b) { b.Unit().Text("Hello world."); },
@@ -353,9 +353,36 @@ const std::vector<SUnitCase> kUnitCases = {
      {},
      75,
      R"(<trans-unit><source>Intro. <sub datatype="" ctype="Comment">Note one. Note two.</sub> Tail text. End.)"
-     R"(</source><seg-source><mrk mtype="seg" mid="1">Intro.</mrk><mrk mtype="seg" mid="2"> )"
-     R"(<sub datatype="" ctype="Comment"><mrk mid="3">Note one.</mrk><mrk mid="4"> Note two.</mrk></sub></mrk>)"
-     R"(<mrk mtype="seg" mid="5"> Tail text.</mrk><mrk mtype="seg" mid="6"> End.</mrk></seg-source></trans-unit>)"},
+     R"(</source><seg-source><mrk mtype="seg" mid="1">Intro.</mrk> <mrk mtype="seg" mid="2">)"
+     R"(<sub datatype="" ctype="Comment"><mrk mid="3">Note one.</mrk><mrk mid="4"> Note two.</mrk></sub></mrk> )"
+     R"(<mrk mtype="seg" mid="5">Tail text.</mrk> <mrk mtype="seg" mid="6">End.</mrk></seg-source></trans-unit>)"},
+    // The block's own tags stand beside the segment: the look-up, the pre-fill and the translator
+    // see the sentence alone.
+    {"a paragraph of one sentence",
+     [](CModelBuilder& b)
+     { b.Unit().Open("p", "<p>", "Paragraph").Text("Save the file.").Close("p", "</p>").Code("<br>"); },
+     {{"Save the file.", "Datei speichern.", "de-DE"}},
+     75,
+     R"(<trans-unit><source><bpt id="1" ctype="Paragraph"><![CDATA[<p>]]></bpt>Save the file.)"
+     R"(<ept id="1" ctype="Paragraph"><![CDATA[</p>]]></ept><ph><![CDATA[<br>]]></ph></source><seg-source>)"
+     R"(<bpt id="1" ctype="Paragraph"><![CDATA[<p>]]></bpt><mrk mtype="seg" mid="1">Save the file.</mrk>)"
+     R"(<ept id="1" ctype="Paragraph"><![CDATA[</p>]]></ept><ph><![CDATA[<br>]]></ph></seg-source>)"
+     R"(<target><mrk mtype="seg" mid="1">Datei speichern.</mrk></target>)"
+     R"(<alt-trans xml:lang="de-DE" match-quality="100" mid="1"><source>Save the file.</source>)"
+     R"(<target>Datei speichern.</target></alt-trans></trans-unit>)"},
+    {"a bold word at a sentence's start stays in it",
+     [](CModelBuilder& b)
+     {
+         b.Unit().Open("li", "<li>", "").Open("b", "<b>", "Bold").Text("Save").Close("b", "</b>").Text(" it.");
+         b.Close("li", "</li>");
+     },
+     {},
+     75,
+     R"(<trans-unit><source><bpt id="1" ctype=""><![CDATA[<li>]]></bpt><bpt id="2" ctype="Bold"><![CDATA[<b>]]></bpt>)"
+     R"(Save<ept id="2" ctype="Bold"><![CDATA[</b>]]></ept> it.<ept id="1" ctype=""><![CDATA[</li>]]></ept></source>)"
+     R"(<seg-source><bpt id="1" ctype=""><![CDATA[<li>]]></bpt><mrk mtype="seg" mid="1">)"
+     R"(<bpt id="2" ctype="Bold"><![CDATA[<b>]]></bpt>Save<ept id="2" ctype="Bold"><![CDATA[</b>]]></ept> it.</mrk>)"
+     R"(<ept id="1" ctype=""><![CDATA[</li>]]></ept></seg-source></trans-unit>)"},
 };
 
 TEST(SegmentWriter, GoldenUnits)
@@ -375,8 +402,8 @@ TEST(SegmentWriter, TextThatIsNoXMLContentIsEscapedAndReported)
     const std::string sXML =
         project.Write([](CModelBuilder& b) { b.Unit().Text("Fish & chips. Salt &amp; pepper <3 &#233;"); }, 75);
     EXPECT_EQ(sXML, R"(<trans-unit><source>Fish &amp; chips. Salt &amp; pepper &lt;3 é</source><seg-source>)"
-                    R"(<mrk mtype="seg" mid="1">Fish &amp; chips.</mrk>)"
-                    R"(<mrk mtype="seg" mid="2"> Salt &amp; pepper &lt;3 é</mrk></seg-source></trans-unit>)");
+                    R"(<mrk mtype="seg" mid="1">Fish &amp; chips.</mrk> )"
+                    R"(<mrk mtype="seg" mid="2">Salt &amp; pepper &lt;3 é</mrk></seg-source></trans-unit>)");
     EXPECT_EQ(project.m_asserts.m_asSeen.size(), 1u);
 }
 

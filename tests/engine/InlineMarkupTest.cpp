@@ -139,6 +139,10 @@ TEST(InlineMarkup, VisibleTextAndTheSentenceWithoutItsSurroundings)
     const char* const BR = "<ph><![CDATA[<br/>]]></ph>";
     const char* const BOLD = "<bpt id=\"1\" ctype=\"bold\"><![CDATA[<b>]]></bpt>";
     const char* const BOLD_END = "<ept id=\"1\"><![CDATA[</b>]]></ept>";
+    const char* const PARA = "<bpt id=\"5\" ctype=\"x-Paragraph\"><![CDATA[<p>]]></bpt>";
+    const char* const PARA_END = "<ept id=\"5\"><![CDATA[</p>]]></ept>";
+    const char* const ANCHOR = "<bpt id=\"8\"><![CDATA[<a id=\"top\">]]></bpt>";
+    const char* const ANCHOR_END = "<ept id=\"8\"><![CDATA[</a>]]></ept>";
     const struct
     {
         const char* szWhat;
@@ -156,8 +160,16 @@ TEST(InlineMarkup, VisibleTextAndTheSentenceWithoutItsSurroundings)
         {"a list item's opening code with a quoted >", std::string(LI) + "  First item", true, "First item"},
         {"codes between the words stay", std::string("Press ") + BR + " twice.", true,
          std::string("Press ") + BR + " twice."},
-        {"a pair around the whole sentence stays", std::string(BOLD) + "Bold." + BOLD_END + P_END, true,
-         std::string(BOLD) + "Bold." + BOLD_END},
+        {"a pair around the whole sentence is the block's", std::string(BOLD) + "Bold." + BOLD_END + P_END, true,
+         "Bold."},
+        {"the block's tags go, a pair inside the sentence stays",
+         std::string(PARA) + BOLD + "Save" + BOLD_END + " the file." + PARA_END, true,
+         std::string(BOLD) + "Save" + BOLD_END + " the file."},
+        {"an empty anchor before the text goes", std::string(ANCHOR) + ANCHOR_END + "Title", true, "Title"},
+        {"a code whose partner is inside keeps what stands between it and the text",
+         std::string(BOLD) + PARA + "Save" + BOLD_END + " the file." + PARA_END, true,
+         std::string(BOLD) + PARA + "Save" + BOLD_END + " the file." + PARA_END},
+        {"pairs without ids pair by nesting", "<bpt>&lt;p&gt;</bpt>Text<ept>&lt;/p&gt;</ept>", true, "Text"},
         {"empty codes at both edges", "<ph/> Text <ph/>", true, "Text"},
         {"a CDATA section keeps its blanks", "<![CDATA[ a<b ]]>", true, "<![CDATA[ a<b ]]>"},
     };

@@ -500,9 +500,10 @@ void MainRoad::FileStatistics()
     EXPECT_EQ(record.GetNumTranslatedSegments(), 2);
     EXPECT_GT(record.GetNumWords(), 0);
     EXPECT_GT(record.GetNumTranslatedWords(), 0);
-    EXPECT_EQ(record.GetNumCharacters(), 29) << "\"Hello world.\" and \" This is a test.\\n\"";
+    // The sentences alone: the blank and the line end around the second belong to the document.
+    EXPECT_EQ(record.GetNumCharacters(), 27) << "\"Hello world.\" and \"This is a test.\"";
     // Counted on the source side, as the totals are: both segments are translated.
-    EXPECT_EQ(record.GetNumTranslatedCharacters(), 29) << "\"Hello world.\" and \" This is a test.\\n\"";
+    EXPECT_EQ(record.GetNumTranslatedCharacters(), 27) << "\"Hello world.\" and \"This is a test.\"";
     Shot("09-file-statistics");
 }
 

@@ -217,8 +217,9 @@ TEST_F(PagePreviewGui, MovesFrameTheCurrentSegmentOnlyAndShowWhatWasCommitted)
         const int nTop = pAnchor->GetAbsPos().y;
         const std::vector<int> anRows = FramedRows();
         ASSERT_FALSE(anRows.empty());
-        // One line's frame, below the current sentence's anchor.
-        EXPECT_GE(anRows.front(), nTop - 3);
+        // One line's frame, on the line of the current sentence's anchor (which stands inside its
+        // paragraph, before the text).
+        EXPECT_GE(anRows.front(), nTop - 20);
         EXPECT_LE(anRows.back(), nTop + 40);
         for (const auto& [nOther, rows] : aVisited)
         {

@@ -103,14 +103,15 @@ TEST(TypedTargetRoundTrip, OutputKeepsTheBlanksAroundTypedText)
          "    <item label=\"Öffnen\">Öffnet eine Datei.</item>\n"
          "    <item label=\"Save\">Saves it. Danach zu.</item>\n"
          "</resources>\n"},
-        // A target with a blank of its own keeps it as typed.
+        // A target with a blank of its own keeps it as typed, after the blank between the sentences,
+        // which is the document's.
         {"typed-blank.xml",
          kResources,
          {{"Then", L"  Danach zu."}},
          "<?xml version=\"1.0\"?>\n"
          "<resources>\n"
          "    <item label=\"Open\">Opens a file.</item>\n"
-         "    <item label=\"Save\">Saves it.  Danach zu.</item>\n"
+         "    <item label=\"Save\">Saves it.   Danach zu.</item>\n"
          "</resources>\n"},
         // Alt texts of one and of several words, each translated whole.
         {"photos.html",

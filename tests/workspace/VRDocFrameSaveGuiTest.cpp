@@ -373,7 +373,7 @@ TEST_F(DocOutputGui, OffersTargetThenSourceAndAsksAgainForAnEmptyName)
 {
     NewPage();
     TypeInto(0, "Hallo Welt.");
-    TypeInto(1, " Dies ist ein Test.");
+    TypeInto(1, "Dies ist ein Test.");
     const wxString sOut = HomePath("out.txt");
     wxArrayString asOffered;
     wxString sProposed;

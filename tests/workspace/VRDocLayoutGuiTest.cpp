@@ -242,7 +242,7 @@ TEST_F(DocLayoutGui, CopySourceSetsTextAndStatesOnTheSameSegment)
     m_pPage->GetDocument()->ClearDirty();
     Notify(VRDocFrame::NOTIFY_COPY_SOURCE);
     EXPECT_EQ(Source(1), Target(1));
-    EXPECT_EQ(" Two.", Target(1));
+    EXPECT_EQ("Two.", Target(1));
     VRTranslationFrame* pTranslation = Layout().GetTranslationFrame();
     EXPECT_EQ("needs-adaptation", pTranslation->GetStateSelector()->GetValue());
     EXPECT_EQ("x-leveraged-source", pTranslation->GetStateQualifierSelector()->GetValue());
@@ -837,7 +837,7 @@ TEST_F(DocLayoutGui, APageOffersItsSentencesAndNothingWithoutALetter)
             sText += sRun.empty() ? sRun : sRun + "|";
         asShown.push_back(sText.utf8_string());
     }
-    const std::vector<std::string> asExpected = {"Release 1.2|", "Fixed a crash on|start.|", " Added a menu.|", "Logo|",
+    const std::vector<std::string> asExpected = {"Release 1.2|", "Fixed a crash on|start.|", "Added a menu.|", "Logo|",
                                                  "Done.|"};
     EXPECT_EQ(asShown, asExpected);
     EXPECT_EQ(static_cast<int>(asExpected.size()), Layout().GetSourceFrame()->GetSegmentCount());

@@ -113,8 +113,9 @@ TEST_F(WordPreviewPageGui, ThePageThatHeldTheWordPreviewClosesWhileAnotherUsesIt
     ASSERT_TRUE(ShowsWord(pFirst));
     ASSERT_TRUE(m_word.m_pHost && m_word.m_pHost->m_pActive);
     EXPECT_EQ(m_word.m_pHost->m_pActive->m_sText, L"One. Two.");
-    // Nothing is translated yet; the first segment is the current one.
-    EXPECT_EQ(m_word.m_pHost->m_pActive->ShadedRanges(0xF9E1CA), "[0,9)");
+    // Nothing is translated yet (each sentence shaded, not the blank between them); the first segment
+    // is the current one.
+    EXPECT_EQ(m_word.m_pHost->m_pActive->ShadedRanges(0xF9E1CA), "[0,4) [5,9)");
     EXPECT_EQ(m_word.m_pHost->m_pActive->BorderedRanges(0x0000FF), "[0,4)");
     wxAuiNotebook* pNotebook = pFirst->GetLayout()->GetNotebook(2);
     pNotebook->SetSelection(pNotebook->GetPageIndex(pFirst->GetLayout()->GetPreviewPanel()));
@@ -129,7 +130,7 @@ TEST_F(WordPreviewPageGui, ThePageThatHeldTheWordPreviewClosesWhileAnotherUsesIt
     pFirst->GetLayout()->GetSourceFrame()->SelectSegment(1);
     ASSERT_TRUE(ShowsWord(pFirst));
     EXPECT_EQ(m_word.m_pHost->m_pActive->m_sText, L"One. Two.");
-    EXPECT_EQ(m_word.m_pHost->m_pActive->BorderedRanges(0x0000FF), "[4,9)");
+    EXPECT_EQ(m_word.m_pHost->m_pActive->BorderedRanges(0x0000FF), "[5,9)");
 
     // The first page closes with the preview in it: the embedded Word goes with the panel.
     const wxWeakRef<wxWindow> panel(tcConvertorWORD::GetPreviewPanel());
