@@ -441,4 +441,66 @@ TEST_F(ConfirmingGui, AnOldProjectOpensWithItsStatesAndConfirmsAsBefore)
     EXPECT_EQ(UnitsWithPair("Two sentences.", "Zwei Saetze."), 1);
     CloseQuietly();
 }
+// A sentence that is a block of its own (a heading, a list item, a paragraph, the page's title) is
+// stored as the sentence: the same sentence in three blocks is one unit without a code, the title's
+// pair holds no part of the page's head, and text typed at the segment's end stays in its block.
+TEST_F(ConfirmingGui, ASentenceInABlockOfItsOwnIsStoredAndTypedAsTheSentence)
+{
+    const wxString sHTML = WriteHomeFile(
+        "guide.html", "<html>\n<head>\n<title>A short guide.</title>\n<meta charset=\"utf-8\">\n"
+                      "<style>p { margin: 0; }</style>\n<link rel=\"stylesheet\" href=\"guide.css\">\n</head>\n"
+                      "<body>\n<section id=\"save\">\n<h1>Save the file.</h1>\n<ul>\n<li>Save the file.</li>\n</ul>\n"
+                      "<p>Save the file.</p>\n<p><a id=\"close\"></a>Close it.</p>\n</section>\n</body>\n</html>\n");
+    NewPage({sHTML}, WriteMemory());
+    ASSERT_TRUE(m_pPage->GetMemDoc());
+
+    // The segments the translator is offered hold no code at all.
+    std::vector<int> anSave;
+    for (size_t i = 0; i < Segments().size(); ++i)
+    {
+        const wxString sSegment = GenerateSegmentXML(Segments()[i]);
+        EXPECT_EQ(sSegment.find('<'), wxString::npos) << U8(sSegment);
+        if (sSegment == "Save the file.")
+            anSave.push_back(static_cast<int>(i));
+    }
+    ASSERT_EQ(anSave.size(), 3u) << AllSegments();
+
+    for (int nIndex : anSave)
+    {
+        SCOPED_TRACE(nIndex);
+        Layout().GetSourceFrame()->SelectSegment(nIndex);
+        ASSERT_TRUE(PumpUntil([&] { return Layout().GetShownSegment() == nIndex; }));
+        ASSERT_NO_FATAL_FAILURE(Type("Datei speichern."));
+        ChooseState("final");
+        EXPECT_EQ(U8(GetTargetXML(DTD(), Segments()[nIndex])), "Datei speichern.");
+    }
+    GoTo(0, "A short guide.");
+    ASSERT_NO_FATAL_FAILURE(Type("Eine kurze Anleitung."));
+    ChooseState("final");
+
+    // A correction typed at the segment's end, after Ctrl+End.
+    GoTo(0, "Close it.");
+    ASSERT_NO_FATAL_FAILURE(Type("Schliessen"));
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+Home", "ctrl+End"}));
+    ASSERT_NO_FATAL_FAILURE(Type(" Sie es."));
+    EXPECT_TRUE(ScreenshotIfAsked("confirming-block-sentence"));
+
+    const std::string sTMX = SavedMemory();
+    EXPECT_EQ(Occurrences(sTMX, "<tu>"), 2) << sTMX;
+    EXPECT_EQ(Occurrences(sTMX, "<seg>Save the file.</seg>"), 1) << sTMX;
+    EXPECT_EQ(Occurrences(sTMX, "<seg>Datei speichern.</seg>"), 1) << sTMX;
+    EXPECT_EQ(Occurrences(sTMX, "<seg>A short guide.</seg>"), 1) << sTMX;
+    EXPECT_EQ(Occurrences(sTMX, "<seg>Eine kurze Anleitung.</seg>"), 1) << sTMX;
+    for (const char* szCode : {"<bpt", "<ept", "<it", "<ph", "&lt;"})
+        EXPECT_EQ(Occurrences(sTMX, szCode), 0) << szCode << "\n" << sTMX;
+
+    const wxString sOutput = HomePath("guide.de.html");
+    ASSERT_TRUE(m_pPage->OutputTranslatedFile(sOutput, "de"));
+    EXPECT_EQ(ReadBytes(sOutput),
+              "<html>\n<head>\n<title>Eine kurze Anleitung.</title>\n<meta charset=\"utf-8\">\n"
+              "<style>p { margin: 0; }</style>\n<link rel=\"stylesheet\" href=\"guide.css\">\n</head>\n"
+              "<body>\n<section id=\"save\">\n<h1>Datei speichern.</h1>\n<ul>\n<li>Datei speichern.</li>\n</ul>\n"
+              "<p>Datei speichern.</p>\n<p><a id=\"close\"></a>Schliessen Sie es.</p>\n</section>\n</body>\n</html>\n");
+    CloseQuietly();
+}
 } // namespace
