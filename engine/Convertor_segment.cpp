@@ -492,7 +492,7 @@ void ParseInto(tcNode* pNode, const wxString& sMarkup)
 wxString StripCodes(const wxString& sText)
 {
     wxString s = sText;
-    for (const wchar_t* szName : {L"ph", L"bpt", L"ept", L"it"})
+    for (const wchar_t* szName : kaszNativeCodes)
     {
         const wxString sName(szName);
         s = tRegReplace(s, L"<" + sName + L"(?:\\s[^>]*?)?(?:/>|>.*?</" + sName + L">)", wxString(), true);

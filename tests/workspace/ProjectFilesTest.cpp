@@ -213,6 +213,9 @@ TEST_F(ProjectFilesTest, SavedMemoriesAreValidTMXAndReadBackAsTheyWere)
         // Line breaks and tabs as text (a peer memory's segs hold them so) stay without xml:space.
         {"Column\tone\nand two.", "Spalte\teins\nund zwei."},
         {"Carriage&#13;\nreturn.", "Wagen&#13;\nr\u00fccklauf."},
+        // Nor for the id and ctype of an older tool's unknown tag, which has no type either.
+        {"Old <ut id=\"5\" ctype=\"x-Style\">{\\b}</ut>style.", "Alter <ut id=\"5\" ctype=\"x-Style\">{\\b}</ut>Stil.",
+         "Alter <ut>{\\b}</ut>Stil."},
         // TMX has no place for the id of an it; a project gives it one again when it is used.
         {"Open <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>here.",
          "Hier <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>\u00f6ffnen.",
