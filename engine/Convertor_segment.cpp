@@ -735,7 +735,7 @@ void CSegmentTUChild::GenerateXLIFF(int nSegStart, int nSegEnd, bool bSegmentSub
         const wxString sContent = CodeContent(*this, bSegmentSubFlows, pnCounter, pRules, pTransUnit);
         if (!pPartner)
         {
-            AppendCode(L"ph", wxString(), sContent, *psMarkup);
+            AppendCode(L"ph", L" id=\"" + FormatInt(GetID()) + L"\"", sContent, *psMarkup);
             return;
         }
         const wxString sID = L" id=\"" + FormatInt(GetID()) + L"\"";
