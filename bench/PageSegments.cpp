@@ -1,5 +1,6 @@
 #include "bench/PageSegments.h"
 
+#include "engine/InlineCodes.h"
 #include "engine/XLIFFDTD.h"
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcNode.h"
@@ -9,22 +10,13 @@
 
 namespace
 {
-bool IsCode(const tcNode* pNode)
-{
-    const tcElement* pElement = pNode->GetElement();
-    if (!pElement)
-        return false;
-    const wxString& sName = pElement->GetName();
-    return sName == L"bpt" || sName == L"ept" || sName == L"ph" || sName == L"it";
-}
-
 void AppendReading(const tcNode* pNode, wxString& sOut)
 {
     for (const tcNode* pChild : pNode->GetChildren())
     {
         if (pChild->IsClass(NODE_TEXTNODE))
             sOut += static_cast<const tcText*>(pChild)->GetText();
-        else if (IsCode(pChild))
+        else if (tIsNativeCode(pChild))
         {
             const wxString sCode = pChild->GenerateXMLChildren(false, false);
             if (sCode == L"<newline>" || sCode == L"<carriagereturn>")

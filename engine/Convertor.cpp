@@ -40,21 +40,13 @@ namespace
 // The XLIFF elements that wrap text inside a unit; output replaces each by its content.
 bool IsInlineElement(const tcNode* pNode)
 {
-    const tcElement* pElement = pNode->GetElement();
-    if (!pElement)
-        return false;
-    const wxString& sName = pElement->GetName();
-    return sName == L"bpt" || sName == L"ept" || sName == L"ph" || sName == L"it" || sName == L"sub" || sName == L"mrk";
+    return tIsSegmentMarkup(pNode);
 }
 
 // The inline codes: their content is the document's own markup, never highlighted.
 bool IsCodeElement(const tcNode* pNode)
 {
-    const tcElement* pElement = pNode->GetElement();
-    if (!pElement)
-        return false;
-    const wxString& sName = pElement->GetName();
-    return sName == L"bpt" || sName == L"ept" || sName == L"ph" || sName == L"it";
+    return tIsNativeCode(pNode);
 }
 
 // The translator's notes, kept inside a segment's mrk or source: never part of the document text.

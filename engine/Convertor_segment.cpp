@@ -492,7 +492,7 @@ void ParseInto(tcNode* pNode, const wxString& sMarkup)
 wxString StripCodes(const wxString& sText)
 {
     wxString s = sText;
-    for (const wchar_t* szName : {L"ph", L"bpt", L"ept", L"it"})
+    for (const wchar_t* szName : kaszNativeCodes)
     {
         const wxString sName(szName);
         s = tRegReplace(s, L"<" + sName + L"(?:\\s[^>]*?)?(?:/>|>.*?</" + sName + L">)", wxString(), true);
@@ -764,7 +764,7 @@ void CSegmentTUChild::GenerateXLIFF(int nSegStart, int nSegEnd, bool bSegmentSub
         const wxString sContent = CodeContent(*this, bSegmentSubFlows, pnCounter, pRules, pTransUnit);
         if (!pPartner)
         {
-            AppendCode(L"ph", wxString(), sContent, *psMarkup);
+            AppendCode(L"ph", L" id=\"" + FormatInt(GetID()) + L"\"", sContent, *psMarkup);
             return;
         }
         const wxString sID = L" id=\"" + FormatInt(GetID()) + L"\"";

@@ -5,7 +5,6 @@
 #include "varnak/include/tcNode.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
@@ -14,11 +13,6 @@
 
 namespace
 {
-template <typename T> bool IsCodeName(const T& sName)
-{
-    return sName == L"ph" || sName == L"bpt" || sName == L"ept" || sName == L"it" || sName == L"ut";
-}
-
 // The value of an attribute in the start tag at nTag ("<" there) of escaped XML; empty when the
 // tag has none. Values are compared as written: the ids of one unit's codes are plain tokens.
 wxString TagAttribute(const std::wstring& s, size_t nTag, const wchar_t* szName)
@@ -35,22 +29,24 @@ wxString TagAttribute(const std::wstring& s, size_t nTag, const wchar_t* szName)
     return nEnd == std::wstring::npos ? wxString() : wxString(sTag.substr(nValue, nEnd - nValue));
 }
 
-// The wrappers StripInlineMarkup removes; the first four are codes, whose content is the document's
-// own markup.
-const std::array<std::wstring, 6> s_asWrappers = {L"bpt", L"ept", L"ph", L"it", L"sub", L"mrk"};
-constexpr int kSubWrapper = 4;
-
+// The wrappers StripInlineMarkup removes: the segment markup, whose codes hold the document's own
+// markup.
 bool IsCodeWrapper(int nWrapper)
 {
-    return nWrapper >= 0 && nWrapper < kSubWrapper;
+    return nWrapper >= 0 && tIsNativeCode(kaszSegmentMarkup[nWrapper]);
+}
+
+bool IsSubWrapper(int nWrapper)
+{
+    return nWrapper >= 0 && kaszSegmentMarkup[nWrapper] == std::wstring_view(L"sub");
 }
 
 // The wrapper whose name starts at nPos and ends at a character for which bEnd says yes, or -1.
 template <typename F> int WrapperAt(const std::wstring& s, size_t nPos, F bEnd, size_t& nNameEnd)
 {
-    for (size_t i = 0; i < s_asWrappers.size(); ++i)
+    for (size_t i = 0; i < std::size(kaszSegmentMarkup); ++i)
     {
-        const std::wstring& sName = s_asWrappers[i];
+        const std::wstring_view sName = kaszSegmentMarkup[i];
         if (s.compare(nPos, sName.size(), sName) == 0 && nPos + sName.size() < s.size() && bEnd(s[nPos + sName.size()]))
         {
             nNameEnd = nPos + sName.size();
@@ -93,7 +89,7 @@ bool StandsBeyondText(const tcNode* pCode, bool bBefore)
                 if (std::any_of(sText.begin(), sText.end(), [](wxUniChar c) { return !std::iswspace(c); }))
                     return false;
             }
-            else if (!pSibling->IsElementNode() || !IsCodeName(pSibling->GetElementName()))
+            else if (!tIsNativeCode(pSibling))
                 return false;
         }
         return false;
@@ -175,11 +171,8 @@ SCode DescribeCode(const tcNode* pNode)
         if (code.sPair.empty())
             code.sPair = pNode->GetAttributeSByName(L"id");
     }
-    else if (sName == L"it")
-    {
-        const wxString sPos = pNode->GetAttributeSByName(L"pos");
-        code.eRole = sPos == L"begin" ? teCodeRole::Opening : sPos == L"end" ? teCodeRole::Closing : teCodeRole::Alone;
-    }
+    else if (const teItPosition ePos = tItPosition(pNode); ePos != teItPosition::None)
+        code.eRole = ePos == teItPosition::Open ? teCodeRole::Opening : teCodeRole::Closing;
     code.sNative = tCodeText(pNode);
     code.sNative.Trim(true).Trim(false);
     code.sTagName = NativeTagName(code.sNative);
@@ -282,7 +275,7 @@ void UnwrapHighlights(tcDocument* pDoc, tcNode* pNode)
     for (int i = 0; i < pNode->GetNumChildren(); ++i)
     {
         tcNode* pChild = pNode->GetChild(i);
-        if (!pChild->IsElementNode() || IsCodeName(pChild->GetElementName()))
+        if (!pChild->IsElementNode() || tIsNativeCode(pChild))
             continue;
         UnwrapHighlights(pDoc, pChild);
         if (pChild->GetElementName() == L"hi")
@@ -402,10 +395,11 @@ std::vector<wxString> TextOutsideCodes(const wxString& sXML)
             while (nNameEnd < nClose && s[nNameEnd] != L'/' && !std::iswspace(static_cast<wint_t>(s[nNameEnd])))
                 ++nNameEnd;
             const std::wstring sName = s.substr(nName, nNameEnd - nName);
-            if (IsCodeName(sName) && nHidden == 0)
+            const bool bCode = tIsNativeCode(sName);
+            if (bCode && nHidden == 0)
                 endRun();
             const bool bEmpty = s[nClose - 1] == L'/';
-            if (!bEmpty && (IsCodeName(sName) || sName == L"note"))
+            if (!bEmpty && (bCode || sName == L"note"))
                 nHidden = std::max(0, nHidden + (bEnd ? -1 : 1));
         }
         i = nClose + wcslen(szClose);
@@ -732,7 +726,7 @@ void CollectInlineTags(const tcNode* pNode, std::vector<tcNode*>& apTags)
 {
     if (!pNode)
         return;
-    if (pNode->IsElementNode() && IsCodeName(pNode->GetElementName()))
+    if (tIsNativeCode(pNode))
     {
         apTags.push_back(const_cast<tcNode*>(pNode));
         return;
@@ -871,7 +865,7 @@ void StripInlineMarkup(wxString& sText)
         const bool bEmpty = s[nTagEnd - 1] == L'/';
         if (!bInCode && bEmpty)
             aRemove.emplace_back(i, nTagEnd + 1);
-        else if (!bEmpty && (!bInCode || nWrapper == kSubWrapper))
+        else if (!bEmpty && (!bInCode || IsSubWrapper(nWrapper)))
             aStack.push_back(SOpen{nWrapper, i, nTagEnd + 1, bInCode});
         i = nTagEnd + 1;
     }

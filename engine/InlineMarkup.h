@@ -1,5 +1,8 @@
 #pragma once
 
+// The routines on codes come with the classifier they share.
+#include "engine/InlineCodes.h"
+
 #include <wx/string.h>
 
 #include <vector>
@@ -7,8 +10,9 @@
 class tcDocument;
 class tcNode;
 
-// Routines on segment text and XLIFF inline codes (bpt, ept, ph, it; sub and mrk wrap text). Main
-// thread only (CountWords, TextOutsideCodes and StripInlineMarkup are safe from any thread).
+// Routines on segment text and inline codes (the native codes of InlineCodes.h; sub and mrk wrap
+// text). Main thread only (CountWords, TextOutsideCodes and StripInlineMarkup are safe from any
+// thread).
 
 // Words for the statistics, and for scripts, which get the same count: runs of letters and digits.
 // An apostrophe, hyphen or underscore between two such characters keeps them one word ("don't",
@@ -105,8 +109,9 @@ void CollectInlineTags(const tcNode* pNode, std::vector<tcNode*>& apTags);
 void SyncInlineTags(tcDocument* pDoc, tcNode* pTarget, const std::vector<tcNode*>& apSourceTags,
                     std::vector<tcNode*>& apTargetTags, bool bWrapLikeSource = false);
 
-// Replaces each bpt, ept, ph, it, sub and mrk element in the XML text by its content, in place, so
-// that only the text and the codes' own markup remain; an empty element (<ph/>) disappears. The text
+// Replaces each element of the segment markup (bpt, ept, ph, it, ut, sub, mrk; InlineCodes.h) in the
+// XML text by its content, in place, so that only the text and the codes' own markup remain; an
+// empty element (<ph/>) disappears. The text
 // may be escaped with CDATA sections (GenerateXMLChildren(true, true)) or raw (false, false).
 //
 // Only the XLIFF elements are unwrapped, never the document's own markup that a code carries:

@@ -1,5 +1,6 @@
 #include "engine/MemDocCodeForm.h"
 
+#include "engine/InlineCodes.h"
 #include "engine/XLIFFNodes.h"
 #include "varnak/include/VarnakConst.h"
 #include "varnak/include/tDTDHelpers.h"
@@ -116,7 +117,8 @@ void CTMXCodeForm::Convert(tcNode* pNode, int& nNextI)
             continue;
         DropUndeclared(pChild);
         const bool bPaired = Is(pChild, L"bpt") || Is(pChild, L"ept");
-        if (bPaired || Is(pChild, L"it") || Is(pChild, L"ph") || Is(pChild, L"sub") || Is(pChild, L"hi"))
+        // The elements of a TMX seg: its codes, sub-flows and highlighting.
+        if (tIsNativeCode(pChild) || Is(pChild, L"sub") || Is(pChild, L"hi"))
         {
             if (bPaired && Value(pChild, L"i").empty())
             {
@@ -125,12 +127,13 @@ void CTMXCodeForm::Convert(tcNode* pNode, int& nNextI)
             }
             if (Is(pChild, L"it"))
             {
-                const wxString sPos = Value(pChild, L"pos");
-                if (sPos != L"begin" && sPos != L"end")
-                    Set(pChild, L"pos", sPos == L"close" ? L"end" : L"begin");
+                const wchar_t* szPos = tItPosition(pChild) == teItPosition::Close ? L"end" : L"begin";
+                if (Value(pChild, L"pos") != szPos)
+                    Set(pChild, L"pos", szPos);
             }
+            // TMX gives ept and ut no type.
             const wxString sCtype = Value(pChild, L"ctype");
-            if (!Is(pChild, L"ept") && !sCtype.empty() && Value(pChild, L"type").empty())
+            if (!Is(pChild, L"ept") && !Is(pChild, L"ut") && !sCtype.empty() && Value(pChild, L"type").empty())
                 Set(pChild, L"type", sCtype);
             Remove(pChild, L"ctype");
             Remove(pChild, L"id");

@@ -13,11 +13,12 @@ class tcNode;
 //
 // CTMXCodeForm puts every code under pRoot into the TMX form while it lives and restores the
 // program's form when it goes: bpt and ept carry "i" (from their id), it carries pos "begin" or
-// "end", ctype becomes type, id and ctype go (TMX has no place for the id of an it or a ph), and a ph holding
-// "<newline>" or "<carriagereturn>" holds the line break itself; the root drops xml:space, which the TMX DTD does not
-// declare (the memory reader keeps line feeds and tabs in segs whatever xml:space says). Attribute kinds it
-// needs are declared on the document. Only attribute values and text of existing nodes change, so node pointers stay valid; the caller keeps
-// others from reading the nodes meanwhile. Main thread only.
+// "end", ctype becomes type (but on ept and ut, which TMX gives none), id and ctype go (TMX has no
+// place for the id of an it or a ph), and a ph holding "<newline>" or "<carriagereturn>" holds the
+// line break itself; the root drops xml:space, which the TMX DTD does not declare (the memory
+// reader keeps line feeds and tabs in segs whatever xml:space says). Attribute kinds it needs are
+// declared on the document. Only attribute values and text of existing nodes change, so node
+// pointers stay valid; the caller keeps others from reading the nodes meanwhile. Main thread only.
 class CTMXCodeForm
 {
 public:
@@ -51,5 +52,5 @@ private:
 
 // For a seg just read from a file: a ph holding only a line feed or a carriage return holds the
 // program's "<newline>" or "<carriagereturn>" again. The attributes stay as the file has them (a
-// project gives a code from a memory the id of its "i" when it is saved).
+// project gives a code from a memory the id of the code it stands for when it is saved).
 void tCodesToProgramForm(tcNode* pSeg);

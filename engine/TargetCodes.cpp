@@ -1,5 +1,6 @@
 #include "engine/TargetCodes.h"
 
+#include "engine/InlineCodes.h"
 #include "engine/XLIFFNodes.h"
 #include "varnak/include/tcDTD.h"
 #include "varnak/include/tcDocument.h"
@@ -11,16 +12,6 @@
 
 namespace
 {
-bool IsCode(const tcNode* pNode)
-{
-    const tcElement* pElement = pNode->GetElement();
-    if (!pElement)
-        return false;
-    const wxString& sName = pElement->GetName();
-    return sName == "ph" || sName == "bpt" || sName == "ept" || sName == "it" || sName == "x" || sName == "bx" ||
-           sName == "ex";
-}
-
 constexpr auto IsNamed = &tIsElementNamed;
 
 typedef std::pair<wxString, wxString> tCodeKey; // kind, content
@@ -40,7 +31,7 @@ void CollectCodes(const tcNode* pNode, std::set<tCodeKey>& codes)
 {
     for (const tcNode* pChild : pNode->GetChildren())
     {
-        if (IsCode(pChild))
+        if (tIsInlineCode(pChild))
             codes.insert(KeyOf(pChild));
         CollectCodes(pChild, codes);
     }
@@ -50,7 +41,7 @@ void FindForeignCodes(tcNode* pNode, const std::set<tCodeKey>& codes, std::vecto
 {
     for (tcNode* pChild : pNode->GetChildren())
     {
-        if (IsCode(pChild) && codes.count(KeyOf(pChild)) == 0)
+        if (tIsInlineCode(pChild) && codes.count(KeyOf(pChild)) == 0)
             apForeign.push_back(pChild);
         else
             FindForeignCodes(pChild, codes, apForeign);

@@ -101,7 +101,7 @@ void ReduceToKeyContent(tcDocument* pDoc, tcNode* pNode)
         if (!pChild->GetElement())
             continue;
         const wxString sName = pChild->GetElementName();
-        if (sName == L"ph" || sName == L"bpt" || sName == L"ept" || sName == L"it" || sName == L"ut")
+        if (tIsNativeCode(pChild))
         {
             const bool bBlank = IsLineBreakCode(pChild);
             pDoc->DeleteTreeFromMem(pChild);
@@ -546,7 +546,7 @@ void CVRMemDoc::AppendKeyText(const tcNode* pNode, wxString& sKey)
             continue;
         }
         const wxString sName = pChild->GetElementName();
-        if (sName == L"ph" || sName == L"bpt" || sName == L"ept" || sName == L"it" || sName == L"ut")
+        if (tIsNativeCode(pChild))
         {
             if (IsLineBreakCode(pChild))
                 sKey += CVRMemDocIndex::kLineBreakMark;

@@ -1,5 +1,6 @@
 #include "engine/VRMemDocIndex.h"
 
+#include "engine/InlineCodes.h"
 #include "engine/MemDocQuery.h"
 #include "varnak/include/tRegex.h"
 #include "varnak/include/tString.h"
@@ -274,16 +275,27 @@ wxString CVRMemDocIndex::StripCodes(const wxString& sText)
 {
     if (sText.find('<') == wxString::npos)
         return sText;
+    // The codes the memory's key texts leave out (InlineCodes.h): first those that stand for a line
+    // break, then each kind whole.
+    static const std::vector<wxString> s_asPatterns = []
+    {
+        wxString sNames;
+        for (const wchar_t* szName : kaszNativeCodes)
+            sNames += (sNames.empty() ? L"" : L"|") + wxString(szName);
+        std::vector<wxString> asPatterns = {
+            L"<(" + sNames +
+            L")(?:\\s[^>]*)?>(?:<!\\[CDATA\\[)?\\s*(?:(?:<|&lt;)"
+            L"(?:[bB][rR]|newline|carriagereturn)(?![\\w:-])[^<]*?|(?:\\r|\\n)+)\\s*(?:\\]\\]>)?</\\1>"};
+        for (const wchar_t* szName : kaszNativeCodes)
+            asPatterns.push_back(L"<" + wxString(szName) + L".*?</" + wxString(szName) + L">");
+        return asPatterns;
+    }();
     // A code that stands for a line break inside the text reads as a blank, as it does in the
     // memory's key texts; at the text's start or end it is no part of the sentence.
-    wxString s = tRegReplace(sText,
-                             L"<(ph|bpt|ept|it)(?:\\s[^>]*)?>(?:<!\\[CDATA\\[)?\\s*(?:(?:<|&lt;)"
-                             L"(?:[bB][rR]|newline|carriagereturn)(?![\\w:-])[^<]*?|(?:\\r|\\n)+)\\s*(?:\\]\\]>)?</\\1>",
-                             wxString(kLineBreakMark), true);
-    s = tRegReplace(s, "<ph.*?</ph>", wxString(), true);
-    s = tRegReplace(s, "<bpt.*?</bpt>", wxString(), true);
-    s = tRegReplace(s, "<ept.*?</ept>", wxString(), true);
-    return ResolveLineBreaks(tRegReplace(s, "<it.*?</it>", wxString(), true));
+    wxString s = tRegReplace(sText, s_asPatterns[0], wxString(kLineBreakMark), true);
+    for (size_t i = 1; i < s_asPatterns.size(); ++i)
+        s = tRegReplace(s, s_asPatterns[i], wxString(), true);
+    return ResolveLineBreaks(s);
 }
 
 wxString CVRMemDocIndex::ResolveLineBreaks(const wxString& sText)

@@ -57,10 +57,10 @@ public:
     // without a record.
     void RemoveText(const wxString& sText);
 
-    // Every listed text sharing a trigram with the query (its inline codes ph, bpt, ept and it
-    // stripped first), with its score, in ascending code-unit order of the texts. No threshold:
-    // scores from 0 to 100. A query under three units has no matches. Cost grows with the number
-    // of texts that share a trigram with the query; look-ups for users go through FindBestMatches.
+    // Every listed text sharing a trigram with the query (its native codes stripped first), with
+    // its score, in ascending code-unit order of the texts. No threshold: scores from 0 to 100. A
+    // query under three units has no matches. Cost grows with the number of texts that share a
+    // trigram with the query; look-ups for users go through FindBestMatches.
     std::vector<tsHit> FindMatches(const wxString& sQuery) const;
 
     // The hits that can be among the nMaxResults best results of a look-up, in ascending text order.
@@ -97,9 +97,9 @@ public:
 
     // The query with every code that stands for a line break (a native "<br>", the convertors'
     // "<newline>" and "<carriagereturn>", or only line feeds) made a blank inside the text and
-    // dropped at its start and end
-    // made a blank, then every "<ph.*?</ph>", "<bpt.*?</bpt>", "<ept.*?</ept>" and "<it.*?</it>"
-    // removed, in that order ("." also matches line breaks).
+    // dropped at its start and end, then every native code (InlineCodes.h: "<bpt.*?</bpt>",
+    // "<ept.*?</ept>", "<ph.*?</ph>", "<it.*?</it>", "<ut.*?</ut>") removed, in that order ("." also
+    // matches line breaks): the text the memory's key texts hold.
     static wxString StripCodes(const wxString& sText);
     // Where a line-break code stood while codes are taken out of a text: a noncharacter, which no
     // text holds and XML writes as it is.

@@ -1,5 +1,6 @@
 #include "engine/XLIFFValidity.h"
 
+#include "engine/InlineCodes.h"
 #include "engine/XLIFFNodes.h"
 #include "varnak/include/VarnakConst.h"
 #include "varnak/include/tDTDHelpers.h"
@@ -8,6 +9,7 @@
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcNode.h"
 
+#include <map>
 #include <set>
 
 namespace
@@ -69,14 +71,16 @@ bool IsPlaceholder(const tcNode* pNode)
     return Is(pNode, L"ph") || Is(pNode, L"x");
 }
 
+// XLIFF gives a ctype to every code but ex, and to the g and sub wrappers. The program writes one
+// on ept as well, which the schema lets pass.
 bool HasCtype(const tcNode* pNode)
 {
-    return IsPlaceholder(pNode) || Is(pNode, L"bpt") || Is(pNode, L"ept") || Is(pNode, L"it") || Is(pNode, L"sub") ||
-           Is(pNode, L"g") || Is(pNode, L"bx");
+    return (tIsInlineCode(pNode) && !Is(pNode, L"ex")) || Is(pNode, L"g") || Is(pNode, L"sub");
 }
 
-// Inline elements and markers of one unit (its alternatives and notes included).
-void FixInline(tcNode* pNode, std::set<wxString>& asUnitIds, int& nNextId)
+// Inline elements and markers of one unit (its alternatives and notes included); ids are
+// FixCodeIds' part.
+void FixInline(tcNode* pNode)
 {
     for (tcNode* pChild : pNode->GetChildren())
     {
@@ -90,30 +94,269 @@ void FixInline(tcNode* pNode, std::set<wxString>& asUnitIds, int& nNextId)
             else
                 Set(pChild, L"ctype", sCtype);
         }
-        if ((Is(pChild, L"ph") || Is(pChild, L"x") || Is(pChild, L"bx") || Is(pChild, L"ex") || Is(pChild, L"bpt") ||
-             Is(pChild, L"ept") || Is(pChild, L"it") || Is(pChild, L"g")) &&
-            Value(pChild, L"id").empty())
-        {
-            // A pair from a memory carries TMX's "i", which pairs it as the id would.
-            const wxString sI = Value(pChild, L"i");
-            if (!sI.empty() && (Is(pChild, L"bpt") || Is(pChild, L"ept")))
-                Set(pChild, L"id", sI);
-            else
-                Set(pChild, L"id", FreshId(asUnitIds, nNextId, L"p"));
-        }
         if (Is(pChild, L"it"))
         {
             const wxString sPos = Value(pChild, L"pos");
-            if (sPos == L"begin" || sPos.empty())
+            const teItPosition ePos = tItPosition(sPos);
+            if (ePos == teItPosition::Open || sPos.empty())
                 Set(pChild, L"pos", L"open");
-            else if (sPos == L"end")
+            else if (ePos == teItPosition::Close)
                 Set(pChild, L"pos", L"close");
         }
         if (Is(pChild, L"sub"))
             RemoveIfEmpty(pChild, L"datatype");
         if (Is(pChild, L"mrk") && Value(pChild, L"mtype").empty())
             Set(pChild, L"mtype", L"seg");
-        FixInline(pChild, asUnitIds, nNextId);
+        FixInline(pChild);
+    }
+}
+
+// ---- One id per code ----------------------------------------------------------------------------
+//
+// XLIFF ties a code of seg-source, target and alt-trans to the source code it stands for by id. A
+// code keeps an id that names a reference code with its markup; any other takes the id of the first
+// free reference code of its kind and markup (occurrence order), then its pair partner's; failing
+// all, it keeps an id that names no other code, or takes a fresh one unique in the unit. Which
+// codes are the reference: the segment's own codes (the seg-source mrk of a target mrk's or an
+// alt-trans's mid), else the unit source's. The result depends only on what the codes are, so a
+// second save changes nothing.
+
+// XLIFF requires an id on every code and on g.
+bool TakesId(const tcNode* pNode)
+{
+    return tIsInlineCode(pNode) || Is(pNode, L"g");
+}
+
+// The codes below pNode in document order, those inside codes' sub-flows included.
+void CollectCodes(tcNode* pNode, std::vector<tcNode*>& apCodes)
+{
+    for (tcNode* pChild : pNode->GetChildren())
+    {
+        if (!pChild->GetElement())
+            continue;
+        if (TakesId(pChild))
+            apCodes.push_back(pChild);
+        CollectCodes(pChild, apCodes);
+    }
+}
+
+std::vector<tcNode*> CodesBelow(tcNode* pNode)
+{
+    std::vector<tcNode*> apCodes;
+    if (pNode)
+        CollectCodes(pNode, apCodes);
+    return apCodes;
+}
+
+struct SCodeKey
+{
+    tcNode* pNode;
+    // The element name, an it's with its side: "it" pos "begin" is "it" pos "open".
+    wxString sKind;
+    // The document's markup a native code carries, decoded (a project's CDATA and a memory's
+    // escaped text read alike); a sub-flow counts only as being there, its text being translated.
+    wxString sMarkup;
+    // What pairs a bpt with its ept here: a memory's "i", else the id.
+    wxString sPair;
+};
+
+void AppendMarkup(const tcNode* pNode, wxString& sOut)
+{
+    for (const tcNode* pChild : pNode->GetChildren())
+    {
+        if (pChild->IsClass(NODE_TEXTNODE))
+            sOut += static_cast<const tcText*>(pChild)->GetText();
+        else if (pChild->IsClass(NODE_CDATA))
+            sOut += static_cast<const tcCDATA*>(pChild)->GetText();
+        else if (Is(pChild, L"sub"))
+            sOut += L"<sub/>";
+        else if (pChild->GetElement())
+            AppendMarkup(pChild, sOut);
+    }
+}
+
+SCodeKey KeyOf(tcNode* pCode)
+{
+    SCodeKey key{pCode, pCode->GetElementName(), wxString(), wxString()};
+    if (const teItPosition ePos = tItPosition(pCode); ePos != teItPosition::None)
+        key.sKind += ePos == teItPosition::Open ? L":open" : L":close";
+    if (tIsNativeCode(pCode))
+        AppendMarkup(pCode, key.sMarkup);
+    if (Is(pCode, L"bpt") || Is(pCode, L"ept"))
+    {
+        key.sPair = Value(pCode, L"i");
+        if (key.sPair.empty())
+            key.sPair = Value(pCode, L"id");
+    }
+    return key;
+}
+
+std::vector<SCodeKey> KeysOf(const std::vector<tcNode*>& apCodes)
+{
+    std::vector<SCodeKey> aKeys;
+    for (tcNode* pCode : apCodes)
+        aKeys.push_back(KeyOf(pCode));
+    return aKeys;
+}
+
+struct SUnitIds
+{
+    std::set<wxString> asUsed; // every id in the unit: a fresh one is none of them
+    int nNextId = 1;
+};
+
+// Gives the codes apCodes their ids against the reference codes apReference. An id in asTaken
+// names another code of the unit: a code without a counterpart gives it up.
+void IdentifyCodes(const std::vector<tcNode*>& apCodes, const std::vector<tcNode*>& apReference,
+                   const std::set<wxString>& asTaken, SUnitIds& ids)
+{
+    const std::vector<SCodeKey> aCodes = KeysOf(apCodes);
+    const std::vector<SCodeKey> aReference = KeysOf(apReference);
+    std::vector<wxString> asReferenceIds;
+    for (const SCodeKey& ref : aReference)
+        asReferenceIds.push_back(Value(ref.pNode, L"id"));
+    std::vector<bool> abUsed(aReference.size(), false);
+    std::vector<wxString> asIds(aCodes.size());
+
+    const auto claim = [&](size_t j, auto fits)
+    {
+        for (size_t i = 0; i < aReference.size(); ++i)
+        {
+            if (abUsed[i] || asReferenceIds[i].empty() || !fits(aReference[i], asReferenceIds[i]))
+                continue;
+            abUsed[i] = true;
+            asIds[j] = asReferenceIds[i];
+            return;
+        }
+    };
+    for (size_t j = 0; j < aCodes.size(); ++j)
+    {
+        const wxString sOwn = Value(aCodes[j].pNode, L"id");
+        if (!sOwn.empty())
+            claim(j, [&](const SCodeKey& ref, const wxString& sId)
+                  { return sId == sOwn && ref.sMarkup == aCodes[j].sMarkup; });
+    }
+    for (size_t j = 0; j < aCodes.size(); ++j)
+        if (asIds[j].empty())
+            claim(j, [&](const SCodeKey& ref, const wxString&)
+                  { return ref.sKind == aCodes[j].sKind && ref.sMarkup == aCodes[j].sMarkup; });
+    // The other half of a pair whose one half was placed.
+    const auto partnerId = [&](size_t j)
+    {
+        if (aCodes[j].sPair.empty())
+            return wxString();
+        for (size_t k = 0; k < aCodes.size(); ++k)
+            if (k != j && !asIds[k].empty() && aCodes[k].sPair == aCodes[j].sPair && aCodes[k].sKind != aCodes[j].sKind)
+                return asIds[k];
+        return wxString();
+    };
+    for (size_t j = 0; j < aCodes.size(); ++j)
+        if (asIds[j].empty())
+            asIds[j] = partnerId(j);
+    for (size_t j = 0; j < aCodes.size(); ++j)
+    {
+        if (!asIds[j].empty())
+            continue;
+        const wxString sOwn = Value(aCodes[j].pNode, L"id");
+        if (!sOwn.empty() && !asTaken.count(sOwn))
+            asIds[j] = sOwn;
+    }
+    for (size_t j = 0; j < aCodes.size(); ++j)
+    {
+        if (!asIds[j].empty())
+            continue;
+        asIds[j] = partnerId(j);
+        if (asIds[j].empty())
+            asIds[j] = FreshId(ids.asUsed, ids.nNextId, L"p");
+    }
+    for (size_t j = 0; j < aCodes.size(); ++j)
+        if (Value(aCodes[j].pNode, L"id") != asIds[j])
+            Set(aCodes[j].pNode, L"id", asIds[j]);
+}
+
+void CollectIdsOf(const std::vector<tcNode*>& apCodes, std::set<wxString>& asIds)
+{
+    for (const tcNode* pCode : apCodes)
+        asIds.insert(Value(pCode, L"id"));
+}
+
+// The segments below the seg-source by mid, sub-flows' included.
+void CollectSegments(tcNode* pNode, std::map<wxString, tcNode*>& segments)
+{
+    for (tcNode* pChild : pNode->GetChildren())
+    {
+        if (!pChild->GetElement())
+            continue;
+        if (Is(pChild, L"mrk") && !Value(pChild, L"mid").empty())
+            segments.emplace(Value(pChild, L"mid"), pChild);
+        CollectSegments(pChild, segments);
+    }
+}
+
+void FixCodeIds(tcNode* pUnit, SUnitIds& ids)
+{
+    tcNode* pSource = nullptr;
+    std::map<wxString, tcNode*> segments;
+    for (tcNode* pChild : pUnit->GetChildren())
+    {
+        if (Is(pChild, L"source") && !pSource)
+            pSource = pChild;
+        else if (Is(pChild, L"seg-source"))
+            CollectSegments(pChild, segments);
+    }
+    const std::vector<tcNode*> apSourceCodes = CodesBelow(pSource);
+    IdentifyCodes(apSourceCodes, {}, {}, ids);
+    std::set<wxString> asSourceIds;
+    CollectIdsOf(apSourceCodes, asSourceIds);
+    // The codes a segment's translation and proposals stand for: its own, else the unit's.
+    const auto reference = [&](const tcNode* pNode)
+    {
+        const auto it = segments.find(Value(pNode, L"mid"));
+        return it != segments.end() ? CodesBelow(it->second) : apSourceCodes;
+    };
+
+    // The unit's own parts first (seg-source before target), then the memory's proposals, whose
+    // ids may name nothing of the unit.
+    std::set<wxString> asUnitCodeIds = asSourceIds;
+    std::vector<tcNode*> apParts, apProposals;
+    for (tcNode* pChild : pUnit->GetChildren())
+    {
+        if (!pChild->GetElement() || pChild == pSource)
+            continue;
+        if (Is(pChild, L"alt-trans"))
+            apProposals.push_back(pChild);
+        else if (Is(pChild, L"seg-source"))
+            apParts.insert(apParts.begin(), pChild);
+        else
+            apParts.push_back(pChild);
+    }
+    for (tcNode* pPart : apParts)
+    {
+        std::vector<tcNode*> apRest;
+        for (tcNode* pChild : pPart->GetChildren())
+        {
+            if (Is(pPart, L"target") && Is(pChild, L"mrk") && segments.count(Value(pChild, L"mid")))
+            {
+                const std::vector<tcNode*> apCodes = CodesBelow(pChild);
+                IdentifyCodes(apCodes, reference(pChild), asSourceIds, ids);
+                CollectIdsOf(apCodes, asUnitCodeIds);
+            }
+            else if (pChild->GetElement())
+            {
+                if (TakesId(pChild))
+                    apRest.push_back(pChild);
+                CollectCodes(pChild, apRest);
+            }
+        }
+        IdentifyCodes(apRest, apSourceCodes, asSourceIds, ids);
+        CollectIdsOf(apRest, asUnitCodeIds);
+    }
+    for (tcNode* pProposal : apProposals)
+    {
+        const std::vector<tcNode*> apReference = reference(pProposal);
+        for (tcNode* pPart : pProposal->GetChildren())
+            if (pPart->GetElement())
+                IdentifyCodes(CodesBelow(pPart), apReference, asUnitCodeIds, ids);
     }
 }
 
@@ -134,10 +377,10 @@ void FixUnit(tcNode* pUnit, std::set<wxString>& asFileIds, int& nNextUnitId)
 {
     if (Value(pUnit, L"id").empty())
         Set(pUnit, L"id", FreshId(asFileIds, nNextUnitId, wxString()));
-    std::set<wxString> asUnitIds;
-    CollectIds(pUnit, asUnitIds);
-    int nNextId = 1;
-    FixInline(pUnit, asUnitIds, nNextId);
+    SUnitIds ids;
+    CollectIds(pUnit, ids.asUsed);
+    FixCodeIds(pUnit, ids);
+    FixInline(pUnit);
 
     bool bFinal = false;
     for (const tcNode* pChild : pUnit->GetChildren())
@@ -307,16 +550,11 @@ namespace
 // The ctype that marks a ph the save put around a sub-flow; no code of a document has it.
 const wchar_t kszSubFlowHolder[] = L"x-lintrado-sub-flow";
 
-bool MayHoldSub(const tcNode* pNode)
-{
-    return Is(pNode, L"ph") || Is(pNode, L"bpt") || Is(pNode, L"ept") || Is(pNode, L"it");
-}
-
 void CollectBareSubs(tcNode* pNode, std::vector<tcNode*>& apSubs)
 {
     for (tcNode* pChild : pNode->GetChildren())
     {
-        if (Is(pChild, L"sub") && !MayHoldSub(pNode))
+        if (Is(pChild, L"sub") && !tIsNativeCode(pNode))
             apSubs.push_back(pChild);
         if (pChild->GetElement())
             CollectBareSubs(pChild, apSubs);
@@ -333,9 +571,15 @@ CSubFlowsInCodes::CSubFlowsInCodes(tcNode* pXliff)
         return;
     std::vector<tcNode*> apSubs;
     CollectBareSubs(pXliff, apSubs);
-    int nNext = 1;
+    // Numbered within each part of a unit (source, seg-source, target, a proposal's), so that one
+    // sub-flow has one id in all of them.
+    std::map<const tcNode*, int> nextInPart;
     for (tcNode* pSub : apSubs)
     {
+        const tcNode* pPart = pSub;
+        while (pPart->GetParent() && !Is(pPart->GetParent(), L"trans-unit") && !Is(pPart->GetParent(), L"alt-trans"))
+            pPart = pPart->GetParent();
+        int& nNext = nextInPart.try_emplace(pPart, 1).first->second;
         tcNode* pParent = pSub->GetParent();
         const int nIndex = pParent->FindIndex(pSub);
         tcNode* pHolder = pXliff->GetDoc()->AllocateElementByID(pPhKind->GetID(), true, false);

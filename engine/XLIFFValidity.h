@@ -10,8 +10,11 @@ class tcNode;
 // Brings the units under pXliff (a project's xliff node) into the form the XLIFF 1.2 transitional
 // schema accepts, changing attribute values only, so that node pointers held elsewhere stay valid
 // and the document does not count as changed:
-//   - every trans-unit has an id unique in its file, every inline code without one an id that no
-//     other element of its unit has;
+//   - every trans-unit has an id unique in its file;
+//   - one id per code: a code (and g) of seg-source, target and alt-trans carries the id of the
+//     source code it stands for (same kind and markup, in order; the segment's own codes first),
+//     one without such a counterpart an id no other code of the unit has; a proposal's ids from a
+//     memory, which are the memory's own, count only where they name the code they stand for;
 //   - ctype values outside XLIFF's lists become "x-" names ("Bold" -> "x-Bold"), empty ones go;
 //   - it's pos "begin" / "end" (written before) become "open" / "close";
 //   - a sub without a datatype or ctype value has no such attribute; an empty file tool-id goes;
@@ -55,7 +58,8 @@ void tSubFlowReferencesBack(tcNode* pXliff);
 // XLIFF has sub-flows only inside codes (ph, bpt, ept, it); the program keeps one that stands for
 // an attribute's text (an image's alt text) right in the source. While alive, every such sub under
 // pXliff stands inside a ph of its own, marked by the ctype "x-lintrado-sub-flow"; the sub goes back
-// (the same node, the same place) when it goes. No change mark. Main thread only.
+// (the same node, the same place) when it goes; one sub-flow has one holder id in every part of its
+// unit. No change mark. Main thread only.
 class CSubFlowsInCodes
 {
 public:

@@ -3,6 +3,7 @@ list(APPEND LINTRADO_CORE_SOURCES
     engine/XLIFFDTD.cpp
     engine/Convertor_segment.cpp
     engine/VRMemDocStatistics.cpp
+    engine/InlineCodes.cpp
     engine/InlineMarkup.cpp
     engine/VRMemDoc.cpp
     engine/MemDocCodeForm.cpp

@@ -81,7 +81,7 @@ bool IsInlineTag(const wxString& sText, size_t i)
     size_t k = i + 1;
     if (k < sText.length() && sText[k] == L'/')
         ++k;
-    for (const wchar_t* szName : {L"bpt", L"ept", L"ph", L"it", L"sub", L"mrk"})
+    for (const wchar_t* szName : kaszSegmentMarkup)
     {
         if (!StartsWithAt(sText, k, szName))
             continue;

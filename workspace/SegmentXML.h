@@ -66,7 +66,8 @@ void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit);
 
 // Typed text made well-formed where it is plainly meant as text: outside CDATA sections, every "&"
 // that begins no character reference or predefined entity becomes "&amp;", and every "<" that opens
-// no bpt, ept, ph, it, sub or mrk tag and no CDATA section becomes "&lt;".
+// no tag of the segment markup (bpt, ept, ph, it, ut, sub, mrk; InlineCodes.h) and no CDATA section
+// becomes "&lt;".
 wxString EscapeStrayMarkup(const wxString& sText);
 
 // What a commit did.

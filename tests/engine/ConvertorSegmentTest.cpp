@@ -239,8 +239,8 @@ const std::vector<SUnitCase> kUnitCases = {
      [](CModelBuilder& b) { b.Unit().Text("Line one").Code("<br>").Text("more"); },
      {},
      75,
-     R"(<trans-unit><source>Line one<ph><![CDATA[<br>]]></ph>more</source>)"
-     R"(<seg-source>Line one<ph><![CDATA[<br>]]></ph>more</seg-source></trans-unit>)"},
+     R"(<trans-unit><source>Line one<ph id="1"><![CDATA[<br>]]></ph>more</source>)"
+     R"(<seg-source>Line one<ph id="1"><![CDATA[<br>]]></ph>more</seg-source></trans-unit>)"},
     {"threshold 75 takes the first of the best", [](CModelBuilder& b) { b.Unit().Text("abcdefghij"); }, kScored, 75,
      R"(<trans-unit><source>abcdefghij</source><seg-source>abcdefghij</seg-source><target>first ninety</target>)"
      R"(<alt-trans xml:lang="de-DE" match-quality="80"><source>a12defghij</source><target>eighty</target></alt-trans>)"
@@ -263,9 +263,9 @@ const std::vector<SUnitCase> kUnitCases = {
      {},
      75,
      R"(<trans-unit><source>Stop here.<bpt id="1" ctype="Italic"><![CDATA[<i>]]></bpt>)"
-     R"(<ept id="1" ctype="Italic"><![CDATA[</i>]]></ept><ph><![CDATA[<br>]]></ph> Go on.</source><seg-source>)"
+     R"(<ept id="1" ctype="Italic"><![CDATA[</i>]]></ept><ph id="2"><![CDATA[<br>]]></ph> Go on.</source><seg-source>)"
      R"(<mrk mtype="seg" mid="1">Stop here.</mrk><bpt id="1" ctype="Italic"><![CDATA[<i>]]></bpt>)"
-     R"(<ept id="1" ctype="Italic"><![CDATA[</i>]]></ept><ph><![CDATA[<br>]]></ph> )"
+     R"(<ept id="1" ctype="Italic"><![CDATA[</i>]]></ept><ph id="2"><![CDATA[<br>]]></ph> )"
      R"(<mrk mtype="seg" mid="2">Go on.</mrk></seg-source></trans-unit>)"},
     {"ids rise across units, mids restart",
      [](CModelBuilder& b)
@@ -316,37 +316,39 @@ const std::vector<SUnitCase> kUnitCases = {
      [](CModelBuilder& b) { b.Unit().Text("A").Code("<![CDATA[x]]>").Text("B").Code("<a\nhref=\"x\">").Text("C"); },
      {},
      75,
-     R"(<trans-unit><source>A<ph><![CDATA[<![CDATA[x]]]]><![CDATA[>]]></ph>B)"
-     R"(<ph><![CDATA[<a<newline>href="x">]]></ph>C</source><seg-source>A<ph><![CDATA[<![CDATA[x]]]]><![CDATA[>]]></ph>B)"
-     R"(<ph><![CDATA[<a<newline>href="x">]]></ph>C</seg-source></trans-unit>)"},
+     R"(<trans-unit><source>A<ph id="1"><![CDATA[<![CDATA[x]]]]><![CDATA[>]]></ph>B)"
+     R"(<ph id="2"><![CDATA[<a<newline>href="x">]]></ph>C</source>)"
+     R"(<seg-source>A<ph id="1"><![CDATA[<![CDATA[x]]]]><![CDATA[>]]></ph>B)"
+     R"(<ph id="2"><![CDATA[<a<newline>href="x">]]></ph>C</seg-source></trans-unit>)"},
     {"sub-flow inside a code, in a sentence that is a segment too",
      [](CModelBuilder& b) { b.Unit().Text("See ").CodeWithSub("<img alt=\"", "Red", "\">").Text(" here"); },
      {},
      75,
-     R"(<trans-unit><source>See <ph><![CDATA[<img alt="]]><sub datatype="" ctype="">Red</sub>)"
-     R"(<![CDATA[">]]></ph> here</source><seg-source><mrk mtype="seg" mid="2">See <ph><![CDATA[<img alt="]]>)"
+     R"(<trans-unit><source>See <ph id="1"><![CDATA[<img alt="]]><sub datatype="" ctype="">Red</sub>)"
+     R"(<![CDATA[">]]></ph> here</source><seg-source><mrk mtype="seg" mid="2">See <ph id="1"><![CDATA[<img alt="]]>)"
      R"(<sub datatype="" ctype=""><mrk mid="1">Red</mrk></sub><![CDATA[">]]></ph> here</mrk></seg-source>)"
      R"(</trans-unit>)"},
     {"letterless text is no segment; its alt text is",
      [](CModelBuilder& b) { b.Unit().Text(" 1. ").CodeWithSub("<img alt=\"", "Red", "\">").Text(" -"); },
      {},
      75,
-     R"(<trans-unit><source> 1. <ph><![CDATA[<img alt="]]><sub datatype="" ctype="">Red</sub>)"
-     R"(<![CDATA[">]]></ph> -</source><seg-source> 1. <ph><![CDATA[<img alt="]]>)"
+     R"(<trans-unit><source> 1. <ph id="1"><![CDATA[<img alt="]]><sub datatype="" ctype="">Red</sub>)"
+     R"(<![CDATA[">]]></ph> -</source><seg-source> 1. <ph id="1"><![CDATA[<img alt="]]>)"
      R"(<sub datatype="" ctype=""><mrk mid="1">Red</mrk></sub><![CDATA[">]]></ph> -</seg-source></trans-unit>)"},
     {"nothing with a letter: not to translate",
      [](CModelBuilder& b) { b.Unit().Text(" 42 ").CodeWithSub("<img alt=\"", "", "\">").Text("&amp; ..."); },
      {},
      75,
-     R"(<trans-unit translate="no"><source> 42 <ph><![CDATA[<img alt="]]><sub datatype="" ctype=""/>)"
+     R"(<trans-unit translate="no"><source> 42 <ph id="1"><![CDATA[<img alt="]]><sub datatype="" ctype=""/>)"
      R"(<![CDATA[">]]></ph>&amp; ...</source></trans-unit>)"},
     {"sub-flow segments are numbered by the children examined",
      [](CModelBuilder& b) { b.Unit().Sub("Hi\nthere. Bye."); },
      {},
      75,
-     R"(<trans-unit><source><sub datatype="" ctype="">Hi<ph><![CDATA[<newline>]]></ph>there. Bye.</sub></source>)"
+     R"(<trans-unit><source><sub datatype="" ctype="">)"
+     R"(Hi<ph id="1"><![CDATA[<newline>]]></ph>there. Bye.</sub></source>)"
      R"(<seg-source><sub datatype="" ctype="">)"
-     R"(<mrk mid="3">Hi<ph><![CDATA[<newline>]]></ph>there.</mrk><mrk mid="4"> Bye.</mrk></sub>)"
+     R"(<mrk mid="3">Hi<ph id="1"><![CDATA[<newline>]]></ph>there.</mrk><mrk mid="4"> Bye.</mrk></sub>)"
      R"(</seg-source></trans-unit>)"},
     {"a break inside a sub-flow applies at the next text run",
      [](CModelBuilder& b) { b.Unit().Text("Intro. ").Sub("Note one. Note two.", "Comment").Text(" Tail text. End."); },
@@ -364,9 +366,9 @@ const std::vector<SUnitCase> kUnitCases = {
      {{"Save the file.", "Datei speichern.", "de-DE"}},
      75,
      R"(<trans-unit><source><bpt id="1" ctype="Paragraph"><![CDATA[<p>]]></bpt>Save the file.)"
-     R"(<ept id="1" ctype="Paragraph"><![CDATA[</p>]]></ept><ph><![CDATA[<br>]]></ph></source><seg-source>)"
+     R"(<ept id="1" ctype="Paragraph"><![CDATA[</p>]]></ept><ph id="2"><![CDATA[<br>]]></ph></source><seg-source>)"
      R"(<bpt id="1" ctype="Paragraph"><![CDATA[<p>]]></bpt><mrk mtype="seg" mid="1">Save the file.</mrk>)"
-     R"(<ept id="1" ctype="Paragraph"><![CDATA[</p>]]></ept><ph><![CDATA[<br>]]></ph></seg-source>)"
+     R"(<ept id="1" ctype="Paragraph"><![CDATA[</p>]]></ept><ph id="2"><![CDATA[<br>]]></ph></seg-source>)"
      R"(<target><mrk mtype="seg" mid="1">Datei speichern.</mrk></target>)"
      R"(<alt-trans xml:lang="de-DE" match-quality="100" mid="1"><source>Save the file.</source>)"
      R"(<target>Datei speichern.</target></alt-trans></trans-unit>)"},

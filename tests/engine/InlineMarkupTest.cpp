@@ -214,6 +214,7 @@ TEST(InlineMarkup, StripUnwrapsOnlyTheXLIFFElements)
          L"<bpt id=\"1\"><sub></bpt><sub ctype=\"x\"><mrk mid=\"2\">2</mrk></sub><ept id=\"1\"></sub></ept>",
          L"<sub>2</sub>"},
         {"multi-line code", L"<ph>line\none</ph>\n<ph>two</ph>", L"line\none\ntwo"},
+        {"an older tool's unknown tag", L"Press <ut>{\\b}</ut>Enter<ut/>.", L"Press {\\b}Enter."},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(Stripped(c.szText), wxString(c.szExpected).utf8_string()) << c.szName;
@@ -333,4 +334,56 @@ TEST_F(InlineMarkupDoc, SyncMakesTheTargetCodesEqualTheSource)
             EXPECT_EQ(apNow[0], pFirst) << "an equal code is kept, not copied";
         }
     }
+}
+
+// A segment saved since (pos "open"/"close") and a proposal or older segment ("begin"/"end") name
+// the same side of a pair: the code stays on the words it was put after.
+TEST_F(InlineMarkupDoc, SyncReadsBothSpellingsOfAnItsSide)
+{
+    const struct
+    {
+        const char* szName;
+        const char* szSource;
+        const char* szTarget;
+        const char* szExpected;
+    } shapes[] = {
+        {"closing", "End<it id=\"1\" pos=\"%s\">&lt;/b&gt;</it> here, then more.",
+         "Ende<it pos=\"%s\">&lt;/b&gt;</it> hier, dann mehr.",
+         "Ende<it id=\"1\" pos=\"%s\">&lt;/b&gt;</it> hier, dann mehr."},
+        {"opening", "Now <it id=\"2\" pos=\"%s\">&lt;b&gt;</it>bold starts.",
+         "Jetzt beginnt <it pos=\"%s\">&lt;b&gt;</it>fett.",
+         "Jetzt beginnt <it id=\"2\" pos=\"%s\">&lt;b&gt;</it>fett."},
+    };
+    const struct
+    {
+        const char* szClosing;
+        const char* szOpening;
+    } spellings[] = {{"close", "open"}, {"end", "begin"}};
+    for (const auto& shape : shapes)
+    {
+        const bool bClosing = shape.szName == std::string("closing");
+        for (const auto& source : spellings)
+        {
+            for (const auto& target : spellings)
+            {
+                const char* szSourcePos = bClosing ? source.szClosing : source.szOpening;
+                const char* szTargetPos = bClosing ? target.szClosing : target.szOpening;
+                SCOPED_TRACE(std::string(shape.szName) + ": segment " + szSourcePos + ", proposal " + szTargetPos);
+                tcNode* pSource = Unit(wxString::Format(shape.szSource, szSourcePos));
+                tcNode* pTarget = Unit(wxString::Format(shape.szTarget, szTargetPos));
+                std::vector<tcNode*> apSourceTags, apTargetTags;
+                CollectInlineTags(pSource, apSourceTags);
+                SyncInlineTags(&m_doc, pTarget, apSourceTags, apTargetTags);
+                EXPECT_EQ(pTarget->GenerateXMLChildren().utf8_string(),
+                          wxString::Format(shape.szExpected, szSourcePos).utf8_string());
+            }
+        }
+    }
+    // The other side with the same markup is another code: it goes, the segment's own is added.
+    tcNode* pSource = Unit("End<it id=\"1\" pos=\"close\">&lt;/b&gt;</it> here.");
+    tcNode* pTarget = Unit("Ende<it pos=\"begin\">&lt;/b&gt;</it> hier.");
+    std::vector<tcNode*> apSourceTags, apTargetTags;
+    CollectInlineTags(pSource, apSourceTags);
+    SyncInlineTags(&m_doc, pTarget, apSourceTags, apTargetTags);
+    EXPECT_EQ(pTarget->GenerateXMLChildren().utf8_string(), "Ende hier.<it id=\"1\" pos=\"close\">&lt;/b&gt;</it>");
 }

@@ -15,14 +15,16 @@ namespace
 wxString Strip(const wxString& sText)
 {
     const wchar_t cMark = L'\x1';
-    wxString s = tRegReplace(sText,
-                             "<(ph|bpt|ept|it)[^>]*>(<!\\[CDATA\\[)?\\s*((&lt;|<)([bB][rR]|newline|carriagereturn)\\b[^<]*?"
-                             "|[\\r\\n]+)\\s*(\\]\\]>)?</\\1>",
-                             wxString(cMark), true);
+    wxString s =
+        tRegReplace(sText,
+                    "<(ph|bpt|ept|it|ut)[^>]*>(<!\\[CDATA\\[)?\\s*((&lt;|<)([bB][rR]|newline|carriagereturn)\\b[^<]*?"
+                    "|[\\r\\n]+)\\s*(\\]\\]>)?</\\1>",
+                    wxString(cMark), true);
     s = tRegReplace(s, "<ph.*?</ph>", wxString(), true);
     s = tRegReplace(s, "<bpt.*?</bpt>", wxString(), true);
     s = tRegReplace(s, "<ept.*?</ept>", wxString(), true);
     s = tRegReplace(s, "<it.*?</it>", wxString(), true);
+    s = tRegReplace(s, "<ut.*?</ut>", wxString(), true);
     while (!s.empty() && s[0] == cMark)
         s.erase(0, 1);
     while (!s.empty() && s.Last() == cMark)

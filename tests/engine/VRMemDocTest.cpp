@@ -901,6 +901,8 @@ TEST_F(VRMemDoc, CodesOfAPeersSegmentDoNotLowerAnIdenticalSentence)
     } cases[] = {
         {"highlighting", "Press <hi type=\"bold\">Enter</hi> to go on.", "Press Enter to go on."},
         {"an unknown tag", "Press <ut>{\\b}</ut>Enter<ut>{\\b0}</ut> to go on.", "Press Enter to go on."},
+        {"an unknown tag in both", "Press <ut>{\\b}</ut>Enter<ut>{\\b0}</ut> to go on.",
+         "Press <ut>{\\b}</ut>Enter<ut>{\\b0}</ut> to go on."},
         {"a line-break code", "First line<ph x=\"1\">&lt;br/&gt;</ph>second line.", "First line second line."},
         {"a line break in both", "First line<ph x=\"1\">&lt;br/&gt;</ph>second line.",
          "First line<ph><![CDATA[<br>]]></ph>second line."},

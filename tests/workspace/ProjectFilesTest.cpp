@@ -6,11 +6,14 @@
 #include "engine/Convertor_html.h"
 #include "tests/harness/TempHome.h"
 #include "tests/workspace/ProjectFixtures.h"
+#include "varnak/include/tRegex.h"
 #include "varnak/include/tTextFile.h"
 #include "varnak/include/tcDTD.h"
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcNode.h"
+#include "engine/InlineCodes.h"
 #include "engine/XLIFFDTD.h"
+#include "workspace/SegmentXML.h"
 #include "Shared/AppUtils_shared.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +116,65 @@ std::vector<wxString> SegmentNotes(const VRProjectModel& model)
                 asNotes.push_back(pNote->GenerateXMLChildren(true, true));
     return asNotes;
 }
+
+// The codes below pNode in document order, each as what it carries and its id.
+void CollectCodeIds(const tcNode* pNode, std::vector<std::pair<wxString, wxString>>& aCodes)
+{
+    for (const tcNode* pChild : pNode->GetChildren())
+    {
+        if (tIsInlineCode(pChild))
+        {
+            wxString sMarkup;
+            for (const tcNode* pPart : pChild->GetChildren())
+                if (!pPart->GetElement())
+                    sMarkup += pPart->GenerateXML(false, false);
+            aCodes.emplace_back(sMarkup, pChild->GetAttributeSByName(L"id"));
+        }
+        CollectCodeIds(pChild, aCodes);
+    }
+}
+
+// What breaks "one id per code" in a project: a seg-source whose codes are not its source's with
+// their ids, a target code that is no code of its source with its id, a proposal's code whose id
+// names a source code that carries other markup. Empty when nothing does.
+std::vector<std::string> CodeIdFaults(const VRProjectModel& model)
+{
+    const SXLIFFDTD& dtd = model.GetXLIFFDTD();
+    std::vector<std::string> asFaults;
+    for (const tcNode* pFile : model.GetFileNodes())
+    {
+        std::vector<tcNode*> apUnits;
+        pFile->FindDescendantsOfElementType(dtd.m_pTransUnitElement->GetID(), apUnits);
+        for (const tcNode* pUnit : apUnits)
+        {
+            const std::string sUnit = "unit " + pUnit->GetAttributeSByName(L"id").utf8_string() + ": ";
+            std::vector<std::pair<wxString, wxString>> aSource;
+            for (const tcNode* pPart : pUnit->GetChildren())
+            {
+                std::vector<std::pair<wxString, wxString>> aCodes;
+                CollectCodeIds(pPart, aCodes);
+                const wxString sPart = pPart->GetElementName();
+                if (sPart == L"source")
+                    aSource = aCodes;
+                else if (sPart == L"seg-source" && aCodes != aSource)
+                    asFaults.push_back(sUnit + "seg-source");
+                for (const auto& [sMarkup, sId] : aCodes)
+                {
+                    const std::string sCode =
+                        sPart.utf8_string() + " " + sMarkup.utf8_string() + " id " + sId.utf8_string();
+                    const bool bSourceCode =
+                        std::find(aSource.begin(), aSource.end(), std::pair(sMarkup, sId)) != aSource.end();
+                    const bool bNamesOne = std::any_of(aSource.begin(), aSource.end(),
+                                                       [&](const auto& source) { return source.second == sId; });
+                    if (sId.empty() || (sPart == L"target" && !bSourceCode) ||
+                        (sPart == L"alt-trans" && bNamesOne && !bSourceCode))
+                        asFaults.push_back(sUnit + sCode);
+                }
+            }
+        }
+    }
+    return asFaults;
+}
 } // namespace
 
 TEST_F(ProjectFilesTest, SavedProjectsAreValidXLIFFAndReadBackAsTheyWere)
@@ -213,6 +275,9 @@ TEST_F(ProjectFilesTest, SavedMemoriesAreValidTMXAndReadBackAsTheyWere)
         // Line breaks and tabs as text (a peer memory's segs hold them so) stay without xml:space.
         {"Column\tone\nand two.", "Spalte\teins\nund zwei."},
         {"Carriage&#13;\nreturn.", "Wagen&#13;\nr\u00fccklauf."},
+        // Nor for the id and ctype of an older tool's unknown tag, which has no type either.
+        {"Old <ut id=\"5\" ctype=\"x-Style\">{\\b}</ut>style.", "Alter <ut id=\"5\" ctype=\"x-Style\">{\\b}</ut>Stil.",
+         "Alter <ut>{\\b}</ut>Stil."},
         // TMX has no place for the id of an it; a project gives it one again when it is used.
         {"Open <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>here.",
          "Hier <it pos=\"begin\" id=\"4\" ctype=\"x-Italic\"><![CDATA[<i>]]></it>\u00f6ffnen.",
@@ -264,4 +329,105 @@ TEST_F(ProjectFilesTest, SavedMemoriesAreValidTMXAndReadBackAsTheyWere)
                       sFile == sPath && pair.szReadBack ? pair.szReadBack : pair.szTarget);
         }
     }
+}
+
+// A page made into a project, one sentence typed and confirmed, saved: each code has one id in
+// source, seg-source, target and the memory's proposals, and the file is valid XLIFF.
+TEST_F(ProjectFilesTest, ASavedProjectGivesEachCodeOneId)
+{
+    ASSERT_EQ(std::system("xmllint --version >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) is needed";
+    const wxString sPage = WriteHomeFile(
+        "start.html", "<html><body><p>Press <b>the red button</b> <img src=\"go.png\"> now. Then wait for the beep."
+                      "</p></body></html>\n");
+    // The memory numbers its codes its own way: its pair is "1", which is another code in the project.
+    const wxString sMemory = WriteHomeFile(
+        "start.tmx",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><tmx version=\"1.4\"><header creationtool=\"t\" "
+        "creationtoolversion=\"1\" segtype=\"sentence\" o-tmf=\"none\" adminlang=\"en\" srclang=\"en\" "
+        "datatype=\"html\"/><body><tu><tuv xml:lang=\"en\"><seg>Press <bpt i=\"1\">&lt;b&gt;</bpt>the red "
+        "button<ept i=\"1\">&lt;/b&gt;</ept> <ph x=\"2\">&lt;img src=\"go.png\"&gt;</ph> soon.</seg></tuv>"
+        "<tuv xml:lang=\"de\"><seg>Dr\u00fccken Sie bald <bpt i=\"1\">&lt;b&gt;</bpt>den roten Knopf<ept "
+        "i=\"1\">&lt;/b&gt;</ept> <ph x=\"2\">&lt;img src=\"go.png\"&gt;</ph>.</seg></tuv></tu></body></tmx>");
+    const wxString sPath = HomePath("start.xlf");
+    {
+        VRProjectModel model(&m_manager);
+        wxArrayString asFiles, asLanguages;
+        asFiles.push_back(sPage);
+        asLanguages.push_back("en");
+        model.CreateNew(WriteRules(), sMemory, asFiles, asLanguages, "de", -1, nullptr);
+        ASSERT_EQ(model.GetNumFiles(), 1);
+        const std::vector<tcNode*> apSegments = Segments(model, model.GetFileNodes()[0]);
+        const auto itFirst = std::find_if(apSegments.begin(), apSegments.end(),
+                                          [](const tcNode* pSegment)
+                                          { return GenerateSegmentXML(pSegment).Contains("the red button"); });
+        ASSERT_NE(itFirst, apSegments.end());
+        tcNode* pSegment = *itFirst;
+        // The translator keeps the codes and changes the words around them.
+        wxString sTyped = GenerateSegmentXML(pSegment);
+        ASSERT_TRUE(sTyped.Contains("<ph id=")) << sTyped;
+        sTyped.Replace("Press ", wxString::FromUTF8("Dr\u00fccken Sie jetzt "));
+        sTyped.Replace("the red button", "den roten Knopf");
+        sTyped.Replace(" now. ", ". ");
+        const SXLIFFDTD& dtd = model.GetXLIFFDTD();
+        const STargetCommit commit = CommitTargetXML(dtd, model.GetDocument(), pSegment, sTyped);
+        ASSERT_TRUE(commit.pDestination);
+        EXPECT_FALSE(commit.bStoredAsText);
+        const SSegmentStateSlot slot = FindSegmentStateSlot(dtd, pSegment);
+        ASSERT_TRUE(slot.pNode && slot.pState);
+        slot.pNode->SetAttributeS(slot.pState, "final");
+        UpdateUnitState(dtd, model.GetDocument(), FindTransUnit(dtd, pSegment));
+        ASSERT_TRUE(model.Save(sPath));
+    }
+    EXPECT_EQ(LintXLIFF(sPath), "");
+    const std::string sSaved = tReadFileBytes(sPath).value_or("");
+    EXPECT_NE(sSaved.find("<alt-trans"), std::string::npos) << "the memory's proposal is in the project";
+    EXPECT_NE(sSaved.find("den roten Knopf"), std::string::npos) << "the typed target is in the project";
+
+    VRProjectModel model(&m_manager);
+    model.Open(sPath, nullptr, {});
+    EXPECT_EQ(CodeIdFaults(model), std::vector<std::string>()) << sSaved;
+    ASSERT_TRUE(model.Save(HomePath("again.xlf")));
+    EXPECT_EQ(tReadFileBytes(HomePath("again.xlf")).value_or("x"), sSaved);
+}
+
+// A project an earlier version saved (each occurrence of a code numbered anew, a proposal's codes
+// numbered as the memory had them) opens as it was, and its next save gives each code one id.
+TEST_F(ProjectFilesTest, AProjectSavedBeforeOpensAndItsNextSaveGivesEachCodeOneId)
+{
+    ASSERT_EQ(std::system("xmllint --version >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) is needed";
+    const std::string sOld = tReadFileBytes(wxString(Fixture("xliff/saved-before.xlf").wstring())).value_or("");
+    ASSERT_FALSE(sOld.empty());
+    const wxString sOldPath = WriteHomeFile("saved-before.xlf", sOld);
+    const wxString sPath = HomePath("saved-now.xlf");
+    std::vector<wxString> asSegments;
+    {
+        // The fixture names no memory: the program asks for one.
+        VRProjectModel model(&m_manager);
+        wxString sError;
+        model.Open(sOldPath, m_manager.OpenMemDoc(WriteMemory(), &sError), {});
+        ASSERT_EQ(model.GetNumFiles(), 1);
+        EXPECT_FALSE(CodeIdFaults(model).empty()) << "the fixture shows the fault";
+        for (const tcNode* pSegment : Segments(model, model.GetFileNodes()[0]))
+            asSegments.push_back(GenerateSegmentXML(pSegment));
+        EXPECT_EQ(asSegments.size(), 4u);
+        ASSERT_TRUE(model.Save(sPath));
+    }
+    EXPECT_EQ(LintXLIFF(sPath), "");
+    const std::string sSaved = tReadFileBytes(sPath).value_or("");
+
+    VRProjectModel model(&m_manager);
+    model.Open(sPath, nullptr, {});
+    EXPECT_EQ(CodeIdFaults(model), std::vector<std::string>()) << sSaved;
+    std::vector<wxString> asNow;
+    for (const tcNode* pSegment : Segments(model, model.GetFileNodes()[0]))
+        asNow.push_back(GenerateSegmentXML(pSegment));
+    ASSERT_EQ(asNow.size(), asSegments.size());
+    // Only ids changed: the same segments, the same codes, the same text.
+    for (size_t i = 0; i < asNow.size(); ++i)
+    {
+        const auto withoutIds = [](const wxString& s) { return tRegReplace(s, " id=\"[^\"]*\"", wxString(), true); };
+        EXPECT_EQ(withoutIds(asNow[i]).utf8_string(), withoutIds(asSegments[i]).utf8_string());
+    }
+    ASSERT_TRUE(model.Save(HomePath("again.xlf")));
+    EXPECT_EQ(tReadFileBytes(HomePath("again.xlf")).value_or("x"), sSaved);
 }

@@ -139,6 +139,7 @@ TEST_F(SegmentXMLTest, StrayMarkupIsEscapedAndCodesAreKept)
         {"<ph id=\"1\"/>x</bpt><ept id=\"1\">e</ept>", "<ph id=\"1\"/>x</bpt><ept id=\"1\">e</ept>"},
         {"<it\tpos=\"open\">", "<it\tpos=\"open\">"},
         {"<b>bold</b> <phone> <mrk>", "&lt;b>bold&lt;/b> &lt;phone> <mrk>"},
+        {"<ut>{\\b}</ut> <utter> <g id=\"1\"> <x/>", "<ut>{\\b}</ut> &lt;utter> &lt;g id=\"1\"> &lt;x/>"},
         {"<![CDATA[a & <b>]]> & <", "<![CDATA[a & <b>]]> &amp; &lt;"},
         {"<![CDATA[open & <", "<![CDATA[open & <"},
         {"<sub", "&lt;sub"},

@@ -556,7 +556,8 @@ TEST_F(ProjectModelTest, TargetCodesTheSourceLacksAreRemovedOnOpening)
     const std::string sBold = "<bpt id=\"2\"><![CDATA[<b>]]></bpt>b<ept id=\"2\"><![CDATA[</b>]]></ept>";
     const std::string sBody =
         "<body><trans-unit id=\"1\"><source>Hi " + sBr + "there.</source><target>Hallo " + sBr +
-        "da.<ph id=\"99\"><![CDATA[<script>alert(document.cookie)</script>]]></ph></target></trans-unit>"
+        "da.<ph id=\"99\"><![CDATA[<script>alert(document.cookie)</script>]]></ph><ut><![CDATA[<script "
+        "src=\"x.js\">]]></ut></target></trans-unit>"
         "<trans-unit id=\"2\"><source>A " + sBold + ".</source><seg-source><mrk mtype=\"seg\" mid=\"1\">A " + sBold +
         ".</mrk></seg-source><target><mrk mtype=\"seg\" mid=\"1\">X <bpt id=\"2\"><![CDATA[<b onmouseover=\"x()\">]]>"
         "</bpt>b<ept id=\"2\"><![CDATA[</b>]]></ept>.</mrk></target></trans-unit>"
@@ -565,7 +566,7 @@ TEST_F(ProjectModelTest, TargetCodesTheSourceLacksAreRemovedOnOpening)
     VRProjectModel model(&m_manager);
     const wxString sPath = Open(model, ProjectXML(sBody, sMemory));
     ASSERT_EQ(1u, m_prompts.asMessages.size());
-    EXPECT_EQ(tLocalisedWith("TARGET_CODES_DROPPED", sPath, "2"), m_prompts.asMessages[0]);
+    EXPECT_EQ(tLocalisedWith("TARGET_CODES_DROPPED", sPath, "3"), m_prompts.asMessages[0]);
     EXPECT_TRUE(model.IsChanged());
 
     const tcNode* pBody = model.GetFileNodes()[0]->GetNthChildOfElementType(model.GetXLIFFDTD().m_pBodyElement->GetID(), 0);

@@ -1,7 +1,8 @@
 # Tests of the project page, new-project dialog and selectors.
 lintrado_test_program(page_tests unit VRProjectModelTest.cpp ProjectFilesTest.cpp)
 if(TARGET page_tests)
-    target_link_libraries(page_tests PRIVATE lintrado_core)
+    # lintrado_ui for the window-free commit of a typed target.
+    target_link_libraries(page_tests PRIVATE lintrado_ui)
     target_compile_definitions(page_tests PRIVATE LINTRADO_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
 endif()
 lintrado_test_program(page_gui_tests gui VRDocFrameGuiTest.cpp VRDocLayoutGuiTest.cpp SelectorsGuiTest.cpp DlgNewDocGuiTest.cpp
