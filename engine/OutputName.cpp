@@ -1,24 +1,14 @@
 #include "engine/OutputName.h"
 
+#include "engine/LanguageVariant.h"
+
 namespace
 {
-// A language code in comparable form: lower case, "_" as "-".
-wxString Normalised(const wxString& sCode)
-{
-    wxString s = sCode.Lower();
-    s.Replace("_", "-");
-    return s;
-}
-
+// Whether the last dot-part of a name is the tag of the source or the output language ("manual.en"
+// for "en-US"), as the program's one language rule decides.
 bool IsLanguagePart(const wxString& sPart, const wxString& sSourceLanguage, const wxString& sLanguage)
 {
-    const wxString sTag = Normalised(sPart);
-    if (sTag.empty())
-        return false;
-    for (const wxString& sCode : {Normalised(sSourceLanguage), Normalised(sLanguage)})
-        if (!sCode.empty() && (sTag == sCode || sTag == sCode.BeforeFirst('-')))
-            return true;
-    return false;
+    return tIsSameLanguageOrVariant(sPart, sSourceLanguage) || tIsSameLanguageOrVariant(sPart, sLanguage);
 }
 } // namespace
 

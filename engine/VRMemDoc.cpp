@@ -1,8 +1,10 @@
 #include "engine/VRMemDoc.h"
 
 #include "engine/InlineMarkup.h"
+#include "engine/LanguageVariant.h"
 #include "engine/MemDocCodeForm.h"
 #include "engine/MemDocLoadIndexer.h"
+#include "engine/PairIdentity.h"
 #include "engine/VRMemDocIndex.h"
 #include "import/TMXImporter.h"
 #include "Shared/AppUtils_shared.h"
@@ -273,6 +275,7 @@ void CVRMemDoc::ReleaseDocument()
         m_pDoc->RecreateDefaultIDAssigner();
     m_aKnownLanguages.clear();
     m_mapIndexes.clear();
+    m_setAdded.clear();
     m_pIO.reset();
     if (m_pDoc)
     {
@@ -603,21 +606,12 @@ std::vector<CVRMemDocIndex*> CVRMemDoc::LookupIndexes(const wxString& sLanguage,
     bExactFirst = itExact != m_mapIndexes.end() && itExact->second->HasEntries();
     if (bExactFirst)
         apFound.push_back(itExact->second.get());
-    // An untagged query has no relatives.
+    // An untagged query has no relatives. A memory names a few languages: all are asked.
     if (sKey.empty())
         return apFound;
-    // Keys of one primary language sit together in key order: "en", "en-gb", "en-us".
-    const wxString sPrimary = sKey.BeforeFirst('-');
-    for (auto it = m_mapIndexes.lower_bound(sPrimary); it != m_mapIndexes.end(); ++it)
-    {
-        const wxString& sIndexKey = it->first;
-        if (!sIndexKey.StartsWith(sPrimary))
-            break;
-        if (sIndexKey.length() != sPrimary.length() && sIndexKey[sPrimary.length()] != '-')
-            continue;
-        if (it != itExact && it->second->HasEntries())
+    for (auto it = m_mapIndexes.begin(); it != m_mapIndexes.end(); ++it)
+        if (it != itExact && it->second->HasEntries() && tIsSameLanguageOrVariant(it->first, sKey))
             apFound.push_back(it->second.get());
-    }
     return apFound;
 }
 
@@ -705,13 +699,6 @@ std::vector<CVRMemDocMatch> CVRMemDoc::LookupTranslations(const wxString& sText,
     return aMatches;
 }
 
-bool CVRMemDoc::IsRelatedLanguage(const wxString& sA, const wxString& sB)
-{
-    const wxString a = sA.Lower();
-    const wxString b = sB.Lower();
-    return a == b || (!a.empty() && !b.empty() && (a == b.BeforeFirst('-') || b == a.BeforeFirst('-')));
-}
-
 wxString CVRMemDoc::CanonicalHeld(const wxString& sText)
 {
     tcNode* pSeg = MakeSeg(sText);
@@ -720,38 +707,43 @@ wxString CVRMemDoc::CanonicalHeld(const wxString& sText)
     return sCanonical;
 }
 
+wxString CVRMemDoc::IdentityOf(const tcNode* pSeg)
+{
+    return tPairIdentity(pSeg->GenerateXMLChildren(true, true));
+}
+
 std::vector<tcNode*> CVRMemDoc::FindSourceSegsHeld(const wxString& sSource, const wxString& sLanguage)
 {
     std::vector<tcNode*> apFound;
     const wxString sKey = MakeKeyHeld(sSource);
-    const wxString sCanonical = CanonicalHeld(sSource);
+    const wxString sIdentity = tPairIdentity(CanonicalHeld(sSource));
     // The language's own index first, so that a new target joins a unit of that very language.
+    const wxString sLower = sLanguage.Lower();
     std::vector<CVRMemDocIndex*> apIndexes;
-    if (auto it = m_mapIndexes.find(sLanguage.Lower()); it != m_mapIndexes.end())
+    if (auto it = m_mapIndexes.find(sLower); it != m_mapIndexes.end())
         apIndexes.push_back(it->second.get());
     for (const auto& [sIndexLanguage, pIndex] : m_mapIndexes)
-        if (sIndexLanguage != sLanguage.Lower() && IsRelatedLanguage(sIndexLanguage, sLanguage))
+        if (sIndexLanguage != sLower && tIsSameLanguageOrVariant(sIndexLanguage, sLanguage))
             apIndexes.push_back(pIndex.get());
     for (CVRMemDocIndex* pIndex : apIndexes)
         if (const std::vector<tcNode*>* pEntries = pIndex->FindEntries(sKey))
             for (tcNode* pSeg : *pEntries)
                 // The key leaves the codes out; a unit is this pair's only when the codes agree too.
-                if (UnitOf(pSeg) && pSeg->GenerateXMLChildren(true, true) == sCanonical)
+                if (UnitOf(pSeg) && IdentityOf(pSeg) == sIdentity)
                     apFound.push_back(pSeg);
     return apFound;
 }
 
-tcNode* CVRMemDoc::FindVariantSeg(const tcNode* pUnit, const tcNode* pExcept, const wxString& sCanonical,
+tcNode* CVRMemDoc::FindVariantSeg(const tcNode* pUnit, const tcNode* pExcept, const wxString& sIdentity,
                                   const wxString& sLanguage) const
 {
     for (tcNode* pTuv : pUnit->GetChildren())
     {
         if (pTuv->GetElement() != m_pTUVElement ||
-            !IsRelatedLanguage(pTuv->GetAttributeDisplayAsString(m_pTUVLangAttr), sLanguage))
+            !tIsSameLanguageOrVariant(pTuv->GetAttributeDisplayAsString(m_pTUVLangAttr), sLanguage))
             continue;
         for (tcNode* pSeg : pTuv->GetChildren())
-            if (pSeg != pExcept && pSeg->GetElement() == m_pSegElement &&
-                pSeg->GenerateXMLChildren(true, true) == sCanonical)
+            if (pSeg != pExcept && pSeg->GetElement() == m_pSegElement && IdentityOf(pSeg) == sIdentity)
                 return pSeg;
     }
     return nullptr;
@@ -763,9 +755,9 @@ void CVRMemDoc::AddTranslation(const wxString& sSource, const wxString& sTarget,
     std::unique_lock lock(m_mutex);
     FindVocabulary();
     const std::vector<tcNode*> apSources = FindSourceSegsHeld(sSource, sSourceLang);
-    const wxString sTargetCanonical = CanonicalHeld(sTarget);
+    const wxString sTargetIdentity = tPairIdentity(CanonicalHeld(sTarget));
     for (const tcNode* pSourceSeg : apSources)
-        if (FindVariantSeg(UnitOf(pSourceSeg), pSourceSeg, sTargetCanonical, sTargetLang))
+        if (FindVariantSeg(UnitOf(pSourceSeg), pSourceSeg, sTargetIdentity, sTargetLang))
             return; // held already, perhaps under a regional variant of the languages
     CVRMemDocIndex* pTargetIndex = IndexFor(sTargetLang);
     // A new target joins a unit whose source is in the very language; a regional relative keeps
@@ -787,12 +779,17 @@ void CVRMemDoc::AddTranslation(const wxString& sSource, const wxString& sTarget,
         }
         pUnit = AllocateElementByIDHelper(m_pTUElement->GetID(), m_pDoc.get());
         pBody->AddChildOrdered(pUnit);
+        m_setAdded.insert(pUnit);
         tcNode* pSeg = nullptr;
-        pUnit->AddChildOrdered(MakeTuv(sSourceLang, sSource, &pSeg));
+        tcNode* pSourceTuv = MakeTuv(sSourceLang, sSource, &pSeg);
+        pUnit->AddChildOrdered(pSourceTuv);
+        m_setAdded.insert(pSourceTuv);
         IndexSegHeld(IndexFor(sSourceLang), pSeg);
     }
     tcNode* pSeg = nullptr;
-    pUnit->AddChildOrdered(MakeTuv(sTargetLang, sTarget, &pSeg));
+    tcNode* pTargetTuv = MakeTuv(sTargetLang, sTarget, &pSeg);
+    pUnit->AddChildOrdered(pTargetTuv);
+    m_setAdded.insert(pTargetTuv);
     IndexSegHeld(pTargetIndex, pSeg);
     m_pDoc->SetDirty();
 }
@@ -808,42 +805,106 @@ void CVRMemDoc::RemoveVariantHeld(tcNode* pTuv)
             if (pIndex->RemoveEntry(sKey, pSeg))
                 pIndex->RemoveText(CVRMemDocIndex::StripCodes(sKey));
         }
+    m_setAdded.erase(pTuv);
     pTuv->RemoveNode();
     m_pDoc->DeleteTreeFromMem(pTuv);
     ++m_nRevision;
 }
 
+std::vector<CVRMemDoc::SRemovable> CVRMemDoc::FindRemovableHeld(const wxString& sSource, const wxString& sTarget,
+                                                                const wxString& sSourceLang,
+                                                                const wxString& sTargetLang)
+{
+    std::vector<SRemovable> aFound;
+    // Nothing was added: nothing to look for.
+    if (m_setAdded.empty())
+        return aFound;
+    const std::vector<tcNode*> apSources = FindSourceSegsHeld(sSource, sSourceLang);
+    if (apSources.empty())
+        return aFound;
+    const wxString sTargetIdentity = tPairIdentity(CanonicalHeld(sTarget));
+    for (tcNode* pSourceSeg : apSources)
+        for (tcNode* pTuv : UnitOf(pSourceSeg)->GetChildren())
+        {
+            if (pTuv == pSourceSeg->GetParent() || pTuv->GetElement() != m_pTUVElement || !m_setAdded.count(pTuv))
+                continue;
+            const wxString sLanguage = pTuv->GetAttributeDisplayAsString(m_pTUVLangAttr);
+            if (!tIsSameLanguageOrVariant(sLanguage, sTargetLang))
+                continue;
+            for (tcNode* pSeg : pTuv->GetChildren())
+                if (pSeg->GetElement() == m_pSegElement && IdentityOf(pSeg) == sTargetIdentity)
+                {
+                    aFound.push_back(SRemovable{
+                        pTuv, pSourceSeg->GenerateXMLChildren(true, true), pSeg->GenerateXMLChildren(true, true),
+                        pSourceSeg->GetParent()->GetAttributeDisplayAsString(m_pTUVLangAttr), sLanguage});
+                    break;
+                }
+        }
+    return aFound;
+}
+
 void CVRMemDoc::RemoveTranslation(const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
                                   const wxString& sTargetLang)
 {
-    std::unique_lock lock(m_mutex);
-    m_pDoc->SetDirty();
-    FindVocabulary();
-    const std::vector<tcNode*> apSources = FindSourceSegsHeld(sSource, sSourceLang);
-    const wxString sTargetCanonical = CanonicalHeld(sTarget);
-    for (tcNode* pSourceSeg : apSources)
+    std::vector<SRemovable> aRemovable;
     {
-        tcNode* pUnit = UnitOf(pSourceSeg);
-        tcNode* pFound = FindVariantSeg(pUnit, pSourceSeg, sTargetCanonical, sTargetLang);
-        if (!pFound || pFound->GetParent()->GetElement() != m_pTUVElement)
-            continue;
-        RemoveVariantHeld(pFound->GetParent());
-        // A unit left with its source alone translates nothing: it goes as a whole.
-        bool bTranslated = false;
-        for (const tcNode* pTuv : pUnit->GetChildren())
-            bTranslated =
-                bTranslated || (pTuv->GetElement() == m_pTUVElement &&
-                                !IsRelatedLanguage(pTuv->GetAttributeDisplayAsString(m_pTUVLangAttr), sSourceLang));
-        if (!bTranslated)
-        {
-            for (tcNode* pTuv : std::vector<tcNode*>(pUnit->GetChildren()))
-                if (pTuv->GetElement() == m_pTUVElement)
-                    RemoveVariantHeld(pTuv);
-            pUnit->RemoveNode();
-            m_pDoc->DeleteTreeFromMem(pUnit);
-        }
-        return;
+        std::unique_lock lock(m_mutex);
+        FindVocabulary();
+        aRemovable = FindRemovableHeld(sSource, sTarget, sSourceLang, sTargetLang);
     }
+    // The holders read their projects, not the memory, and run without the lock: a look-up they
+    // might start must not wait for this call. A copy, so that a holder may unregister itself.
+    const std::vector<std::pair<int, PairHolderFn>> aHolders = m_aPairHolders;
+    const auto IsHeld = [&aHolders](const SRemovable& removable)
+    {
+        for (const auto& [nHolder, fnHolder] : aHolders)
+            if (fnHolder(removable.sSource, removable.sTarget, removable.sSourceLang, removable.sTargetLang))
+                return true;
+        return false;
+    };
+    const auto itChosen = std::find_if_not(aRemovable.begin(), aRemovable.end(), IsHeld);
+    if (itChosen == aRemovable.end())
+        return;
+    std::unique_lock lock(m_mutex);
+    // A holder may have changed the memory meanwhile: the variant must still be one to take out.
+    const std::vector<SRemovable> aStill = FindRemovableHeld(sSource, sTarget, sSourceLang, sTargetLang);
+    if (std::none_of(aStill.begin(), aStill.end(),
+                     [&itChosen](const SRemovable& removable) { return removable.pTuv == itChosen->pTuv; }))
+        return;
+    tcNode* pUnit = itChosen->pTuv->GetParent();
+    const wxString sUnitSourceLang = itChosen->sSourceLang;
+    RemoveVariantHeld(itChosen->pTuv);
+    // A unit of its own left with its source alone translates nothing: it goes as a whole.
+    const bool bTranslated = std::any_of(
+        pUnit->GetChildren().begin(), pUnit->GetChildren().end(),
+        [&](const tcNode* pTuv)
+        {
+            return pTuv->GetElement() == m_pTUVElement &&
+                   !tIsSameLanguageOrVariant(pTuv->GetAttributeDisplayAsString(m_pTUVLangAttr), sUnitSourceLang);
+        });
+    if (!bTranslated && m_setAdded.count(pUnit))
+    {
+        for (tcNode* pTuv : std::vector<tcNode*>(pUnit->GetChildren()))
+            if (pTuv->GetElement() == m_pTUVElement)
+                RemoveVariantHeld(pTuv);
+        m_setAdded.erase(pUnit);
+        pUnit->RemoveNode();
+        m_pDoc->DeleteTreeFromMem(pUnit);
+    }
+    m_pDoc->SetDirty();
+}
+
+int CVRMemDoc::AddPairHolder(PairHolderFn fnHolder)
+{
+    m_aPairHolders.emplace_back(++m_nLastPairHolder, std::move(fnHolder));
+    return m_nLastPairHolder;
+}
+
+void CVRMemDoc::RemovePairHolder(int nHolder)
+{
+    m_aPairHolders.erase(std::remove_if(m_aPairHolders.begin(), m_aPairHolders.end(),
+                                        [nHolder](const auto& holder) { return holder.first == nHolder; }),
+                         m_aPairHolders.end());
 }
 
 bool CVRMemDoc::IsModified() const

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -110,32 +111,46 @@ public:
     CVRMemDoc& operator=(const CVRMemDoc&) = delete;
 
     // Suggestions for sText (XML content; inline codes ph, bpt, ept and it do not count) from
-    // the memory texts in every variant of sLanguage's primary language (any letter case: for "en"
-    // or "en-GB", the texts in "en", "en-GB", "en-US", …; an empty sLanguage only its own): for
-    // each memory text that shares at least one three-unit substring with the query, every other
-    // variant of every unit holding that text, in any language, with the text's score. Only scores
-    // of kMinLookupScore and more; of those the kMaxLookupResults best (equal scores: the earlier in
-    // the order below win). The suggestions from texts in sLanguage itself come first; then those of
-    // the other variants. Each part is ordered by matched text (UTF-16 code-unit order), then by the
-    // order the units were indexed, then by document order within the unit (equal texts of several
-    // variants: in the lower-cased tags' order). Texts shorter than three units never match.
-    // Any thread; see the class comment.
+    // the memory texts in sLanguage and in the languages that are the same by tIsSameLanguageOrVariant
+    // (any letter case, "_" as "-": for "en-GB", the texts in "en-GB", "en" and "en-GB-oxendict", not
+    // those in "en-US"; an empty sLanguage only its own): for each memory text that shares at least
+    // one three-unit substring with the query, every other variant of every unit holding that text,
+    // in any language, with the text's score. Only scores of kMinLookupScore and more; of those the
+    // kMaxLookupResults best (equal scores: the earlier in the order below win). The suggestions from
+    // texts in sLanguage itself come first; then those of the other tags. Each part is ordered by
+    // matched text (UTF-16 code-unit order), then by the order the units were indexed, then by
+    // document order within the unit (equal texts of several tags: in the lower-cased tags' order).
+    // Texts shorter than three units never match. Any thread; see the class comment.
     std::vector<CVRMemDocMatch> LookupTranslations(const wxString& sText, const wxString& sLanguage) const;
 
-    // Records a pair: the target becomes a further variant of the first unit whose source variant in
-    // sSourceLang holds sSource with the same inline codes, or of a new unit holding both. A pair
-    // the memory holds already, also under related languages ("en" for "en-US" and the other way
-    // round), adds nothing and changes nothing. Both texts are XML
-    // content; text that is not well-formed XML is stored as plain text. Marks the memory changed
-    // when it adds.
+    // Whether a final segment somewhere still holds a pair: given the texts as the memory holds them
+    // (XML content; compare them with tPairIdentity) and their variants' languages (compare them with
+    // tIsSameLanguageOrVariant).
+    using PairHolderFn = std::function<bool(const wxString& sSource, const wxString& sTarget,
+                                            const wxString& sSourceLang, const wxString& sTargetLang)>;
+
+    // Records a confirmed pair: the target becomes a further variant of the first unit whose source
+    // variant is in sSourceLang itself and holds sSource as the same text (tPairIdentity: codes with
+    // other ids are the same), or of a new unit holding both. A pair the memory holds already, also
+    // under tags that are the same language (tIsSameLanguageOrVariant: "en" for "en-US" and the other
+    // way round), adds nothing and changes nothing. Both texts are XML content; text that is not
+    // well-formed XML is stored as plain text. Marks the memory changed when it adds. Main thread.
     void AddTranslation(const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
                         const wxString& sTargetLang);
-    // Takes out the first variant holding sTarget (in sTargetLang or a related language) of a unit
-    // whose source variant holds sSource with the same codes (languages matched alike). Nothing is
-    // taken out when no unit holds both (never a variant of an unrelated unit). A unit left with
-    // no variant outside the source language goes as a whole. Marks the memory changed either way.
+    // Withdraws a confirmation: takes out a variant that AddTranslation of this memory object added,
+    // holding sTarget (in a tag that is the same language as sTargetLang) in a unit whose source
+    // variant holds sSource (languages matched alike; texts by tPairIdentity), unless a registered
+    // pair holder still holds that pair. Variants and units the file held when it was loaded are never
+    // taken out or changed. A unit AddTranslation made goes as a whole once nothing in it translates
+    // its source any more. Marks the memory changed only when it took something out. Calls the
+    // holders without holding the memory's lock. Main thread.
     void RemoveTranslation(const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
                            const wxString& sTargetLang);
+    // Registers a pair holder that RemoveTranslation asks; returns its number for RemovePairHolder.
+    // A holder must be removed before what it reads goes. Main thread.
+    int AddPairHolder(PairHolderFn fnHolder);
+    // Unregisters a holder; an unknown number does nothing. Main thread.
+    void RemovePairHolder(int nHolder);
 
     // When the memory has unsaved changes, asks the user (through tUserPrompts()) whether to save
     // them; for a memory without a file it then asks for one. A memory whose own file cannot be
@@ -179,7 +194,7 @@ public:
 
 private:
     // The indexes with entries that LookupTranslations searches for sLanguage: its own first (then
-    // bExactFirst is true), then those of the same primary language in key order. An empty
+    // bExactFirst is true), then those of the tags that are the same language, in key order. An empty
     // sLanguage has only its own.
     std::vector<CVRMemDocIndex*> LookupIndexes(const wxString& sLanguage, bool& bExactFirst) const;
     // GetIndex, IndexSeg and UnindexSeg for callers that hold m_mutex already.
@@ -189,18 +204,26 @@ private:
     int WriteInTMXForm(const std::function<int()>& fnWrite);
     void UnindexSegHeld(CVRMemDocIndex* pIndex, const wxString& sText, tcNode* pSeg);
     wxString MakeKeyHeld(const wxString& sText);
-    // Whether two language tags name the same language or one is the other's primary language
-    // ("en" and "en-US"; any letter case). Two regional variants of one language are not related.
-    static bool IsRelatedLanguage(const wxString& sA, const wxString& sB);
     // The XML sText gives once stored in a seg.
     wxString CanonicalHeld(const wxString& sText);
-    // The segs in units holding exactly sSource (codes included) in sLanguage, then in its related
-    // languages.
+    // tPairIdentity of a seg's content.
+    static wxString IdentityOf(const tcNode* pSeg);
+    // The segs in units holding sSource as the same text (tPairIdentity) in sLanguage, then in the
+    // tags that are the same language.
     std::vector<tcNode*> FindSourceSegsHeld(const wxString& sSource, const wxString& sLanguage);
-    // A seg of pUnit other than pExcept whose variant is in sLanguage (or a related language) and
-    // whose XML is sCanonical; null when there is none.
-    tcNode* FindVariantSeg(const tcNode* pUnit, const tcNode* pExcept, const wxString& sCanonical,
+    // A seg of pUnit other than pExcept whose variant is in a tag that is the same language as
+    // sLanguage and whose identity is sIdentity; null when there is none.
+    tcNode* FindVariantSeg(const tcNode* pUnit, const tcNode* pExcept, const wxString& sIdentity,
                            const wxString& sLanguage) const;
+    // A variant RemoveTranslation may take out for a pair, with what the holders are asked about it.
+    struct SRemovable
+    {
+        tcNode* pTuv;
+        wxString sSource, sTarget, sSourceLang, sTargetLang;
+    };
+    // The variants AddTranslation added that hold the pair, in the order RemoveTranslation takes them.
+    std::vector<SRemovable> FindRemovableHeld(const wxString& sSource, const wxString& sTarget,
+                                              const wxString& sSourceLang, const wxString& sTargetLang);
     // Unindexes the variant's segs and deletes it.
     void RemoveVariantHeld(tcNode* pTuv);
     // The key text of a seg: its content as XML with the codes left out (a line-break code inside
@@ -239,6 +262,11 @@ private:
     bool m_bHandlerRegistered = false;
     // The number of element kinds when FindVocabulary last looked.
     int m_nKnownElements = -1;
+    // The units and variants AddTranslation made while this object lives: the only ones
+    // RemoveTranslation takes out. A file's own units are the user's.
+    std::unordered_set<const tcNode*> m_setAdded;
+    std::vector<std::pair<int, PairHolderFn>> m_aPairHolders;
+    int m_nLastPairHolder = 0;
     // Changes whenever units gain or lose segs, so that the indexes recount what a text gives.
     uint64_t m_nRevision = 0;
     // Shared by look-ups, exclusive for changes of the units and the indexes.

@@ -522,8 +522,28 @@ void VRProjectModel::DropMemoryChanges()
         pMemDocument->ClearDirty();
 }
 
+void VRProjectModel::SetPairHolder(PairHolderFn fnHolder)
+{
+    UnregisterPairHolder();
+    CVRMemDoc* pMemDoc = GetMemDoc();
+    if (!fnHolder || !pMemDoc)
+        return;
+    m_nPairHolder = pMemDoc->AddPairHolder(std::move(fnHolder));
+    m_pPairHolderMemDoc = pMemDoc;
+}
+
+void VRProjectModel::UnregisterPairHolder()
+{
+    if (m_pPairHolderMemDoc)
+        m_pPairHolderMemDoc->RemovePairHolder(m_nPairHolder);
+    m_pPairHolderMemDoc = nullptr;
+    m_nPairHolder = 0;
+}
+
 void VRProjectModel::CloseMemory()
 {
+    // The memory may stay for other projects; it must not ask this one any more.
+    UnregisterPairHolder();
     if (m_pHeldMemDoc)
     {
         m_pMemDocManager->ReleaseMemDoc(m_pHeldMemDoc);
@@ -599,6 +619,7 @@ bool VRProjectModel::IsChanged() const
 
 void VRProjectModel::ReleaseAll()
 {
+    UnregisterPairHolder();
     m_apSegments.clear();
     m_apFileNodes.clear();
     m_pHeaderNode = nullptr;

@@ -145,6 +145,13 @@ public:
     // Marks the memory's pairs as not to be saved when the project closes (when it has any that
     // closing would lose).
     void DropMemoryChanges();
+    // Whether a final segment of the project holds a pair (CVRMemDoc::PairHolderFn).
+    using PairHolderFn = std::function<bool(const wxString& sSource, const wxString& sTarget,
+                                            const wxString& sSourceLang, const wxString& sTargetLang)>;
+    // Registers fnHolder with the project's memory (CVRMemDoc::AddPairHolder) for as long as the
+    // project has that memory: it is taken back before the memory is given back or freed, and when
+    // another holder (an empty one: none) is set. The holder must stay valid while registered.
+    void SetPairHolder(PairHolderFn fnHolder);
 
     // Writes memdocs and marks the project changed, only when the value names another file.
     void SetMemDocsPath(const wxString& sPath);
@@ -182,6 +189,8 @@ private:
     // The user stopped the memory's load from its progress: the project stops too.
     void ThrowIfMemoryLoadCancelled() const;
     void ReleaseAll();
+    // Takes the pair holder back from the memory it is registered with.
+    void UnregisterPairHolder();
 
     CVRMemDocManager* m_pMemDocManager;
     std::unique_ptr<tcDocument> m_pDoc;
@@ -192,6 +201,9 @@ private:
     CVRMemDoc* m_pHeldMemDoc = nullptr;
     std::unique_ptr<CVRMemDoc> m_pOwnMemDoc;
     wxString m_sMemDocProblem;
+    // The memory the pair holder is registered with, and its number there.
+    CVRMemDoc* m_pPairHolderMemDoc = nullptr;
+    int m_nPairHolder = 0;
     wxString m_sPath;
     tcDictionary* m_pRoot = nullptr;
     tcNode* m_pXliffNode = nullptr;

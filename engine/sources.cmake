@@ -22,6 +22,7 @@ list(APPEND LINTRADO_CORE_SOURCES
     engine/XLIFFValidity.cpp
     engine/SegmentNotes.cpp
     engine/OutputName.cpp
+    engine/PairIdentity.cpp
 )
 # engine windows: the convertors' preview windows, part of lintrado_ui.
 list(APPEND LINTRADO_UI_SOURCES

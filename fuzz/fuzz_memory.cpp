@@ -2,11 +2,14 @@
 // of the memory that the tests already have.
 #include "fuzz/FuzzSupport.h"
 
+#include "engine/LanguageVariant.h"
+#include "engine/PairIdentity.h"
 #include "engine/VRMemDoc.h"
 #include "engine/VRMemDocIndex.h"
 #include "tests/engine/MemDocReference.h"
 #include "varnak/include/tcDocument.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +45,8 @@ wxString Text(ByteReader& in)
                                             "a b",
                                             "&amp;",
                                             "<ph x=\"1\">&lt;b&gt;</ph>",
+                                            "<ph x=\"2\">&lt;b&gt;</ph>",
+                                            "<ph id=\"7\" ctype=\"x-b\">&lt;b&gt;</ph>",
                                             "\xF0\x9F\x98\x80",
                                             "lalalalalalalalalalalalalalalalala"};
     const unsigned nTokens = in.Below(9);
@@ -55,6 +60,20 @@ struct Pair
 {
     wxString sSource, sTarget, sSourceLang, sTargetLang;
 };
+
+// Whether one of the pairs another project keeps final is the pair the memory asks about.
+bool Holds(const std::vector<Pair>& aHeld, const wxString& sSource, const wxString& sTarget,
+           const wxString& sSourceLang, const wxString& sTargetLang)
+{
+    return std::any_of(aHeld.begin(), aHeld.end(),
+                       [&](const Pair& pair)
+                       {
+                           return tPairIdentity(pair.sSource) == tPairIdentity(sSource) &&
+                                  tPairIdentity(pair.sTarget) == tPairIdentity(sTarget) &&
+                                  tIsSameLanguageOrVariant(pair.sSourceLang, sSourceLang) &&
+                                  tIsSameLanguageOrVariant(pair.sTargetLang, sTargetLang);
+                       });
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
@@ -63,20 +82,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     ByteReader in(pData, nSize);
     CVRMemDoc memory("");
     CMemDocReference reference;
-    static const char* const aszSourceLangs[] = {"en", "EN"};
-    static const char* const aszTargetLangs[] = {"de", "DE", "fr", "en"};
+    static const char* const aszSourceLangs[] = {"en", "EN", "en-US"};
+    static const char* const aszTargetLangs[] = {"de", "DE", "fr", "en", "de-AT", "de_at", "de-CH"};
     std::vector<Pair> aPairs;
+    // The pairs another project holds final: the memory keeps them when this one takes them back.
+    std::vector<Pair> aHeld;
+    const auto holder = [&aHeld](const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
+                                 const wxString& sTargetLang)
+    { return Holds(aHeld, sSource, sTarget, sSourceLang, sTargetLang); };
+    memory.AddPairHolder(holder);
+    reference.SetPairHolder(holder);
     // The model scores every candidate the slow way: a few dozen operations keep a run short.
     for (int nOp = 0; !in.AtEnd() && nOp < 64; ++nOp)
     {
-        const unsigned nKind = in.Below(3);
+        const unsigned nKind = in.Below(4);
         if (nKind == 0 || aPairs.empty())
         {
             Pair pair;
             pair.sSource = !aPairs.empty() && in.Below(2) ? aPairs[in.Below(aPairs.size())].sSource : Text(in);
             pair.sTarget = Text(in);
-            pair.sSourceLang = aszSourceLangs[in.Below(2)];
-            pair.sTargetLang = aszTargetLangs[in.Below(4)];
+            pair.sSourceLang = aszSourceLangs[in.Below(std::size(aszSourceLangs))];
+            pair.sTargetLang = aszTargetLangs[in.Below(std::size(aszTargetLangs))];
             memory.AddTranslation(pair.sSource, pair.sTarget, pair.sSourceLang, pair.sTargetLang);
             reference.AddTranslation(pair.sSource, pair.sTarget, pair.sSourceLang, pair.sTargetLang);
             aPairs.push_back(pair);
@@ -89,10 +115,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             memory.RemoveTranslation(pair.sSource, pair.sTarget, pair.sSourceLang, pair.sTargetLang);
             reference.RemoveTranslation(pair.sSource, pair.sTarget, pair.sSourceLang, pair.sTargetLang);
         }
+        else if (nKind == 2)
+        {
+            // Another project confirms a pair, or takes one back.
+            if (!aHeld.empty() && in.Below(2))
+                aHeld.erase(aHeld.begin() + in.Below(aHeld.size()));
+            else
+                aHeld.push_back(aPairs[in.Below(aPairs.size())]);
+        }
         else
         {
             const wxString sQuery = in.Below(2) ? aPairs[in.Below(aPairs.size())].sSource + Text(in) : Text(in);
-            const wxString sLang = in.Below(4) ? aszSourceLangs[in.Below(2)] : aszTargetLangs[in.Below(4)];
+            const wxString sLang = in.Below(4) ? aszSourceLangs[in.Below(std::size(aszSourceLangs))]
+                                               : aszTargetLangs[in.Below(std::size(aszTargetLangs))];
             const std::vector<CVRMemDocMatch> aExpected = CMemDocReference::Bounded(
                 reference.LookupTranslations(sQuery, sLang), CVRMemDoc::kMinLookupScore, CVRMemDoc::kMaxLookupResults);
             if (memory.LookupTranslations(sQuery, sLang) != aExpected)

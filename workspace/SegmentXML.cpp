@@ -217,8 +217,10 @@ bool HasTargetText(const SXLIFFDTD& dtd, const tcNode* pSourceNode)
 SSegmentStateSlot FindSegmentStateSlot(const SXLIFFDTD& dtd, const tcNode* pSourceNode)
 {
     SSegmentStateSlot slot;
-    tcNode* pTarget = nullptr;
-    GetTargetXML(dtd, pSourceNode, &pTarget);
+    // Found without writing the target's XML: the memory's pair holders ask every segment's state.
+    const tcNode* pUnit = FindTransUnit(dtd, pSourceNode);
+    tcNode* pTarget =
+        pUnit && dtd.m_pTargetElement ? pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0) : nullptr;
     if (!pTarget)
         return slot;
     const int nMid = GetSegmentMid(dtd, pSourceNode);

@@ -7,6 +7,8 @@
 #include "Shared/UserPrompts.h"
 #include "engine/Convertor.h"
 #include "engine/InlineMarkup.h"
+#include "engine/LanguageVariant.h"
+#include "engine/PairIdentity.h"
 #include "engine/VRMemDoc.h"
 #include "engine/VRMemDocStatistics.h"
 #include "varnak/include/kvLog.h"
@@ -100,6 +102,7 @@ VRDocFrame::VRDocFrame(wxWindow* pParent, const wxString& sSRXPath, CVRMemDocMan
     m_Model.FinishNew();
     CreateLayout();
     OpenPages().push_back(this);
+    RegisterPairHolder();
 }
 
 VRDocFrame::VRDocFrame(wxWindow* pParent, const wxString& sPath, CVRMemDocManager* pMemDocManager, CVRMemDoc* pMemDoc)
@@ -130,6 +133,7 @@ VRDocFrame::VRDocFrame(wxWindow* pParent, const wxString& sPath, CVRMemDocManage
     }
     CreateLayout();
     OpenPages().push_back(this);
+    RegisterPairHolder();
 }
 
 VRDocFrame::~VRDocFrame()
@@ -154,6 +158,8 @@ VRDocFrame::~VRDocFrame()
         QueryClose(false);
     if (m_bDropMemoryChanges)
         m_Model.DropMemoryChanges();
+    // The memory, which may stay for other pages, asks the closing page no more.
+    m_Model.SetPairHolder(nullptr);
     m_Model.CloseMemory();
     // The docking manager lets go of the page before the panes are destroyed with it.
     if (m_pPanes == m_pLayout.get())
@@ -489,64 +495,113 @@ void VRDocFrame::OnTargetStateChanged(wxCommandEvent&)
         UpdateMemoryPairs(pSegment, bFinal);
 }
 
-bool VRDocFrame::MakeMemoryPair(tcNode* pSegment, const wxString& sTarget, wxString& sSource, wxString& sPairTarget,
-                                wxString& sSourceLanguage, wxString& sTargetLanguage)
+bool VRDocFrame::MakeMemoryPair(tcNode* pSegment, const wxString& sTarget, SMemoryPair& pair, bool bLog) const
 {
-    if (!GetMemDoc())
-    {
-        tcLog::LogStr("No memory: the translation pairs stay out of it", true);
-        return false;
-    }
     const SXLIFFDTD& dtd = m_Model.GetXLIFFDTD();
     tcNode* pUnit = FindTransUnit(dtd, pSegment);
     if (!pUnit)
         return false;
-    sSourceLanguage.clear();
+    const tcNode* pFile = pUnit;
+    while (pFile && pFile->GetElement() != dtd.m_pFileElement)
+        pFile = pFile->GetParent();
+    pair.sSourceLanguage.clear();
     if (const tcNode* pSource = pUnit->GetNthChildOfElementType(dtd.m_pSourceElement->GetID(), 0))
-        sSourceLanguage = pSource->GetAttributeDeprecatedAsString(dtd.m_pSourceLangAttr);
-    if (sSourceLanguage.empty())
+        pair.sSourceLanguage = pSource->GetAttributeDeprecatedAsString(dtd.m_pSourceLangAttr);
+    if (pair.sSourceLanguage.empty() && pFile)
+        pair.sSourceLanguage = pFile->GetAttributeDisplayAsString(dtd.m_pFileSourceLanguageAttr);
+    // The target's own language, else its file's: as the translation pane learns it.
+    pair.sTargetLanguage.clear();
+    if (const tcNode* pTargetNode =
+            dtd.m_pTargetElement ? pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0) : nullptr)
+        pair.sTargetLanguage = pTargetNode->GetAttributeDeprecatedAsString(dtd.m_pTargetLangAttr);
+    if (pair.sTargetLanguage.empty() && pFile)
+        pair.sTargetLanguage = pFile->GetAttributeDeprecatedAsString(dtd.m_pFileTargetLanguageAttr);
+    if (pair.sSourceLanguage.empty() || pair.sTargetLanguage.empty())
     {
-        const tcNode* pFile = pUnit;
-        while (pFile && pFile->GetElement() != dtd.m_pFileElement)
-            pFile = pFile->GetParent();
-        if (pFile)
-            sSourceLanguage = pFile->GetAttributeDisplayAsString(dtd.m_pFileSourceLanguageAttr);
-    }
-    sTargetLanguage = m_pLayout->GetTranslationFrame()->GetTargetLanguage();
-    if (sSourceLanguage.empty() || sTargetLanguage.empty())
-    {
-        tcLog::LogStr("Translation pair without a language: the memory stays unchanged", true);
+        if (bLog)
+            tcLog::LogStr("Translation pair without a language: the memory stays unchanged", true);
         return false;
     }
     // A pair holds the sentence: the blanks, breaks and structure codes (paragraph, list item, page)
     // around it belong to the document and would come back with every later match.
-    sPairTarget = TrimEdgeCodes(sTarget);
-    if (sPairTarget.empty())
+    pair.sTarget = TrimEdgeCodes(sTarget);
+    if (pair.sTarget.empty())
         return false;
-    sSource = TrimEdgeCodes(GetSegmentXML(pSegment, dtd.m_pSourceElement, dtd.m_pMrkElement));
-    return !sSource.empty();
+    pair.sSource = TrimEdgeCodes(GetSegmentXML(pSegment, dtd.m_pSourceElement, dtd.m_pMrkElement));
+    return !pair.sSource.empty();
 }
 
 void VRDocFrame::UpdateMemoryPairs(tcNode* pSegment, bool bAdd)
 {
-    wxString sSource, sTarget, sSourceLanguage, sTargetLanguage;
+    if (!GetMemDoc())
+    {
+        tcLog::LogStr("No memory: the translation pairs stay out of it", true);
+        return;
+    }
+    SMemoryPair pair;
     // Only the segment the translator confirmed is a finished pair: its siblings may hold half-typed
     // text.
-    if (!MakeMemoryPair(pSegment, GetTargetXML(m_Model.GetXLIFFDTD(), pSegment), sSource, sTarget, sSourceLanguage,
-                        sTargetLanguage))
+    if (!MakeMemoryPair(pSegment, GetTargetXML(m_Model.GetXLIFFDTD(), pSegment), pair, true))
         return;
     if (bAdd)
-        GetMemDoc()->AddTranslation(sSource, sTarget, sSourceLanguage, sTargetLanguage);
+        GetMemDoc()->AddTranslation(pair.sSource, pair.sTarget, pair.sSourceLanguage, pair.sTargetLanguage);
     else
-        GetMemDoc()->RemoveTranslation(sSource, sTarget, sSourceLanguage, sTargetLanguage);
+        GetMemDoc()->RemoveTranslation(pair.sSource, pair.sTarget, pair.sSourceLanguage, pair.sTargetLanguage);
 }
 
 void VRDocFrame::ReplaceMemoryPair(tcNode* pSegment, const wxString& sOldTarget)
 {
-    wxString sSource, sTarget, sSourceLanguage, sTargetLanguage;
-    if (MakeMemoryPair(pSegment, sOldTarget, sSource, sTarget, sSourceLanguage, sTargetLanguage))
-        GetMemDoc()->RemoveTranslation(sSource, sTarget, sSourceLanguage, sTargetLanguage);
+    if (!GetMemDoc())
+    {
+        tcLog::LogStr("No memory: the translation pairs stay out of it", true);
+        return;
+    }
+    // The segment holds its new text already: it no longer keeps the old pair in the memory.
+    SMemoryPair pair;
+    if (MakeMemoryPair(pSegment, sOldTarget, pair, true))
+        GetMemDoc()->RemoveTranslation(pair.sSource, pair.sTarget, pair.sSourceLanguage, pair.sTargetLanguage);
     UpdateMemoryPairs(pSegment, true);
+}
+
+void VRDocFrame::RegisterPairHolder()
+{
+    m_Model.SetPairHolder([this](const wxString& sSource, const wxString& sTarget, const wxString& sSourceLanguage,
+                                 const wxString& sTargetLanguage)
+                          { return HoldsPair(sSource, sTarget, sSourceLanguage, sTargetLanguage); });
+}
+
+bool VRDocFrame::HoldsPair(const wxString& sSource, const wxString& sTarget, const wxString& sSourceLanguage,
+                           const wxString& sTargetLanguage) const
+{
+    const SXLIFFDTD& dtd = m_Model.GetXLIFFDTD();
+    // The state and the source's words first; the whole pair is made only for a segment that passes.
+    const wxString sKey = tPairTextKey(sSource);
+    wxString sSourceIdentity, sTargetIdentity;
+    std::vector<tcNode*> apSegments;
+    for (tcNode* pFile : m_Model.GetFileNodes())
+    {
+        apSegments.clear();
+        m_Model.CollectFileSegments(pFile, false, apSegments);
+        for (tcNode* pSegment : apSegments)
+        {
+            if (GetSegmentState(dtd, pSegment) != L"final" ||
+                tPairTextKey(GetSegmentXML(pSegment, dtd.m_pSourceElement, dtd.m_pMrkElement)) != sKey)
+                continue;
+            SMemoryPair pair;
+            if (!MakeMemoryPair(pSegment, GetTargetXML(dtd, pSegment), pair, false) ||
+                !tIsSameLanguageOrVariant(pair.sSourceLanguage, sSourceLanguage) ||
+                !tIsSameLanguageOrVariant(pair.sTargetLanguage, sTargetLanguage))
+                continue;
+            if (sSourceIdentity.empty())
+            {
+                sSourceIdentity = tPairIdentity(sSource);
+                sTargetIdentity = tPairIdentity(sTarget);
+            }
+            if (tPairIdentity(pair.sSource) == sSourceIdentity && tPairIdentity(pair.sTarget) == sTargetIdentity)
+                return true;
+        }
+    }
+    return false;
 }
 
 void VRDocFrame::OnAllowNotebookDnD(wxAuiNotebookEvent& event)

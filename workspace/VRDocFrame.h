@@ -200,16 +200,27 @@ private:
     void OnIdle(wxIdleEvent& event);
     // Moves to the nearest segment without a target, forward (+1) or backward (-1), wrapping.
     void MoveToUntranslated(int nStep);
-    // Adds (bAdd) or removes the pair of pSegment's source and target, when it has target text.
+    // Adds (bAdd) or withdraws the pair of pSegment's source and target, when it has target text.
     void UpdateMemoryPairs(tcNode* pSegment, bool bAdd);
-    // A final segment's text changed from sOldTarget: its old pair leaves the memory, the new one
-    // takes its place.
+    // A final segment's text changed from sOldTarget: its old pair is withdrawn, the new one takes
+    // its place.
     void ReplaceMemoryPair(tcNode* pSegment, const wxString& sOldTarget);
-    // The memory pair of pSegment with the target text sTarget (both sides without the codes and
-    // blanks around the sentence) and its languages; false (logged) when there is no memory, no
-    // language or no visible target text.
-    bool MakeMemoryPair(tcNode* pSegment, const wxString& sTarget, wxString& sSource, wxString& sPairTarget,
-                        wxString& sSourceLanguage, wxString& sTargetLanguage);
+    // A segment's pair as the memory stores it.
+    struct SMemoryPair
+    {
+        wxString sSource, sTarget, sSourceLanguage, sTargetLanguage;
+    };
+    // The memory pair of pSegment with the target text sTarget: both sides without the codes and
+    // blanks around the sentence, the languages of its unit and file. False when there is no
+    // language or no visible text (logged when bLog).
+    bool MakeMemoryPair(tcNode* pSegment, const wxString& sTarget, SMemoryPair& pair, bool bLog) const;
+    // Whether a final segment of the project, in any file, has a pair that is the same as the one
+    // given (tPairIdentity, tIsSameLanguageOrVariant): the memory keeps such a pair when another
+    // segment is taken back.
+    bool HoldsPair(const wxString& sSource, const wxString& sTarget, const wxString& sSourceLanguage,
+                   const wxString& sTargetLanguage) const;
+    // Makes HoldsPair the holder of the project's memory while the project has it.
+    void RegisterPairHolder();
 
     std::unique_ptr<VRDocLayout> m_pLayout;
 

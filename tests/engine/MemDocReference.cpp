@@ -106,15 +106,13 @@ std::vector<std::pair<wxString, int>> CMemDocReference::FindMatches(const wxStri
 std::vector<CMemDocReference::Index*> CMemDocReference::LookupIndexes(const wxString& sLanguage)
 {
     const wxString sKey = sLanguage.Lower();
-    const wxString sPrimary = sKey.BeforeFirst('-');
     std::vector<Index*> apIndexes;
     if (auto it = m_mapIndexes.find(sKey); it != m_mapIndexes.end() && !it->second.mapExact.empty())
         apIndexes.push_back(&it->second);
     if (sKey.empty())
         return apIndexes;
     for (auto& [sIndexKey, index] : m_mapIndexes)
-        if (sIndexKey != sKey && !index.mapExact.empty() &&
-            (sIndexKey == sPrimary || sIndexKey.StartsWith(sPrimary + "-")))
+        if (sIndexKey != sKey && !index.mapExact.empty() && Related(sIndexKey, sKey))
             apIndexes.push_back(&index);
     return apIndexes;
 }
@@ -164,8 +162,17 @@ std::vector<CVRMemDocMatch> CMemDocReference::LookupTranslations(const wxString&
 
 bool CMemDocReference::Related(const wxString& sA, const wxString& sB)
 {
-    const wxString a = sA.Lower(), b = sB.Lower();
-    return a == b || (!a.empty() && !b.empty() && (a == b.BeforeFirst('-') || b == a.BeforeFirst('-')));
+    wxString a = sA.Lower(), b = sB.Lower();
+    a.Replace("_", "-");
+    b.Replace("_", "-");
+    return !a.empty() && !b.empty() && (a == b || a.StartsWith(b + "-") || b.StartsWith(a + "-"));
+}
+
+wxString CMemDocReference::Identity(const wxString& sText)
+{
+    wxString s = tRegReplace(sText, " (id|i|x|rid|xid|ctype|type)=\"[^\"]*\"", wxString(), true);
+    s = tRegReplace(s, " pos=\"begin\"", " pos=\"open\"", true);
+    return tRegReplace(s, " pos=\"end\"", " pos=\"close\"", true);
 }
 
 std::vector<CMemDocReference::Seg*> CMemDocReference::SourceSegs(const wxString& sSource, const wxString& sLanguage)
@@ -175,11 +182,12 @@ std::vector<CMemDocReference::Seg*> CMemDocReference::SourceSegs(const wxString&
     for (auto& [sIndexKey, index] : m_mapIndexes)
         if (sIndexKey != sLanguage.Lower() && Related(sIndexKey, sLanguage))
             apIndexes.push_back(&index);
+    const wxString sIdentity = Identity(sSource);
     for (Index* pIndex : apIndexes)
     {
         const auto range = pIndex->mapExact.equal_range(Key(sSource));
         for (auto it = range.first; it != range.second; ++it)
-            if (it->second->sText == sSource)
+            if (Identity(it->second->sText) == sIdentity)
                 apFound.push_back(it->second);
     }
     return apFound;
@@ -189,7 +197,8 @@ CMemDocReference::Seg* CMemDocReference::Variant(Unit* pUnit, const Seg* pExcept
                                                  const wxString& sLanguage)
 {
     for (const auto& pSeg : pUnit->apSegs)
-        if (pSeg->bAlive && pSeg.get() != pExcept && pSeg->sText == sText && Related(pSeg->sLanguage, sLanguage))
+        if (pSeg->bAlive && pSeg.get() != pExcept && Identity(pSeg->sText) == Identity(sText) &&
+            Related(pSeg->sLanguage, sLanguage))
             return pSeg.get();
     return nullptr;
 }
@@ -227,10 +236,11 @@ void CMemDocReference::AddTranslation(const wxString& sSource, const wxString& s
     {
         m_apUnits.push_back(std::make_unique<Unit>());
         pUnit = m_apUnits.back().get();
-        pUnit->apSegs.push_back(std::make_unique<Seg>(Seg{pUnit, sSourceLang, sSource}));
+        pUnit->bAdded = true;
+        pUnit->apSegs.push_back(std::make_unique<Seg>(Seg{pUnit, sSourceLang, sSource, true, true}));
         IndexSeg(GetIndex(sSourceLang), pUnit->apSegs.back().get());
     }
-    pUnit->apSegs.push_back(std::make_unique<Seg>(Seg{pUnit, sTargetLang, sTarget}));
+    pUnit->apSegs.push_back(std::make_unique<Seg>(Seg{pUnit, sTargetLang, sTarget, true, true}));
     IndexSeg(GetIndex(sTargetLang), pUnit->apSegs.back().get());
 }
 
@@ -251,17 +261,23 @@ void CMemDocReference::RemoveTranslation(const wxString& sSource, const wxString
     for (const Seg* pSource : SourceSegs(sSource, sSourceLang))
     {
         Unit* pUnit = pSource->pUnit;
-        Seg* pFound = Variant(pUnit, pSource, sTarget, sTargetLang);
-        if (!pFound)
-            continue;
-        Unindex(pFound);
-        const bool bTranslated = std::any_of(pUnit->apSegs.begin(), pUnit->apSegs.end(), [&](const auto& pSeg)
-                                             { return pSeg->bAlive && !Related(pSeg->sLanguage, sSourceLang); });
-        if (!bTranslated)
-            for (const auto& pSeg : pUnit->apSegs)
-                if (pSeg->bAlive)
-                    Unindex(pSeg.get());
-        return;
+        for (const auto& pSeg : pUnit->apSegs)
+        {
+            if (!pSeg->bAlive || !pSeg->bAdded || pSeg.get() == pSource || !Related(pSeg->sLanguage, sTargetLang) ||
+                Identity(pSeg->sText) != Identity(sTarget))
+                continue;
+            if (m_fnHolder && m_fnHolder(pSource->sText, pSeg->sText, pSource->sLanguage, pSeg->sLanguage))
+                continue;
+            Unindex(pSeg.get());
+            const bool bTranslated = std::any_of(
+                pUnit->apSegs.begin(), pUnit->apSegs.end(),
+                [&](const auto& pOther) { return pOther->bAlive && !Related(pOther->sLanguage, pSource->sLanguage); });
+            if (!bTranslated && pUnit->bAdded)
+                for (const auto& pOther : pUnit->apSegs)
+                    if (pOther->bAlive)
+                        Unindex(pOther.get());
+            return;
+        }
     }
 }
 

@@ -18,12 +18,15 @@
 // here on purpose: the real memory is checked against it, and measured against it (bench_memory).
 //
 // Differences from the described behaviour are the ones the real memory makes on purpose: a pair
-// held already (under related tags: "en" and "en-US") is not added again, a pair joins only a unit
-// whose source has the same text, codes included, and the very language; RemoveTranslation only
-// removes a variant of such a unit (related tags alike) and takes the unit out once nothing in it
-// translates the source; and Bounded() cuts a look-up to what LookupTranslations returns. Key texts
-// are the texts with their codes stripped (a line-break code leaving a blank), which is what the
-// real memory derives for well-formed texts whose codes are not nested.
+// held already (under tags of the same language: "en" and "en-US", not "en-GB") is not added again;
+// texts are the same when they differ only in their codes' ids, a code's ctype or type, or how an it
+// spells its position; a pair joins only a unit whose source has the same text, codes included, and
+// the very language; RemoveTranslation only removes a variant AddTranslation made, of such a unit
+// (languages alike), that no pair holder holds, and takes out a unit AddTranslation made once nothing
+// in it translates the source; and Bounded() cuts a look-up to what LookupTranslations returns. Key
+// texts are the texts with their codes stripped (a line-break code leaving a blank), which is what
+// the real memory derives for well-formed texts whose codes are not nested; the codes' ids are
+// dropped the plain way, which holds for texts whose bpt and ept pairs do not cross.
 class CMemDocReference
 {
 public:
@@ -32,11 +35,15 @@ public:
     void RemoveTranslation(const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
                            const wxString& sTargetLang);
     // A unit as a file holds it: (language, seg text) in document order, each seg indexed under its
-    // own language, as loading does.
+    // own language, as loading does. RemoveTranslation never takes it out.
     void AddUnit(const std::vector<std::pair<wxString, wxString>>& aVariants);
-    // Every match, without any bound. The language rule is the memory's: every index of the asked
-    // tag's primary language is searched (the tag itself, its "-" prefixes, its extensions and its
-    // siblings: "en", "en-us", "en-gb"), the tag's own hits first, so that they win equal scores.
+    // What RemoveTranslation asks before it takes a variant out (CVRMemDoc::PairHolderFn); none by
+    // default.
+    void SetPairHolder(CVRMemDoc::PairHolderFn fnHolder) { m_fnHolder = std::move(fnHolder); }
+    // Every match, without any bound. The language rule is the memory's: the asked tag's own index,
+    // then every index whose tag is the same language (equal, or one extends the other by subtags:
+    // "en", "en-us", "en-us-x-legal"; "_" as "-"; not the sibling "en-gb"), the tag's own hits
+    // first, so that they win equal scores.
     std::vector<CVRMemDocMatch> LookupTranslations(const wxString& sText, const wxString& sLanguage);
     // Every listed text sharing a trigram with the query, with its score, in text order.
     std::vector<std::pair<wxString, int>> FindMatches(const wxString& sText, const wxString& sLanguage);
@@ -53,10 +60,12 @@ private:
         wxString sLanguage;
         wxString sText;
         bool bAlive = true;
+        bool bAdded = false; // by AddTranslation
     };
     struct Unit
     {
         std::vector<std::unique_ptr<Seg>> apSegs;
+        bool bAdded = false;
     };
     struct Index
     {
@@ -75,9 +84,12 @@ private:
     void IndexSeg(Index& index, Seg* pSeg);
     static std::u16string Key(const wxString& sText);
     static bool Related(const wxString& sA, const wxString& sB);
+    // The text with its codes' ids, ctype and type left out and it positions spelt one way.
+    static wxString Identity(const wxString& sText);
     // The live segs holding exactly sSource in sLanguage's index, then in its related ones.
     std::vector<Seg*> SourceSegs(const wxString& sSource, const wxString& sLanguage);
-    // The first live seg of pUnit other than pExcept holding sText in a language related to sLanguage.
+    // The first live seg of pUnit other than pExcept holding sText (by Identity) in a language related to
+    // sLanguage.
     static Seg* Variant(Unit* pUnit, const Seg* pExcept, const wxString& sText, const wxString& sLanguage);
     // Takes the seg out of its language's index.
     void Unindex(Seg* pSeg);
@@ -85,4 +97,5 @@ private:
     std::map<wxString, Index> m_mapIndexes;
     std::deque<std::unique_ptr<Unit>> m_apUnits;
     std::set<std::u16string> m_setPool; // the texts the lists point at
+    CVRMemDoc::PairHolderFn m_fnHolder;
 };

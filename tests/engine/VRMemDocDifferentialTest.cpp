@@ -2,7 +2,9 @@
 // and look-ups must give the same suggestions.
 #include "engine/VRMemDoc.h"
 
+#include "engine/LanguageVariant.h"
 #include "engine/MemDocQuery.h"
+#include "engine/PairIdentity.h"
 #include "engine/VRMemDocIndex.h"
 #include "tests/engine/MemDocFiles.h"
 #include "tests/engine/MemDocReference.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -33,7 +36,8 @@ public:
         for (int i = 0; i < nTokens; ++i)
         {
             if (Chance(4))
-                s += "<ph x=\"1\">&lt;b&gt;</ph>";
+                // One code, numbered as a memory file or as a project numbers it.
+                s += Chance(70) ? "<ph x=\"1\">&lt;b&gt;</ph>" : "<ph id=\"4\" ctype=\"x-b\">&lt;b&gt;</ph>";
             else if (Chance(3))
                 s += "&amp;";
             else if (Chance(2))
@@ -72,6 +76,20 @@ struct Pair
     wxString sSource, sTarget, sSourceLang, sTargetLang;
 };
 
+// Whether one of the pairs another project keeps final is the pair the memory asks about.
+bool Holds(const std::vector<Pair>& aHeld, const wxString& sSource, const wxString& sTarget,
+           const wxString& sSourceLang, const wxString& sTargetLang)
+{
+    return std::any_of(aHeld.begin(), aHeld.end(),
+                       [&](const Pair& pair)
+                       {
+                           return tPairIdentity(pair.sSource) == tPairIdentity(sSource) &&
+                                  tPairIdentity(pair.sTarget) == tPairIdentity(sTarget) &&
+                                  tIsSameLanguageOrVariant(pair.sSourceLang, sSourceLang) &&
+                                  tIsSameLanguageOrVariant(pair.sTargetLang, sTargetLang);
+                       });
+}
+
 void RunOperations(unsigned nSeed, int nOperations, int& nLookups, int& nCut)
 {
     TMXHandlerScope handler;
@@ -82,10 +100,17 @@ void RunOperations(unsigned nSeed, int nOperations, int& nLookups, int& nCut)
     for (const char* szLang : {"en", "de", "fr"})
         memory.GetIndex(szLang)->SetCompactThreshold(4);
 
-    const std::vector<wxString> asSourceLangs{"en", "EN"};
-    const std::vector<wxString> asTargetLangs{"de", "DE", "fr", "en"};
+    const std::vector<wxString> asSourceLangs{"en", "EN", "en-US"};
+    const std::vector<wxString> asTargetLangs{"de", "DE", "fr", "en", "de-AT", "de_at", "de-CH"};
     std::vector<wxString> asSources;
     std::vector<Pair> aPairs;
+    // The pairs another project holds final: the memory keeps them when this one takes them back.
+    std::vector<Pair> aHeld;
+    const auto holder = [&aHeld](const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
+                                 const wxString& sTargetLang)
+    { return Holds(aHeld, sSource, sTarget, sSourceLang, sTargetLang); };
+    memory.AddPairHolder(holder);
+    reference.SetPairHolder(holder);
     for (int nOp = 0; nOp < nOperations; ++nOp)
     {
         const int nKind = source.Between(0, 99);
@@ -108,6 +133,14 @@ void RunOperations(unsigned nSeed, int nOperations, int& nLookups, int& nCut)
                 pair.sSource = source.Text();
             memory.RemoveTranslation(pair.sSource, pair.sTarget, pair.sSourceLang, pair.sTargetLang);
             reference.RemoveTranslation(pair.sSource, pair.sTarget, pair.sSourceLang, pair.sTargetLang);
+        }
+        else if (nKind < 70)
+        {
+            // Another project confirms a pair, or takes one back.
+            if (!aHeld.empty() && source.Chance(50))
+                aHeld.erase(aHeld.begin() + source.Between(0, static_cast<int>(aHeld.size()) - 1));
+            else
+                aHeld.push_back(source.Pick(aPairs));
         }
         else
         {
@@ -211,8 +244,9 @@ TEST(VRMemDocDifferential, ManyTextsOfEachLengthMatchThePlainModel)
     memory.GetDocument()->ClearDirty();
 }
 
-// Units of regional variants only, asked in the bare language, in a sibling's tag or in any case:
-// the model searches the variants as the memory does and finds what it finds.
+// Units of regional variants only, asked in the bare language, in their own tags, in a sibling's
+// tag (which finds nothing) or in any case: the model searches the tags as the memory does and finds
+// what it finds.
 TEST(VRMemDocDifferential, RegionalVariantsAreSearchedAsThePlainModelSearchesThem)
 {
     TMXHandlerScope handler;
@@ -227,14 +261,20 @@ TEST(VRMemDocDifferential, RegionalVariantsAreSearchedAsThePlainModelSearchesThe
         memory.AddTranslation(sSource, sTarget, szSource, "fr");
         reference.AddTranslation(sSource, sTarget, szSource, "fr");
     }
-    for (const char* szLanguage : {"en", "EN", "en-AU", "de", "de-CH", "fr-CA", "nl"})
+    const struct
+    {
+        const char* szLanguage;
+        bool bFound;
+    } kCases[] = {{"en", true},     {"EN", true}, {"en-US", true}, {"en_us", true},  {"en-US-x-legal", true},
+                  {"en-AU", false}, {"de", true}, {"de-AT", true}, {"de-CH", false}, {"fr-CA", false},
+                  {"nl", false}};
+    for (const auto& c : kCases)
     {
         const std::vector<CVRMemDocMatch> aExpected =
-            CMemDocReference::Bounded(reference.LookupTranslations("the color of unit 7", szLanguage),
+            CMemDocReference::Bounded(reference.LookupTranslations("the color of unit 7", c.szLanguage),
                                       CVRMemDoc::kMinLookupScore, CVRMemDoc::kMaxLookupResults);
-        EXPECT_EQ(memory.LookupTranslations("the color of unit 7", szLanguage), aExpected) << szLanguage;
-        EXPECT_EQ(aExpected.empty(), std::string(szLanguage) == "nl" || std::string(szLanguage) == "fr-CA")
-            << szLanguage;
+        EXPECT_EQ(memory.LookupTranslations("the color of unit 7", c.szLanguage), aExpected) << c.szLanguage;
+        EXPECT_EQ(aExpected.empty(), !c.bFound) << c.szLanguage;
     }
     memory.GetDocument()->ClearDirty();
 }

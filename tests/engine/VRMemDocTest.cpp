@@ -363,11 +363,11 @@ TEST_F(VRMemDoc, AddingTwiceMakesOneUnitAndRemovalTakesTheRightVariant)
     EXPECT_EQ(CountKind(pRoot, "tu"), 2);
     EXPECT_EQ(CountKind(pRoot, "tuv"), 4);
 
-    // A pair the memory does not hold removes nothing, but the memory counts as changed.
+    // A pair the memory does not hold removes nothing and changes nothing.
     memory.GetDocument()->ClearDirty();
     memory.RemoveTranslation("Nothing like it", "Tschüss", "en", "de");
     memory.RemoveTranslation("Greetings", "Servus", "en", "de");
-    EXPECT_TRUE(memory.IsModified());
+    EXPECT_FALSE(memory.IsModified());
     EXPECT_EQ(CountKind(pRoot, "tuv"), 4);
     memory.GetDocument()->ClearDirty();
 }
@@ -540,9 +540,10 @@ TEST_F(VRMemDoc, LookupAfterAFailedCountIsUnaffected)
     memory.GetDocument()->ClearDirty();
 }
 
-// A memory of a peer's en-US/de-DE units answers every variant of English, also once the program has
-// added pairs of its own in plain "en"/"de": a look-up searches every variant of the language.
-TEST_F(VRMemDoc, EveryVariantOfTheLanguageServesALookup)
+// A memory of a peer's en-US/de-DE units answers a look-up in the tags that are the same language
+// by the one rule: "en-US" itself, what it is a variant of ("en") and its own variants; never a
+// sibling region ("en-GB"). Also once the program has added pairs of its own in plain "en"/"de".
+TEST_F(VRMemDoc, ALookupSearchesTheTagsOfTheSameLanguage)
 {
     CVRMemDoc memory(Fixture("regional.tmx"));
     const CVRMemDocMatch open = Match(100, "Open the file.", "de-DE", "Öffnen Sie die Datei.");
@@ -554,10 +555,21 @@ TEST_F(VRMemDoc, EveryVariantOfTheLanguageServesALookup)
     struct Case
     {
         const char* szLanguage;
-        bool bFound;
+        bool bRegional; // finds the en-US units
+        bool bPlain;    // finds the program's "en" pair
     };
-    const Case aCases[] = {{"en", true},   {"EN", true}, {"en-US", true}, {"en-GB", true}, {"en-GB-oxendict", true},
-                           {"eng", false}, {"e", false}, {"es", false},   {"", false},     {"fr", false}};
+    const Case aCases[] = {{"en", true, true},
+                           {"EN", true, true},
+                           {"en-US", true, true},
+                           {"en_us", true, true},
+                           {"en-US-x-legal", true, true},
+                           {"en-GB", false, true},
+                           {"en-GB-oxendict", false, true},
+                           {"eng", false, false},
+                           {"e", false, false},
+                           {"es", false, false},
+                           {"", false, false},
+                           {"fr", false, false}};
     for (bool bAdded : {false, true})
     {
         if (bAdded)
@@ -565,29 +577,30 @@ TEST_F(VRMemDoc, EveryVariantOfTheLanguageServesALookup)
         for (const Case& c : aCases)
         {
             std::vector<CVRMemDocMatch> aExpected;
-            if (c.bFound)
+            if (c.bRegional)
                 aExpected = {close, open, save};
             // The program's own pair: first for "en", which asked for its tag; last for "en-US", whose
             // own units come first; in text order for the tags that have no units of their own.
             const wxString sTag = wxString(c.szLanguage).Lower();
-            if (c.bFound && bAdded)
-                aExpected.insert(sTag == "en"      ? aExpected.begin()
-                                 : sTag == "en-us" ? aExpected.end()
-                                                   : aExpected.begin() + 2,
+            if (c.bPlain && bAdded)
+                aExpected.insert(sTag == "en" || !c.bRegional ? aExpected.begin()
+                                 : sTag == "en-us"            ? aExpected.end()
+                                                              : aExpected.begin() + 2,
                                  added);
             EXPECT_EQ(memory.LookupTranslations("Open the file.", c.szLanguage), aExpected)
                 << "[" << c.szLanguage << "]" << (bAdded ? " after the add" : "");
         }
     }
-    // The other way round: German queries of any region find the units through their de-DE and de
-    // variants.
-    EXPECT_EQ(memory.LookupTranslations("Öffnen Sie die Datei.", "de-AT"),
+    // The other way round: a German query in de-DE finds the units through their de-DE and de
+    // variants; one in de-AT only through de.
+    const CVRMemDocMatch addedBack = Match(91, "Öffnen Sie die Dateien.", "en", "Open the files.");
+    EXPECT_EQ(memory.LookupTranslations("Öffnen Sie die Datei.", "de-DE"),
               (std::vector<CVRMemDocMatch>{
                   Match(21, "Alle Dateien speichern.", "en-US",
                         "Save <bpt i=\"1\" x=\"1\">&lt;b&gt;</bpt>all<ept i=\"1\">&lt;/b&gt;</ept> files."),
                   Match(46, "Schließen Sie das Fenster.", "en-US", "Close the window."),
-                  Match(100, "Öffnen Sie die Datei.", "en-US", "Open the file."),
-                  Match(91, "Öffnen Sie die Dateien.", "en", "Open the files.")}));
+                  Match(100, "Öffnen Sie die Datei.", "en-US", "Open the file."), addedBack}));
+    EXPECT_EQ(memory.LookupTranslations("Öffnen Sie die Datei.", "de-AT"), std::vector<CVRMemDocMatch>{addedBack});
     memory.GetDocument()->ClearDirty();
 }
 
@@ -608,12 +621,13 @@ TEST_F(VRMemDoc, AtEqualScoresTheAskedTagsUnitsComeFirst)
     const Case aCases[] = {
         {"en", {plain, regional}},
         {"en-US", {regional, plain}},
-        {"en-GB", {plain, regional}}, // none of its own: the tags' order
+        {"en-GB", {plain}}, // none of its own, and en-US is another region
     };
     for (const Case& c : aCases)
         EXPECT_EQ(memory.LookupTranslations("Open the file.", c.szLanguage), c.aExpected) << c.szLanguage;
 
-    // 110 suggestions of one score, the asked tag's texts last in text order: they are kept.
+    // 110 suggestions of one score, the asked tag's texts last in text order: they are kept before
+    // those of the language it is a variant of.
     CVRMemDoc bounded("");
     const wxString sQuery = "translation memory lookup";
     std::vector<CVRMemDocMatch> aExpected;
@@ -621,7 +635,7 @@ TEST_F(VRMemDoc, AtEqualScoresTheAskedTagsUnitsComeFirst)
     {
         const wxString sSource = sQuery.Left(sQuery.length() - 1) + wxUniChar(0x100 + k);
         const bool bOwn = k >= 100;
-        bounded.AddTranslation(sSource, wxString::Format("target %d", k), bOwn ? "en-GB" : "en-US", "de");
+        bounded.AddTranslation(sSource, wxString::Format("target %d", k), bOwn ? "en-GB" : "en", "de");
         const CVRMemDocMatch match{sSource, wxString::Format("target %d", k), "de", 96};
         if (bOwn)
             aExpected.insert(aExpected.begin() + (k - 100), match);

@@ -81,19 +81,36 @@ protected:
         EXPECT_TRUE(PumpUntil([] { return !wxTheApp->HasPendingEvents(); }));
     }
 
-    // The index of the current file's segment whose text (codes left out) is szSentence; -1 when
-    // there is none.
+    // The text a reader sees in XML content: codes left out, blanks around it too.
+    static wxString PlainText(const wxString& sXML)
+    {
+        wxString sText;
+        for (const wxString& sRun : TextOutsideCodes(sXML))
+            sText += sRun;
+        return sText.Strip(wxString::both);
+    }
+
+    // The indexes of the current file's segments whose text (codes left out) is szSentence.
+    std::vector<int> FindSegments(const char* szSentence)
+    {
+        std::vector<int> anFound;
+        for (size_t i = 0; i < Segments().size(); ++i)
+            if (PlainText(GenerateSegmentXML(Segments()[i])) == szSentence)
+                anFound.push_back(static_cast<int>(i));
+        return anFound;
+    }
+    // The first of them; -1 when there is none.
     int FindSegment(const char* szSentence)
     {
-        for (size_t i = 0; i < Segments().size(); ++i)
-        {
-            wxString sText;
-            for (const wxString& sRun : TextOutsideCodes(GenerateSegmentXML(Segments()[i])))
-                sText += sRun;
-            if (sText.Strip(wxString::both) == szSentence)
-                return static_cast<int>(i);
-        }
-        return -1;
+        const std::vector<int> anFound = FindSegments(szSentence);
+        return anFound.empty() ? -1 : anFound.front();
+    }
+
+    // Shows segment nIndex of the current file as a click on its row does.
+    void Select(int nIndex)
+    {
+        Layout().GetSourceFrame()->SelectSegment(nIndex);
+        EXPECT_TRUE(PumpUntil([&] { return Layout().GetShownSegment() == nIndex; })) << nIndex;
     }
 
     std::string AllSegments()
@@ -179,6 +196,28 @@ protected:
             {
                 bSource = bSource || pSeg->GenerateXMLChildren(true, true) == sSource;
                 bTarget = bTarget || pSeg->GenerateXMLChildren(true, true) == sTarget;
+            }
+            n += bSource && bTarget;
+        }
+        return n;
+    }
+    // The memory's units holding the pair's texts (codes left out), in any language: how the pair is
+    // cut from its block does not count.
+    int UnitsWithPairText(const char* szSource, const char* szTarget)
+    {
+        std::vector<tcNode*> apUnits;
+        CollectByName(m_pPage->GetMemDoc()->GetDocument()->GetDictionary(), "tu", apUnits);
+        int n = 0;
+        for (const tcNode* pUnit : apUnits)
+        {
+            std::vector<tcNode*> apSegs;
+            CollectByName(pUnit, "seg", apSegs);
+            bool bSource = false, bTarget = false;
+            for (const tcNode* pSeg : apSegs)
+            {
+                const wxString sText = PlainText(pSeg->GenerateXMLChildren(true, true));
+                bSource = bSource || sText == szSource;
+                bTarget = bTarget || sText == szTarget;
             }
             n += bSource && bTarget;
         }
@@ -320,6 +359,121 @@ TEST_F(ConfirmingGui, EachSentenceConfirmedInTurnIsOnePairOfTheMemory)
     sTMX = SavedMemory();
     EXPECT_EQ(Occurrences(sTMX, "<seg>Open the box.</seg>"), 1) << sTMX;
     EXPECT_EQ(HalfUnits(sTMX), 0) << sTMX;
+    CloseQuietly();
+}
+
+// The same sentence in two blocks, both confirmed: the memory holds the pair once, and keeps it
+// while either of them is final, whether the other is taken back or corrected.
+TEST_F(ConfirmingGui, APairStaysInTheMemoryWhileAnotherSegmentHoldsIt)
+{
+    const wxString sHTML = WriteHomeFile(
+        "twice.html", "<html>\n<body>\n<p>Save the file.</p>\n<p>Close the box.</p>\n<p>Save the file.</p>\n"
+                      "</body>\n</html>\n");
+    NewPage({sHTML}, WriteMemory());
+    const std::vector<int> anSave = FindSegments("Save the file.");
+    ASSERT_EQ(anSave.size(), 2u) << AllSegments();
+    const auto Confirm = [&](int nIndex)
+    {
+        Select(nIndex);
+        ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+Return"}));
+        EXPECT_EQ(U8(GetSegmentState(DTD(), Segments()[nIndex])), "final");
+    };
+    for (int nIndex : anSave)
+    {
+        Select(nIndex);
+        ASSERT_NO_FATAL_FAILURE(Type("Datei speichern."));
+        ASSERT_NO_FATAL_FAILURE(Confirm(nIndex));
+    }
+    EXPECT_EQ(UnitsWithPairText("Save the file.", "Datei speichern."), 1);
+
+    // One taken back: the other still holds the pair; both taken back: it goes.
+    Select(anSave[1]);
+    ChooseState("translated");
+    EXPECT_EQ(U8(GetSegmentState(DTD(), Segments()[anSave[0]])), "final");
+    EXPECT_EQ(UnitsWithPairText("Save the file.", "Datei speichern."), 1);
+    Select(anSave[0]);
+    ChooseState("translated");
+    EXPECT_EQ(UnitsWithPairText("Save the file.", "Datei speichern."), 0);
+
+    // Both confirmed again, one corrected while final: the other's pair stays beside the new one.
+    for (int nIndex : anSave)
+        ASSERT_NO_FATAL_FAILURE(Confirm(nIndex));
+    EXPECT_EQ(UnitsWithPairText("Save the file.", "Datei speichern."), 1);
+    Select(anSave[0]);
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a", "BackSpace"}));
+    ASSERT_NO_FATAL_FAILURE(Type("Speichern Sie die Datei."));
+    EXPECT_EQ(U8(PlainText(GetTargetXML(DTD(), Segments()[anSave[0]]))), "Speichern Sie die Datei.");
+    EXPECT_EQ(U8(GetSegmentState(DTD(), Segments()[anSave[0]])), "final");
+    EXPECT_EQ(UnitsWithPairText("Save the file.", "Datei speichern."), 1);
+    EXPECT_EQ(UnitsWithPairText("Save the file.", "Speichern Sie die Datei."), 1);
+    // Taking back the one that still reads so lets its pair go after all.
+    Select(anSave[1]);
+    ChooseState("translated");
+    EXPECT_EQ(UnitsWithPairText("Save the file.", "Datei speichern."), 0);
+    EXPECT_EQ(UnitsWithPairText("Save the file.", "Speichern Sie die Datei."), 1);
+    CloseQuietly();
+}
+
+// A unit the memory file brought is the user's: confirming its pair adds nothing, taking the
+// confirmation back deletes nothing, and the saved file still holds it as it was, id and property
+// included, also when other pairs were added and taken back beside it.
+TEST_F(ConfirmingGui, AMemoryFilesOwnUnitOutlivesItsConfirmationTakenBack)
+{
+    const wxString sMemory = WriteHomeFile(
+        "memory.tmx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\"><header creationtool=\"t\" "
+                      "creationtoolversion=\"1\" segtype=\"sentence\" o-tmf=\"none\" adminlang=\"en\" srclang=\"en\" "
+                      "datatype=\"plaintext\"/><body><tu tuid=\"from-2019\"><prop type=\"x-origin\">Manual</prop>"
+                      "<tuv xml:lang=\"en-US\"><seg>Save the file.</seg></tuv><tuv xml:lang=\"de-DE\"><seg>Datei "
+                      "speichern.</seg></tuv></tu></body></tmx>\n");
+    const wxString sHTML =
+        WriteHomeFile("page.html", "<html>\n<body>\n<p>Save the file.</p>\n<p>Close the box.</p>\n</body>\n</html>\n");
+    const wxString sText = WriteHomeFile("notes.txt", "Save the file.\n");
+    NewPage({sHTML, sText}, sMemory);
+    // The file's unit as the program writes it.
+    const auto FileUnit = [](const std::string& sTMX)
+    {
+        const size_t nStart = sTMX.find("<tu tuid=\"from-2019\"");
+        const size_t nEnd = sTMX.find("</tu>", nStart);
+        return nStart == std::string::npos || nEnd == std::string::npos ? std::string()
+                                                                        : sTMX.substr(nStart, nEnd + 5 - nStart);
+    };
+    const std::string sUnit = FileUnit(SavedMemory());
+    ASSERT_NE(sUnit.find("<prop type=\"x-origin\">Manual</prop>"), std::string::npos) << sUnit;
+    ASSERT_NE(sUnit.find("Datei speichern."), std::string::npos) << sUnit;
+
+    // The sentence as plain text: the file's pair exactly, under the project's en and de.
+    const int nPlain = GoTo(1, "Save the file.");
+    ASSERT_GE(nPlain, 0);
+    ASSERT_NO_FATAL_FAILURE(Type("Datei speichern."));
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+Return"}));
+    EXPECT_EQ(U8(GetSegmentState(DTD(), Segments()[nPlain])), "final");
+    EXPECT_FALSE(m_pPage->GetMemDoc()->IsModified()) << "held already under the regional tags";
+    ChooseState("translated");
+    EXPECT_EQ(UnitsWithPairText("Save the file.", "Datei speichern."), 1);
+    EXPECT_FALSE(m_pPage->GetMemDoc()->IsModified());
+
+    // The sentence as a block of the page: whatever of the block the pair keeps, taking it back
+    // leaves the file's unit alone.
+    const int nBlock = GoTo(0, "Save the file.");
+    ASSERT_GE(nBlock, 0);
+    ASSERT_NO_FATAL_FAILURE(Type("Datei speichern."));
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+Return"}));
+    EXPECT_EQ(U8(GetSegmentState(DTD(), Segments()[nBlock])), "final");
+    ChooseState("translated");
+    EXPECT_EQ(UnitsWithPairText("Save the file.", "Datei speichern."), 1);
+
+    // Another pair comes and goes beside it, so that the memory is written with changes.
+    GoTo(0, "Close the box.");
+    ASSERT_NO_FATAL_FAILURE(Type("Schliessen Sie die Schachtel."));
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+Return"}));
+    EXPECT_EQ(UnitsWithPairText("Close the box.", "Schliessen Sie die Schachtel."), 1);
+    ASSERT_TRUE(m_pPage->GetModel().SaveMemory());
+    ChooseState("translated");
+    EXPECT_TRUE(m_pPage->GetMemDoc()->IsModified());
+    ASSERT_TRUE(m_pPage->GetModel().SaveMemory());
+    const std::string sSaved = ReadBytes(m_pPage->GetMemDoc()->GetFileName());
+    EXPECT_EQ(FileUnit(sSaved), sUnit) << sSaved;
+    EXPECT_EQ(Occurrences(sSaved, "Close the box."), 0) << sSaved;
     CloseQuietly();
 }
 

@@ -145,6 +145,7 @@ TEST(Suggestions, OnlyTheTargetLanguageAndItsRegionalVariantsAreOffered)
     } cases[] = {
         {"de-DE", {"de-DE", "de", "none"}},
         {"DE", {"de-DE", "de-AT", "de", "none"}},
+        {"de_at", {"de-AT", "de", "none"}},
         {"fr-FR", {"fr-FR", "none"}},
         {"en-GB", {"en-GB", "none"}},
         // A file that states no target language cannot tell: everything is offered.

@@ -791,8 +791,9 @@ TEST_F(DocLayoutGui, MultilingualMemoryOffersAndUsesTheTargetLanguageOnly)
         ASSERT_TRUE(pRating && pTarget);
         asRows.push_back(pRating->GetValue(nRow) + " " + pTarget->GetValue(nRow));
     }
-    // The British variant of the sentence finds the same unit again: its German is offered twice.
-    EXPECT_EQ(asRows, (std::vector<wxString>{"100 Zwei.", "100 Zwei.", "75 Zwei!"}));
+    // The British variant of the sentence is another language than the project's en-US: the unit is
+    // found once, through the project's own tag.
+    EXPECT_EQ(asRows, (std::vector<wxString>{"100 Zwei.", "75 Zwei!"}));
     EXPECT_TRUE(ScreenshotIfAsked("multilingual-suggestions"));
 
     // Every proposal stays in the project, in every language.

@@ -801,4 +801,45 @@ TEST_F(ProjectModelTest, NewMemoryIsOfferedOnceAtClosing)
     EXPECT_EQ(0u, m_prompts.anAnswers.size()) << "the destructor of a declined memory asked nothing";
     m_manager.ReleaseMemDoc(pOtherProjects);
 }
+
+// A memory shared with other projects outlives a closing one: it must not ask that one any more
+// whether a pair is still final.
+TEST_F(ProjectModelTest, TheMemoryAsksAProjectWhileItHoldsTheMemory)
+{
+    const wxString sShared = EmptyMemory("shared.tmx");
+    CVRMemDoc* pOtherProjects = m_manager.OpenMemDoc(sShared);
+    ASSERT_TRUE(pOtherProjects);
+    int nAsked = 0;
+    {
+        VRProjectModel model(&m_manager);
+        CreateNew(model, {{"a.txt", "One."}}, sShared);
+        ASSERT_EQ(pOtherProjects, model.GetMemDoc());
+        model.SetPairHolder(
+            [&nAsked](const wxString&, const wxString&, const wxString&, const wxString&)
+            {
+                ++nAsked;
+                return true;
+            });
+        pOtherProjects->AddTranslation("One.", "Eins.", "en", "de");
+        pOtherProjects->RemoveTranslation("One.", "Eins.", "en", "de");
+        EXPECT_EQ(nAsked, 1) << "held by the project";
+        model.CloseMemory();
+        pOtherProjects->RemoveTranslation("One.", "Eins.", "en", "de");
+        EXPECT_EQ(nAsked, 1);
+        EXPECT_TRUE(pOtherProjects->LookupTranslations("One.", "en").empty());
+    }
+    // Closing without CloseMemory lets go as well.
+    {
+        VRProjectModel model(&m_manager);
+        CreateNew(model, {{"b.txt", "Two."}}, sShared);
+        model.SetPairHolder([&nAsked](const wxString&, const wxString&, const wxString&, const wxString&)
+                            { return ++nAsked > 0; });
+        pOtherProjects->AddTranslation("Two.", "Zwei.", "en", "de");
+    }
+    pOtherProjects->RemoveTranslation("Two.", "Zwei.", "en", "de");
+    EXPECT_EQ(nAsked, 1);
+    EXPECT_TRUE(pOtherProjects->LookupTranslations("Two.", "en").empty());
+    pOtherProjects->GetDocument()->ClearDirty();
+    m_manager.ReleaseMemDoc(pOtherProjects);
+}
 } // namespace
