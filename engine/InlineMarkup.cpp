@@ -423,8 +423,8 @@ SSegmentPiece::Kind tSegmentPieceKind(const wxString& sElementName)
         return SSegmentPiece::Kind::Open;
     if (sElementName == L"ept")
         return SSegmentPiece::Kind::Close;
-    if (sElementName == L"ph" || sElementName == L"it" || sElementName == L"x" || sElementName == L"bx" ||
-        sElementName == L"ex" || sElementName == L"ut")
+    // Every other code stands for markup without a partner inside the segment.
+    if (tIsInlineCode(sElementName.ToStdWstring()))
         return SSegmentPiece::Kind::Alone;
     return SSegmentPiece::Kind::Content;
 }

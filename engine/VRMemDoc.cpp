@@ -1,5 +1,6 @@
 #include "engine/VRMemDoc.h"
 
+#include "engine/InlineCodes.h"
 #include "engine/InlineMarkup.h"
 #include "engine/LanguageVariant.h"
 #include "engine/MemDocCodeForm.h"
@@ -50,10 +51,6 @@ namespace
 constexpr int kAssertSegmentWithoutLanguage = 505; // a segment indexed without its variant's language
 
 const wchar_t* const kszNoHandler = L"Could not assign an IO handler for type TMX";
-const char* const kaszCodeKinds[] = {"ph", "bpt", "ept", "it"};
-// Kinds a key text does not keep as they stand: the codes (ut is an older tool's unknown tag) and
-// hi, whose words are text of the sentence.
-const char* const kaszKeyKinds[] = {"ph", "bpt", "ept", "it", "ut", "hi"};
 
 // Whether a code stands for a line break: a native "<br>" in any form, the convertors' own
 // "<newline>" and "<carriagereturn>", or only line feeds.
@@ -339,8 +336,8 @@ void CVRMemDoc::CompleteVocabulary()
 {
     tcDocument* pDoc = m_pDoc.get();
     tcDTD* pDTD = pDoc->GetDTD();
-    auto Ensure = [pDoc](const char* szName, tcElement* pParent)
-    { return tEnsureElementExists(pDoc, szName, pParent, false, CHILD_ZEROORMORE); };
+    auto Ensure = [pDoc](const wxString& sName, tcElement* pParent)
+    { return tEnsureElementExists(pDoc, sName, pParent, false, CHILD_ZEROORMORE); };
     auto Attributes = [pDoc](tcElement* pKind, std::initializer_list<const char*> aszNames)
     {
         for (const char* szName : aszNames)
@@ -372,7 +369,7 @@ void CVRMemDoc::CompleteVocabulary()
     if (bNewSeg)
         m_pSegElement->SetAllowPCDATA(true);
 
-    for (const char* szName : kaszCodeKinds)
+    for (const wchar_t* szName : kaszNativeCodes)
         Ensure(szName, m_pSegElement)->SetAllowPCDATA(true);
     Ensure("hi", m_pSegElement);
     Attributes(pDTD->FindElementByName("bpt"), {"i", "x", "type", "id", "ctype"});
@@ -399,12 +396,16 @@ void CVRMemDoc::FindVocabulary()
     }
     if (!m_pSegElement)
         m_pSegElement = pDTD->FindElementByName("seg");
-    if (m_apCodeElements.size() < std::size(kaszKeyKinds))
+    // Kinds a key text does not keep as they stand: the native codes, and hi, whose words are text
+    // of the sentence.
+    if (m_apCodeElements.size() < std::size(kaszNativeCodes) + 1)
     {
         m_apCodeElements.clear();
-        for (const char* szName : kaszKeyKinds)
+        for (const wchar_t* szName : kaszNativeCodes)
             if (tcElement* pKind = pDTD->FindElementByName(szName))
                 m_apCodeElements.push_back(pKind);
+        if (tcElement* pKind = pDTD->FindElementByName(L"hi"))
+            m_apCodeElements.push_back(pKind);
     }
 }
 
