@@ -1091,9 +1091,16 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
             return;
         pTransUnit->AddChildOrdered(pTarget);
     }
+    // A pre-filled target is a proposal still to be confirmed, and says where it came from.
+    const wxString sQualifier = nBestScore >= 100 ? L"exact-match" : L"fuzzy-match";
     if (nNumber == -1)
     {
         FillWithCodes(pTarget, pBest->m_sTarget, FindLookedUpSegment(pTransUnit, -1));
+        if (dtd.m_pTargetStateAttr && dtd.m_pTargetStateQualifierAttr)
+        {
+            pTarget->SetAttributeDisplayByString(dtd.m_pTargetStateAttr, kszPrefilledState);
+            pTarget->SetAttributeDisplayByString(dtd.m_pTargetStateQualifierAttr, sQualifier);
+        }
         return;
     }
     tcElement* pMrkElement = nullptr;
@@ -1108,4 +1115,10 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
     pMrk->SetAttributeRawByString(pMtype, L"seg", false, L",");
     pMrk->SetAttributeRawByString(pMid, FormatInt(nNumber), false, L",");
     tMirrorSegmentGaps(ctx.pDoc, pTarget, FindLookedUpSegment(pTransUnit, -1));
+    if (dtd.m_pMrkStateAttr && dtd.m_pMrkStateQualifierAttr)
+    {
+        pMrk->SetAttributeDisplayByString(dtd.m_pMrkStateAttr, kszPrefilledState);
+        pMrk->SetAttributeDisplayByString(dtd.m_pMrkStateQualifierAttr, sQualifier);
+        UpdateUnitState(dtd, ctx.pDoc, pTransUnit);
+    }
 }

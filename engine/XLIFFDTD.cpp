@@ -4,6 +4,7 @@
 #include "varnak/include/VarnakConst.h"
 #include "varnak/include/tAssert.h"
 #include "varnak/include/tDTDHelpers.h"
+#include "varnak/include/tNumber.h"
 #include "varnak/include/tcDTD.h"
 #include "varnak/include/tcDictionary.h"
 #include "varnak/include/tcDocument.h"
@@ -407,5 +408,93 @@ void SpreadUnitStates(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pParent)
         }
     }
     if (bSpread)
+        DeclareSegmentStateNamespace(dtd, pDoc);
+}
+
+namespace
+{
+bool IsKindOf(const tcNode* pNode, const tcElement* pElement)
+{
+    return pNode && pElement && pNode->GetElement() && pNode->GetElementTypeID() == pElement->GetID();
+}
+
+// The segment `mrk`s of a unit's segmented source (sub-flow segments included), in document order.
+std::vector<tcNode*> UnitSourceSegments(const SXLIFFDTD& dtd, const tcNode* pUnit)
+{
+    std::vector<tcNode*> apSegments;
+    const tcNode* pSegSource =
+        dtd.m_pSegSourceElement ? pUnit->GetNthChildOfElementType(dtd.m_pSegSourceElement->GetID(), 0) : nullptr;
+    if (pSegSource && dtd.m_pMrkElement)
+        pSegSource->FindDescendantsOfElementType(dtd.m_pMrkElement->GetID(), apSegments);
+    return apSegments;
+}
+
+void SetOrReset(tcNode* pNode, const tcAttribute* pAttr, const wxString& sValue)
+{
+    if (sValue.empty())
+        pNode->ResetAttributeValue(pAttr);
+    else if (pNode->GetAttributeDisplayAsString(pAttr) != sValue)
+        pNode->SetAttributeDisplayByString(pAttr, sValue);
+}
+} // namespace
+
+int tReadMid(const tcNode* pNode, const tcAttribute* pMidAttr)
+{
+    if (!pNode || !pNode->HasAttributeValue(pMidAttr))
+        return -1;
+    return tStringToInt(pNode->GetAttributeRawAsString(pMidAttr));
+}
+
+tcNode* FindTargetMrk(const SXLIFFDTD& dtd, const tcNode* pTarget, int nMid)
+{
+    for (tcNode* pChild : pTarget->GetChildren())
+    {
+        if (IsKindOf(pChild, dtd.m_pMrkElement) && tReadMid(pChild, dtd.m_pMrkMidAttr) == nMid)
+            return pChild;
+    }
+    return nullptr;
+}
+
+int GetSegmentMid(const SXLIFFDTD& dtd, const tcNode* pNode)
+{
+    if (!IsKindOf(pNode, dtd.m_pMrkElement))
+        return -1;
+    return tStringToInt(pNode->GetAttributeRawAsString(dtd.m_pMrkMidAttr));
+}
+
+
+void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit)
+{
+    if (!pUnit || !dtd.m_pTargetElement || !dtd.m_pMrkStateAttr)
+        return;
+    tcNode* pTarget = pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0);
+    const std::vector<tcNode*> apSegments = UnitSourceSegments(dtd, pUnit);
+    if (!pTarget || apSegments.empty())
+        return;
+    wxString sState, sQualifier, sFirstOpen;
+    bool bSameState = true, bSameQualifier = true, bAnyState = false, bOpenFound = false;
+    for (size_t i = 0; i < apSegments.size(); ++i)
+    {
+        const tcNode* pMrk = FindTargetMrk(dtd, pTarget, GetSegmentMid(dtd, apSegments[i]));
+        const wxString sSegState = pMrk ? pMrk->GetAttributeDisplayAsString(dtd.m_pMrkStateAttr) : wxString();
+        const wxString sSegQualifier =
+            pMrk ? pMrk->GetAttributeDisplayAsString(dtd.m_pMrkStateQualifierAttr) : wxString();
+        bAnyState = bAnyState || !sSegState.empty() || !sSegQualifier.empty();
+        if (i == 0)
+        {
+            sState = sSegState;
+            sQualifier = sSegQualifier;
+        }
+        bSameState = bSameState && sSegState == sState;
+        bSameQualifier = bSameQualifier && sSegQualifier == sQualifier;
+        if (!bOpenFound && sSegState != L"final")
+        {
+            bOpenFound = true;
+            sFirstOpen = sSegState;
+        }
+    }
+    SetOrReset(pTarget, dtd.m_pTargetStateAttr, bSameState ? sState : sFirstOpen);
+    SetOrReset(pTarget, dtd.m_pTargetStateQualifierAttr, bSameState && bSameQualifier ? sQualifier : wxString());
+    if (bAnyState)
         DeclareSegmentStateNamespace(dtd, pDoc);
 }

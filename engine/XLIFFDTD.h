@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wx/string.h>
+
 #include <vector>
 
 class tcAttribute;
@@ -76,6 +78,9 @@ struct SXLIFFDTD
 
 // The namespace of the program's own attributes in a project.
 inline constexpr const wchar_t* kSegmentStateNamespace = L"urn:korvendel:lintrado:xliff";
+// The state of a target the memory filled in when the project was made: a proposal the translator
+// has not confirmed, edited or chosen a state for yet.
+inline constexpr const wchar_t* kszPrefilledState = L"needs-review-translation";
 
 // Number of handles in the record, and the handle at nIndex (0..45, in declaration order; null for an
 // index out of range). For code that checks or walks the whole record.
@@ -113,6 +118,13 @@ void InitXLIFFDTD(tcDocument* pDoc, SXLIFFDTD& dtd, bool bStrict);
 // with translate="no" are left out. Empty for a null parent. The nodes belong to the document.
 std::vector<tcNode*> CollectUnitSegments(const SXLIFFDTD& dtd, const tcNode* pParent, bool bTranslatableOnly);
 
+// Whether a segment's state leaves its translation a proposal still to be confirmed (a pre-filled
+// target): statistics count it untranslated and "next untranslated" stops at it.
+inline bool tIsUnconfirmedProposal(const wxString& sState)
+{
+    return sState == kszPrefilledState;
+}
+
 // Declares the program's namespace (kSegmentStateNamespace) on the project's root, once a segment
 // carries a state of its own.
 void DeclareSegmentStateNamespace(const SXLIFFDTD& dtd, tcDocument* pDoc);
@@ -121,3 +133,19 @@ void DeclareSegmentStateNamespace(const SXLIFFDTD& dtd, tcDocument* pDoc);
 // program's namespace): every target `mrk` below pParent without a state of its own takes its unit
 // target's state and qualifier. Marks nothing changed.
 void SpreadUnitStates(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pParent);
+
+// The mid of an element read as a decimal integer; -1 for a null node or one without a mid.
+int tReadMid(const tcNode* pNode, const tcAttribute* pMidAttr);
+
+// The segment number of a `mrk` (its `mid`, read as a decimal integer), -1 for any other node.
+int GetSegmentMid(const SXLIFFDTD& dtd, const tcNode* pNode);
+
+// The first `mrk` child of pTarget with that mid; null when there is none.
+tcNode* FindTargetMrk(const SXLIFFDTD& dtd, const tcNode* pTarget, int nMid);
+
+// Sets the `state` and `state-qualifier` of a segmented unit's target from its segments' own, so
+// that other tools read the unit right: the value every segment shares, else the state of the first
+// segment that is not final (none when that one has none) and no qualifier. "final" thus stands only
+// when every segment is final. Declares the program's namespace on the root when a segment carries
+// a state. An unsegmented unit, or one without a target, is left alone.
+void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit);

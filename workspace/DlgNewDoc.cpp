@@ -109,7 +109,7 @@ CDlgNewDoc::CDlgNewDoc(wxWindow* pParent, bool bNewProject)
         {
             g_pConfig->SetPath(kszSettings);
             bAutoConvert = g_pConfig->ReadBool("AutoConvert", true);
-            nPercent = std::clamp(g_pConfig->ReadLong("AutoConvertPercent", 75), 0L, 99L);
+            nPercent = std::clamp(g_pConfig->ReadLong("AutoConvertPercent", 75), 0L, 100L);
         }
         auto* pAutoRow = new wxBoxSizer(wxHORIZONTAL);
         pAutoRow->AddStretchSpacer();
@@ -119,7 +119,7 @@ CDlgNewDoc::CDlgNewDoc(wxWindow* pParent, bool bNewProject)
         m_pAutoConvertText = new wxStaticText(this, wxID_ANY, g_LocEngine.FindTranslation("AUTO_CONVERT"));
         pAutoRow->Add(m_pAutoConvertText, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         m_pPercent = new wxSpinCtrl(this, ID_PERCENT, wxString(), wxDefaultPosition, wxSize(45, -1),
-                                    wxSP_ARROW_KEYS, 0, 99, static_cast<int>(nPercent));
+                                    wxSP_ARROW_KEYS, 0, 100, static_cast<int>(nPercent));
         // GTK's spin control needs more than 45 pixels for its buttons; never narrower than that.
         m_pPercent->SetMinSize(wxSize(std::max(45, m_pPercent->GetBestSize().x), -1));
         pAutoRow->Add(m_pPercent, 0, wxALIGN_CENTER_VERTICAL);

@@ -1,17 +1,22 @@
 #include "workspace/SegmentXML.h"
 
 #include "Shared/AppUtils_shared.h"
+#include "Shared/AppUtils_sharedText.h"
 #include "engine/InlineMarkup.h"
 #include "engine/XLIFFDTD.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tAssert.h"
 #include "varnak/include/tNodeHelpers.h"
 #include "varnak/include/tNumber.h"
+#include "varnak/include/tString.h"
 #include "varnak/include/tcDTD.h"
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcNode.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <cwctype>
+#include <string>
 #include <vector>
 
 namespace
@@ -19,25 +24,6 @@ namespace
 bool IsKind(const tcNode* pNode, const tcElement* pElement)
 {
     return pNode && pElement && pNode->GetElement() && pNode->GetElementTypeID() == pElement->GetID();
-}
-
-// The mid of any element as the segment walks read it; -1 when it has none.
-int ReadMid(const tcNode* pNode, const tcAttribute* pMidAttr)
-{
-    if (!pNode || !pNode->HasAttributeValue(pMidAttr))
-        return -1;
-    return tStringToInt(pNode->GetAttributeRawAsString(pMidAttr));
-}
-
-// The first `mrk` child of pTarget with that mid, null when there is none.
-tcNode* FindTargetMrk(const SXLIFFDTD& dtd, const tcNode* pTarget, int nMid)
-{
-    for (tcNode* pChild : pTarget->GetChildren())
-    {
-        if (IsKind(pChild, dtd.m_pMrkElement) && ReadMid(pChild, dtd.m_pMrkMidAttr) == nMid)
-            return pChild;
-    }
-    return nullptr;
 }
 
 bool StartsWithAt(const wxString& sText, size_t i, const wchar_t* szPart)
@@ -124,7 +110,7 @@ tcNode* FindOrMakeDestination(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pT
     for (int i = 0; i < pTarget->GetNumChildren(); ++i)
     {
         const tcNode* pChild = pTarget->GetChild(i);
-        if (IsKind(pChild, dtd.m_pMrkElement) && ReadMid(pChild, dtd.m_pMrkMidAttr) > nMid)
+        if (IsKind(pChild, dtd.m_pMrkElement) && tReadMid(pChild, dtd.m_pMrkMidAttr) > nMid)
         {
             nInsertAt = i;
             break;
@@ -154,13 +140,6 @@ tcNode* FindTransUnit(const SXLIFFDTD& dtd, const tcNode* pNode)
             return pUp;
     }
     return nullptr;
-}
-
-int GetSegmentMid(const SXLIFFDTD& dtd, const tcNode* pNode)
-{
-    if (!IsKind(pNode, dtd.m_pMrkElement))
-        return -1;
-    return tStringToInt(pNode->GetAttributeRawAsString(dtd.m_pMrkMidAttr));
 }
 
 wxString GenerateSegmentXML(const tcNode* pNode)
@@ -209,6 +188,87 @@ wxString GetTargetXML(const SXLIFFDTD& dtd, const tcNode* pSourceNode, tcNode** 
     return pMrk ? pMrk->GenerateXMLChildren(true, true) : wxString();
 }
 
+namespace
+{
+// The text a reader sees in segment XML, blanks run together and trimmed, as UTF-16.
+std::u16string ReadText(const wxString& sXML)
+{
+    wxString sText;
+    for (const wxString& sRun : TextOutsideCodes(sXML))
+        sText += sRun + L" ";
+    wxString sOut;
+    for (const wxUniChar c : sText)
+    {
+        const bool bBlank = std::iswspace(static_cast<wint_t>(c.GetValue()));
+        if (!bBlank)
+            sOut += c;
+        else if (!sOut.empty() && sOut.Last() != L' ')
+            sOut += L' ';
+    }
+    sOut.Trim();
+    return tToU16(sOut);
+}
+
+// How much of the text is still the origin's, 0 to 100 (100: the same text).
+int Likeness(const std::u16string& sText, const std::u16string& sOrigin)
+{
+    const size_t nLonger = std::max(sText.size(), sOrigin.size());
+    if (nLonger == 0)
+        return 100;
+    const uint32_t nDistance = tLevenshteinDistanceU16(sText, sOrigin);
+    return static_cast<int>((nLonger - std::min<size_t>(nDistance, nLonger)) * 100 / nLonger);
+}
+
+// The targets of the memory's proposals stored for the segment.
+std::vector<wxString> ProposalTargets(const SXLIFFDTD& dtd, const tcNode* pSourceNode)
+{
+    std::vector<wxString> asTargets;
+    const tcNode* pUnit = FindTransUnit(dtd, pSourceNode);
+    if (!pUnit || !dtd.m_pAltTransElement || !dtd.m_pTargetElement)
+        return asTargets;
+    const int nMid = GetSegmentMid(dtd, pSourceNode);
+    for (const tcNode* pAlt : pUnit->GetChildren())
+    {
+        if (!IsKind(pAlt, dtd.m_pAltTransElement) || tReadMid(pAlt, dtd.m_pAltTransMidAttr) != nMid)
+            continue;
+        if (const tcNode* pTarget = pAlt->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0))
+            asTargets.push_back(pTarget->GenerateXMLChildren(true, true));
+    }
+    return asTargets;
+}
+} // namespace
+
+SSegmentState StateAfterTyping(const SXLIFFDTD& dtd, const tcNode* pSourceNode, const wxString& sTarget,
+                               const SSegmentState& before)
+{
+    SSegmentState after = before;
+    const bool bFromMemory = before.sQualifier == L"exact-match" || before.sQualifier == L"fuzzy-match";
+    const bool bFromSource = before.sQualifier == L"x-leveraged-source";
+    if (bFromMemory || bFromSource)
+    {
+        const std::u16string sText = ReadText(sTarget);
+        int nLikeness = 0;
+        const std::vector<wxString> asOrigins =
+            bFromSource ? std::vector<wxString>{GetSegmentXML(pSourceNode, dtd.m_pSourceElement, dtd.m_pMrkElement)}
+                        : ProposalTargets(dtd, pSourceNode);
+        for (const wxString& sOrigin : asOrigins)
+            nLikeness = std::max(nLikeness, Likeness(sText, ReadText(sOrigin)));
+        if (nLikeness < 50)
+            after.sQualifier.clear();
+        else if (nLikeness < 100 && bFromMemory)
+            after.sQualifier = L"fuzzy-match";
+    }
+    if (tIsUnconfirmedProposal(before.sState) ||
+        (before.sState == L"needs-adaptation" && after.sQualifier.empty() && !before.sQualifier.empty()))
+        after.sState = L"translated";
+    return after;
+}
+
+bool IsSegmentTranslated(const SXLIFFDTD& dtd, const tcNode* pSourceNode)
+{
+    return HasTargetText(dtd, pSourceNode) && !tIsUnconfirmedProposal(GetSegmentState(dtd, pSourceNode));
+}
+
 bool HasTargetText(const SXLIFFDTD& dtd, const tcNode* pSourceNode)
 {
     return HasVisibleText(GetTargetXML(dtd, pSourceNode));
@@ -239,63 +299,6 @@ wxString GetSegmentState(const SXLIFFDTD& dtd, const tcNode* pSourceNode)
     return slot.pNode ? slot.pNode->GetAttributeDisplayAsString(slot.pState) : wxString();
 }
 
-namespace
-{
-// The segment `mrk`s of a unit's segmented source (sub-flow segments included), in document order.
-std::vector<tcNode*> UnitSourceSegments(const SXLIFFDTD& dtd, const tcNode* pUnit)
-{
-    std::vector<tcNode*> apSegments;
-    const tcNode* pSegSource =
-        dtd.m_pSegSourceElement ? pUnit->GetNthChildOfElementType(dtd.m_pSegSourceElement->GetID(), 0) : nullptr;
-    if (pSegSource && dtd.m_pMrkElement)
-        pSegSource->FindDescendantsOfElementType(dtd.m_pMrkElement->GetID(), apSegments);
-    return apSegments;
-}
-
-void SetOrReset(tcNode* pNode, const tcAttribute* pAttr, const wxString& sValue)
-{
-    if (sValue.empty())
-        pNode->ResetAttributeValue(pAttr);
-    else if (pNode->GetAttributeDisplayAsString(pAttr) != sValue)
-        pNode->SetAttributeDisplayByString(pAttr, sValue);
-}
-} // namespace
-
-void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit)
-{
-    if (!pUnit || !dtd.m_pTargetElement || !dtd.m_pMrkStateAttr)
-        return;
-    tcNode* pTarget = pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0);
-    const std::vector<tcNode*> apSegments = UnitSourceSegments(dtd, pUnit);
-    if (!pTarget || apSegments.empty())
-        return;
-    wxString sState, sQualifier, sFirstOpen;
-    bool bSameState = true, bSameQualifier = true, bAnyState = false, bOpenFound = false;
-    for (size_t i = 0; i < apSegments.size(); ++i)
-    {
-        const tcNode* pMrk = FindTargetMrk(dtd, pTarget, GetSegmentMid(dtd, apSegments[i]));
-        const wxString sSegState = pMrk ? pMrk->GetAttributeDisplayAsString(dtd.m_pMrkStateAttr) : wxString();
-        const wxString sSegQualifier =
-            pMrk ? pMrk->GetAttributeDisplayAsString(dtd.m_pMrkStateQualifierAttr) : wxString();
-        bAnyState = bAnyState || !sSegState.empty() || !sSegQualifier.empty();
-        if (i == 0)
-        {
-            sState = sSegState;
-            sQualifier = sSegQualifier;
-        }
-        bSameState = bSameState && sSegState == sState;
-        bSameQualifier = bSameQualifier && sSegQualifier == sQualifier;
-        if (!bOpenFound && sSegState != L"final")
-        {
-            bOpenFound = true;
-            sFirstOpen = sSegState;
-        }
-    }
-    SetOrReset(pTarget, dtd.m_pTargetStateAttr, bSameState ? sState : sFirstOpen);
-    SetOrReset(pTarget, dtd.m_pTargetStateQualifierAttr, bSameState && bSameQualifier ? sQualifier : wxString());
-    if (bAnyState)
-        DeclareSegmentStateNamespace(dtd, pDoc);
-}
 
 wxString EscapeStrayMarkup(const wxString& sText)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/XLIFFDTD.h"
+
 #include <wx/string.h>
 
 #include <vector>
@@ -23,8 +25,7 @@ std::vector<tcNode*> CollectFileSegments(const SXLIFFDTD& dtd, const tcNode* pFi
 // sentence segment find the same unit.
 tcNode* FindTransUnit(const SXLIFFDTD& dtd, const tcNode* pNode);
 
-// The segment number of a `mrk` (its `mid`, read as a decimal integer), -1 for any other node.
-int GetSegmentMid(const SXLIFFDTD& dtd, const tcNode* pNode);
+// GetSegmentMid, FindTargetMrk and UpdateUnitState: engine/XLIFFDTD.h.
 
 // The XML of pNode's children (escaped, CDATA kept), leaving out `note` children: translation notes
 // live inside the segment node and belong to no text that is shown, counted or stored in the memory.
@@ -44,6 +45,10 @@ wxString GetTargetXML(const SXLIFFDTD& dtd, const tcNode* pSourceNode, tcNode** 
 // that is empty, blank or made only of codes leaves the segment untranslated.
 bool HasTargetText(const SXLIFFDTD& dtd, const tcNode* pSourceNode);
 
+// Whether a segment counts as translated: it has target text that is not a proposal still to be
+// confirmed (tIsUnconfirmedProposal: a target the memory filled in and nobody has touched since).
+bool IsSegmentTranslated(const SXLIFFDTD& dtd, const tcNode* pSourceNode);
+
 // Where a segment keeps its state and state qualifier: for a `mrk` segment, its `mrk` in the unit's
 // target with the program's own attributes; for the `source` of an unsegmented unit, the unit's
 // target with the XLIFF ones. pNode is null while the segment has no target node yet.
@@ -57,12 +62,23 @@ SSegmentStateSlot FindSegmentStateSlot(const SXLIFFDTD& dtd, const tcNode* pSour
 // The segment's state ("final", ...); empty when it has none.
 wxString GetSegmentState(const SXLIFFDTD& dtd, const tcNode* pSourceNode);
 
-// Sets the `state` and `state-qualifier` of a segmented unit's target from its segments' own, so
-// that other tools read the unit right: the value every segment shares, else the state of the first
-// segment that is not final (none when that one has none) and no qualifier. "final" thus stands only
-// when every segment is final. Declares the program's namespace on the root when a segment carries
-// a state. An unsegmented unit, or one without a target, is left alone.
-void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit);
+
+// A segment's state and state qualifier.
+struct SSegmentState
+{
+    wxString sState;
+    wxString sQualifier;
+};
+
+// What a segment's state and qualifier become once the translator has typed sTarget (XML) into it.
+// A qualifier that says where the text came from stays while the text still is that: exact-match
+// and fuzzy-match (the memory's proposals stored for the segment) while it is the proposal word for
+// word, or fuzzy-match while at least half of it is still a proposal's; x-leveraged-source (the
+// source copied) while at least half of it is the source's. Retyped beyond that, the qualifier goes.
+// A pre-filled proposal (tIsUnconfirmedProposal) typed into becomes "translated"; so does a target
+// whose needs-adaptation came with the qualifier that went. Other states and qualifiers stay.
+SSegmentState StateAfterTyping(const SXLIFFDTD& dtd, const tcNode* pSourceNode, const wxString& sTarget,
+                               const SSegmentState& before);
 
 // Typed text made well-formed where it is plainly meant as text: outside CDATA sections, every "&"
 // that begins no character reference or predefined entity becomes "&amp;", and every "<" that opens

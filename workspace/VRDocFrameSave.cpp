@@ -334,7 +334,8 @@ void VRDocFrame::GetStatistics(CVRMemDocStatistics* pStatistics, int nIndex)
     // would set another language's count against them.
     for (const tcNode* pSegment : apSegments)
     {
-        if (!HasVisibleText(GetTargetXML(dtd, pSegment)))
+        // A pre-filled proposal counts once the translator has confirmed or edited it.
+        if (!IsSegmentTranslated(dtd, pSegment))
             continue;
         ++nTranslated;
         CountText(GetSegmentXML(pSegment, dtd.m_pSourceElement, dtd.m_pMrkElement), nWords, nCharacters);

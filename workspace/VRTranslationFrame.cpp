@@ -83,7 +83,9 @@ void VRTranslationFrame::SetTargetText(const wxString& sText)
     m_pEditor->ReplaceSegment(sText);
     // The same text as before changes nothing in the editor, yet the caller wants it stored.
     m_bPending = true;
+    m_bSettingText = true;
     FlushCommit();
+    m_bSettingText = false;
 }
 
 void VRTranslationFrame::FlushCommit()
@@ -189,11 +191,35 @@ void VRTranslationFrame::Commit()
         tNodeModified(m_pDoc, result.pTarget, m_pDTD->m_pTargetStateQualifierAttr != nullptr, true);
         if (m_sTargetLanguage.empty())
             LearnTargetLanguage(result.pTarget, 304);
+        if (!m_bSettingText && sStored != sBefore)
+            StateFollowsTypedText(sStored);
         if (m_fnFinalTextChanged && sStored != sBefore && GetSegmentState(*m_pDTD, m_pSourceNode) == L"final")
             m_fnFinalTextChanged(m_pSourceNode, sBefore);
         Notify(NOTIFY_TARGET_COMMITTED);
     }
     m_bCommitting = false;
+}
+
+void VRTranslationFrame::StateFollowsTypedText(const wxString& sTarget)
+{
+    const SSegmentStateSlot slot = FindSegmentStateSlot(*m_pDTD, m_pSourceNode);
+    if (!slot.pNode)
+        return;
+    const SSegmentState before{slot.pNode->GetAttributeDisplayAsString(slot.pState),
+                               slot.pNode->GetAttributeDisplayAsString(slot.pQualifier)};
+    const SSegmentState after = StateAfterTyping(*m_pDTD, m_pSourceNode, sTarget, before);
+    if (after.sState == before.sState && after.sQualifier == before.sQualifier)
+        return;
+    for (const auto& [pAttr, sValue] : {std::make_pair(slot.pState, after.sState),
+                                        std::make_pair(slot.pQualifier, after.sQualifier)})
+    {
+        if (sValue.empty())
+            slot.pNode->ResetAttributeValue(pAttr);
+        else
+            slot.pNode->SetAttributeDisplayByString(pAttr, sValue);
+    }
+    BindSelectors(true);
+    UpdateUnitStateOfSegment();
 }
 
 void VRTranslationFrame::BindSelectors(bool bForce)

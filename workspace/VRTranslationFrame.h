@@ -76,8 +76,9 @@ public:
     const wxString& GetTargetLanguage() const { return m_sTargetLanguage; }
     // The target XML of a segment (see ::GetTargetXML); *ppTarget receives the unit's target.
     wxString GetTargetXML(const tcNode* pSourceNode, tcNode** ppTarget = nullptr) const;
-    // Whether the segment has a translation: a target with visible text (HasTargetText).
-    bool HasTarget(const tcNode* pSourceNode) const { return m_pDTD && HasTargetText(*m_pDTD, pSourceNode); }
+    // Whether the segment counts as translated (IsSegmentTranslated): a pre-filled proposal not
+    // confirmed yet does not.
+    bool HasTarget(const tcNode* pSourceNode) const { return m_pDTD && IsSegmentTranslated(*m_pDTD, pSourceNode); }
 
     // Called by every commit that changes the text of a segment whose state is "final", right after
     // the new text is stored, with the segment and the text it had before; the page keeps the memory
@@ -103,6 +104,9 @@ private:
     void BindSelectors(bool bForce);
     // After a state or qualifier choice: the unit's target state follows its segments'.
     void UpdateUnitStateOfSegment();
+    // After the translator's typing was stored: the state and qualifier say what the text now is
+    // (StateAfterTyping).
+    void StateFollowsTypedText(const wxString& sTarget);
     // Finds the targets' language from pTarget or its file when none is cached yet; nAssertLine tells
     // the caller apart in the assertion reports.
     void LearnTargetLanguage(const tcNode* pTarget, int nAssertLine);
@@ -115,6 +119,9 @@ private:
     bool m_bLoading = true;
     bool m_bPending = false;
     bool m_bCommitting = false;
+    // While SetTargetText stores a text the program chose (a suggestion, the source): its caller
+    // sets the state and qualifier.
+    bool m_bSettingText = false;
     tcNode* m_pSourceNode = nullptr;
     tcNode* m_pStateNode = nullptr;
     tfnFinalTextChanged m_fnFinalTextChanged;

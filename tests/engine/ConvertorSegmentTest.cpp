@@ -203,7 +203,8 @@ const std::vector<SUnitCase> kUnitCases = {
      75,
      R"(<trans-unit><source><sub datatype="" ctype="Comment">Red car</sub></source>)"
      R"(<seg-source><sub datatype="" ctype="Comment"><mrk mid="1">Red car</mrk></sub></seg-source>)"
-     R"(<target><mrk mtype="seg" mid="1">Rotes Auto</mrk></target>)"
+     R"(<target state="needs-review-translation" state-qualifier="exact-match"><mrk mtype="seg" mid="1" )"
+     R"(lintrado:state="needs-review-translation" lintrado:state-qualifier="exact-match">Rotes Auto</mrk></target>)"
      R"(<alt-trans xml:lang="de" match-quality="100" mid="1"><source>Red car</source><target>Rotes Auto</target></alt-trans>)"
      R"(</trans-unit>)"},
     {"one sentence",
@@ -211,7 +212,7 @@ const std::vector<SUnitCase> kUnitCases = {
      {{"Hello world.", "Hallo Welt.", "de-DE"}},
      75,
      R"(<trans-unit><source>Hello world.</source><seg-source>Hello world.</seg-source>)"
-     R"(<target>Hallo Welt.</target><alt-trans xml:lang="de-DE" match-quality="100"><source>Hello world.</source>)"
+     R"(<target state="needs-review-translation" state-qualifier="exact-match">Hallo Welt.</target><alt-trans xml:lang="de-DE" match-quality="100"><source>Hello world.</source>)"
      R"(<target>Hallo Welt.</target></alt-trans></trans-unit>)"},
     {"three sentences, first and third known",
      [](CModelBuilder& b) { b.Unit().Text("Good morning. It rains today. See you soon."); },
@@ -220,7 +221,8 @@ const std::vector<SUnitCase> kUnitCases = {
      R"(<trans-unit><source>Good morning. It rains today. See you soon.</source><seg-source>)"
      R"(<mrk mtype="seg" mid="1">Good morning.</mrk> <mrk mtype="seg" mid="2">It rains today.</mrk> )"
      R"(<mrk mtype="seg" mid="3">See you soon.</mrk></seg-source>)"
-     R"(<target><mrk mtype="seg" mid="1">Guten Morgen.</mrk> <mrk mtype="seg" mid="3">Bis bald.</mrk></target>)"
+     R"(<target state="needs-review-translation"><mrk mtype="seg" mid="1" lintrado:state="needs-review-translation" lintrado:state-qualifier="exact-match">)"
+     R"(Guten Morgen.</mrk> <mrk mtype="seg" mid="3" lintrado:state="needs-review-translation" lintrado:state-qualifier="exact-match">Bis bald.</mrk></target>)"
      R"(<alt-trans xml:lang="de-DE" match-quality="100" mid="1"><source>Good morning.</source>)"
      R"(<target>Guten Morgen.</target></alt-trans>)"
      R"(<alt-trans xml:lang="de-DE" match-quality="100" mid="3"><source>See you soon.</source>)"
@@ -242,7 +244,8 @@ const std::vector<SUnitCase> kUnitCases = {
      R"(<trans-unit><source>Line one<ph id="1"><![CDATA[<br>]]></ph>more</source>)"
      R"(<seg-source>Line one<ph id="1"><![CDATA[<br>]]></ph>more</seg-source></trans-unit>)"},
     {"threshold 75 takes the first of the best", [](CModelBuilder& b) { b.Unit().Text("abcdefghij"); }, kScored, 75,
-     R"(<trans-unit><source>abcdefghij</source><seg-source>abcdefghij</seg-source><target>first ninety</target>)"
+     R"(<trans-unit><source>abcdefghij</source><seg-source>abcdefghij</seg-source>)"
+     R"(<target state="needs-review-translation" state-qualifier="fuzzy-match">first ninety</target>)"
      R"(<alt-trans xml:lang="de-DE" match-quality="80"><source>a12defghij</source><target>eighty</target></alt-trans>)"
      R"(<alt-trans xml:lang="de-DE" match-quality="90"><source>ab3defghij</source>)"
      R"(<target>first ninety</target></alt-trans>)"
@@ -290,7 +293,7 @@ const std::vector<SUnitCase> kUnitCases = {
      {{"Hello world.", "Bonjour le monde.", "fr-FR"}, {"Hello world.", "Hallo Welt.", "de"}},
      75,
      R"(<trans-unit><source>Hello world.</source><seg-source>Hello world.</seg-source>)"
-     R"(<target>Hallo Welt.</target>)"
+     R"(<target state="needs-review-translation" state-qualifier="exact-match">Hallo Welt.</target>)"
      R"(<alt-trans xml:lang="fr-FR" match-quality="100"><source>Hello world.</source>)"
      R"(<target>Bonjour le monde.</target></alt-trans>)"
      R"(<alt-trans xml:lang="de" match-quality="100"><source>Hello world.</source>)"
@@ -308,7 +311,7 @@ const std::vector<SUnitCase> kUnitCases = {
        R"(<bpt i="1"/>Hallo <ph x="1"/>Welt <bpt i="2">&lt;b&gt;</bpt>heute<ept i="2">&lt;/b&gt;</ept>.)", "de-DE"}},
      75,
      R"(<trans-unit><source>Hello world today.</source><seg-source>Hello world today.</seg-source>)"
-     R"(<target>Hallo Welt heute.</target>)"
+     R"(<target state="needs-review-translation" state-qualifier="exact-match">Hallo Welt heute.</target>)"
      R"(<alt-trans xml:lang="de-DE" match-quality="100"><source>Hello world today.</source>)"
      R"(<target><bpt i="1"/>Hallo <ph x="1"/>Welt <bpt i="2">&lt;b&gt;</bpt>heute<ept i="2">&lt;/b&gt;</ept>.</target>)"
      R"(</alt-trans></trans-unit>)"},
@@ -369,7 +372,8 @@ const std::vector<SUnitCase> kUnitCases = {
      R"(<ept id="1" ctype="Paragraph"><![CDATA[</p>]]></ept><ph id="2"><![CDATA[<br>]]></ph></source><seg-source>)"
      R"(<bpt id="1" ctype="Paragraph"><![CDATA[<p>]]></bpt><mrk mtype="seg" mid="1">Save the file.</mrk>)"
      R"(<ept id="1" ctype="Paragraph"><![CDATA[</p>]]></ept><ph id="2"><![CDATA[<br>]]></ph></seg-source>)"
-     R"(<target><mrk mtype="seg" mid="1">Datei speichern.</mrk></target>)"
+     R"(<target state="needs-review-translation" state-qualifier="exact-match"><mrk mtype="seg" mid="1" )"
+     R"(lintrado:state="needs-review-translation" lintrado:state-qualifier="exact-match">Datei speichern.</mrk></target>)"
      R"(<alt-trans xml:lang="de-DE" match-quality="100" mid="1"><source>Save the file.</source>)"
      R"(<target>Datei speichern.</target></alt-trans></trans-unit>)"},
     {"a bold word at a sentence's start stays in it",

@@ -369,7 +369,7 @@ void MainRoad::MarkFinal()
     EXPECT_EQ(StateShown().utf8_string(), "final");
     EXPECT_EQ(GetSegmentState(DTD(), Page()->GetSegments()[1]).utf8_string(), "final");
     // The first sentence of the unit is still the memory's proposal: the unit is not final yet.
-    EXPECT_EQ(GetSegmentState(DTD(), Page()->GetSegments()[0]).utf8_string(), "");
+    EXPECT_EQ(GetSegmentState(DTD(), Page()->GetSegments()[0]).utf8_string(), "needs-review-translation");
     EXPECT_NE(TargetAttribute(1, DTD().m_pTargetStateAttr).utf8_string(), "final");
     Shot("04-final");
 }
@@ -497,13 +497,14 @@ void MainRoad::FileStatistics()
     EXPECT_EQ(record.GetNumTranslatableUnits(), 1);
     EXPECT_EQ(record.GetNumSegments(), 2);
     EXPECT_EQ(record.GetNumTranslatableSegments(), 2);
-    EXPECT_EQ(record.GetNumTranslatedSegments(), 2);
+    // The memory's proposal in the first segment waits for the translator: not counted yet.
+    EXPECT_EQ(record.GetNumTranslatedSegments(), 1);
     EXPECT_GT(record.GetNumWords(), 0);
     EXPECT_GT(record.GetNumTranslatedWords(), 0);
     // The sentences alone: the blank and the line end around the second belong to the document.
     EXPECT_EQ(record.GetNumCharacters(), 27) << "\"Hello world.\" and \"This is a test.\"";
-    // Counted on the source side, as the totals are: both segments are translated.
-    EXPECT_EQ(record.GetNumTranslatedCharacters(), 27) << "\"Hello world.\" and \"This is a test.\"";
+    // Counted on the source side, as the totals are: the second segment is translated.
+    EXPECT_EQ(record.GetNumTranslatedCharacters(), 15) << "\"This is a test.\"";
     Shot("09-file-statistics");
 }
 

@@ -62,7 +62,7 @@ protected:
     std::vector<tcNode*>& Segments() { return m_pPage->GetModel().GetSegments(); }
 
     // A project of sFiles (English) into German with the shipped rules and the memory file sMemory.
-    void NewPage(const std::vector<wxString>& asPaths, const wxString& sMemory)
+    void NewPage(const std::vector<wxString>& asPaths, const wxString& sMemory, int nThreshold = -1)
     {
         wxArrayString asFiles, asLanguages;
         for (const wxString& sPath : asPaths)
@@ -71,7 +71,8 @@ protected:
             asLanguages.push_back("en");
         }
         ShowPage(
-            new VRDocFrame(m_pFrame, LINTRADO_DATA_DIR "/Default.srx", &m_manager, sMemory, asFiles, asLanguages, "de", -1));
+            new VRDocFrame(m_pFrame, LINTRADO_DATA_DIR "/Default.srx", &m_manager, sMemory, asFiles, asLanguages, "de",
+                           nThreshold));
         Settle();
     }
 
@@ -655,6 +656,68 @@ TEST_F(ConfirmingGui, ASentenceInABlockOfItsOwnIsStoredAndTypedAsTheSentence)
               "<style>p { margin: 0; }</style>\n<link rel=\"stylesheet\" href=\"guide.css\">\n</head>\n"
               "<body>\n<section id=\"save\">\n<h1>Datei speichern.</h1>\n<ul>\n<li>Datei speichern.</li>\n</ul>\n"
               "<p>Datei speichern.</p>\n<p><a id=\"close\"></a>Schliessen Sie es.</p>\n</section>\n</body>\n</html>\n");
+    CloseQuietly();
+}
+// A target the memory filled in says so, waits for the translator like an untranslated one, and
+// once typed over says what it has become; confirming it stores what the translator made of it.
+TEST_F(ConfirmingGui, APreFilledTargetIsAProposalUntilTheTranslatorTakesIt)
+{
+    const wxString sHTML = WriteHomeFile(
+        "box.html", "<html>\n<body>\n<p>Open the box.</p>\n<p>Take out the cable.</p>\n<p>Plug it in.</p>\n</body>\n"
+                    "</html>\n");
+    const wxString sMemory = WriteHomeFile(
+        "memory.tmx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\"><header creationtool=\"t\" "
+                      "creationtoolversion=\"1\" segtype=\"sentence\" o-tmf=\"none\" adminlang=\"en\" srclang=\"en\" "
+                      "datatype=\"plaintext\"/><body>"
+                      "<tu><tuv xml:lang=\"en\"><seg>Open the box.</seg></tuv>"
+                      "<tuv xml:lang=\"de\"><seg>Oeffnen Sie die Schachtel.</seg></tuv></tu>"
+                      "<tu><tuv xml:lang=\"en\"><seg>Take out the cables.</seg></tuv>"
+                      "<tuv xml:lang=\"de\"><seg>Nehmen Sie die Kabel heraus.</seg></tuv></tu></body></tmx>\n");
+    NewPage({sHTML}, sMemory, 75);
+    ASSERT_TRUE(m_pPage->GetMemDoc());
+    const auto shown = [&] {
+        return U8(Translation()->GetStateSelector()->GetStringSelection()) + "/" +
+               U8(Translation()->GetStateQualifierSelector()->GetStringSelection());
+    };
+    const auto translated = [&] {
+        CVRMemDocStatistics statistics;
+        m_pPage->GetStatistics(&statistics, 0);
+        return statistics.GetNumTranslatedSegments();
+    };
+
+    const int nOpen = GoTo(0, "Open the box.");
+    EXPECT_EQ(shown(), "needs-review-translation/exact-match");
+    EXPECT_EQ(U8(GetTargetXML(DTD(), Segments()[nOpen])), "Oeffnen Sie die Schachtel.");
+    const int nTake = GoTo(0, "Take out the cable.");
+    EXPECT_EQ(shown(), "needs-review-translation/fuzzy-match");
+    const int nPlug = FindSegment("Plug it in.");
+    EXPECT_EQ(translated(), 0) << "proposals are not translations yet";
+    EXPECT_TRUE(ScreenshotIfAsked("confirming-pre-filled"));
+
+    // Next untranslated visits the proposals as well as the empty segment.
+    auto* pNext =
+        dynamic_cast<wxAnyButton*>(Layout().GetSourceFrame()->FindWindow(VRSourceFrame::ID_NEXT_UNTRANSLATED));
+    ASSERT_TRUE(pNext);
+    for (int nExpected : {nPlug, nOpen, nTake})
+    {
+        ClickButton(pNext);
+        EXPECT_TRUE(PumpUntil([&] { return Layout().GetShownSegment() == nExpected; })) << nExpected;
+    }
+
+    // The fuzzy proposal adapted: still based on the match, now the translator's; then confirmed.
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+End", "BackSpace"}));
+    ASSERT_NO_FATAL_FAILURE(Type("!"));
+    EXPECT_EQ(shown(), "translated/fuzzy-match");
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+Return"}));
+    EXPECT_EQ(U8(GetSegmentState(DTD(), Segments()[nTake])), "final");
+    EXPECT_EQ(UnitsWithPair("Take out the cable.", "Nehmen Sie die Kabel heraus!"), 1);
+
+    // The exact proposal retyped as another sentence: no longer the memory's.
+    GoTo(0, "Open the box.");
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a"}));
+    ASSERT_NO_FATAL_FAILURE(Type("Bitte die Kiste aufmachen."));
+    EXPECT_EQ(shown(), "translated/");
+    EXPECT_EQ(translated(), 2);
     CloseQuietly();
 }
 } // namespace

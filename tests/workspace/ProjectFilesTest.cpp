@@ -164,8 +164,10 @@ std::vector<std::string> CodeIdFaults(const VRProjectModel& model)
                         sPart.utf8_string() + " " + sMarkup.utf8_string() + " id " + sId.utf8_string();
                     const bool bSourceCode =
                         std::find(aSource.begin(), aSource.end(), std::pair(sMarkup, sId)) != aSource.end();
+                    // clang 14 cannot capture a structured binding.
+                    const wxString sCodeId = sId;
                     const bool bNamesOne = std::any_of(aSource.begin(), aSource.end(),
-                                                       [&](const auto& source) { return source.second == sId; });
+                                                       [&](const auto& source) { return source.second == sCodeId; });
                     if (sId.empty() || (sPart == L"target" && !bSourceCode) ||
                         (sPart == L"alt-trans" && bNamesOne && !bSourceCode))
                         asFaults.push_back(sUnit + sCode);

@@ -257,6 +257,49 @@ TEST_F(SegmentXMLTest, CommitMakesTheCodesThoseOfTheSource)
         EXPECT_EQ(U8(Target(kBold1)), c.szStored);
     }
 }
+// The qualifier keeps saying where the text came from only while the text still is that: the
+// memory's proposals of unit 2's segments are "One." -> "Eins." (1) and "Two." -> "Zwei.", "Zwei!",
+// "Zwei..", ... (2); the source of segment 2 is "Two. ".
+TEST_F(SegmentXMLTest, TypingMakesTheQualifierFollowTheText)
+{
+    const struct
+    {
+        const char* szWhat;
+        int nSegment;
+        SSegmentState before;
+        const char* szTyped;
+        SSegmentState after;
+    } cases[] = {
+        {"an exact match kept word for word", kTwoOf1, {"translated", "exact-match"}, "Eins.",
+         {"translated", "exact-match"}},
+        {"an exact match edited", kTwoOf1, {"translated", "exact-match"}, "Eins!", {"translated", "fuzzy-match"}},
+        {"an exact match retyped", kTwoOf1, {"final", "exact-match"}, "Der erste Satz.", {"final", ""}},
+        {"a pre-filled proposal touched", kTwoOf1, {"needs-review-translation", "exact-match"}, "Eins.",
+         {"translated", "exact-match"}},
+        {"a fuzzy match adapted", kTwoOf2, {"needs-adaptation", "fuzzy-match"}, "Zwei?!",
+         {"needs-adaptation", "fuzzy-match"}},
+        {"a fuzzy match retyped", kTwoOf2, {"needs-adaptation", "fuzzy-match"}, "Der zweite Satz folgt.",
+         {"translated", ""}},
+        {"codes and blanks do not count", kTwoOf2, {"needs-adaptation", "fuzzy-match"},
+         "<ph id=\"9\">x</ph> Zwei.. ", {"needs-adaptation", "fuzzy-match"}},
+        {"the source copied and corrected", kTwoOf2, {"needs-adaptation", "x-leveraged-source"}, "Two!",
+         {"needs-adaptation", "x-leveraged-source"}},
+        {"the source copied and translated", kTwoOf2, {"needs-adaptation", "x-leveraged-source"}, "Zwei.",
+         {"translated", ""}},
+        {"a qualifier of the translator's own stays", kTwoOf2, {"translated", "mt-suggestion"}, "Anders.",
+         {"translated", "mt-suggestion"}},
+        {"nothing to follow", kTwoOf3, {"", ""}, "Drei!", {"", ""}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szWhat);
+        const SSegmentState after =
+            StateAfterTyping(DTD(), Segment(c.nSegment), wxString::FromUTF8(c.szTyped), c.before);
+        EXPECT_EQ(U8(after.sState), U8(c.after.sState));
+        EXPECT_EQ(U8(after.sQualifier), U8(c.after.sQualifier));
+    }
+}
+
 } // namespace
 
 // Each segment keeps its own state; the unit's target state tells other tools what all its segments
