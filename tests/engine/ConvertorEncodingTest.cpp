@@ -180,7 +180,7 @@ TEST(ConvertorEncoding, UTF8WithAStrayByteStaysUTF8AndSaysWhere)
 {
     struct Case
     {
-        const char* szFixture; // in tests/fixtures/convert, or null for sBytes
+        const char* szFixture; // in tests/fixtures/convert, or the name sBytes are written under
         std::string sBytes;
         std::string sInProject;
         const char* szOffset; // the first stray byte, or null when nothing is reported
@@ -196,21 +196,27 @@ TEST(ConvertorEncoding, UTF8WithAStrayByteStaysUTF8AndSaysWhere)
         // Declared UTF-8, cut off in a character: both bytes are stray.
         {"stray-byte.xml", "", sGruesse + " \xEF\xBF\xBD\xEF\xBF\xBD", "65"},
         // Declared UTF-8 with more stray bytes (in an attribute value) than sequences: still UTF-8.
-        {nullptr, "<meta charset=\"utf-8\"><p title=\"Gr\xFC\xDF\xE9 M\xFC\">" + sGruesse + "</p>\n", sGruesse, "34"},
+        {"declared.html", "<meta charset=\"utf-8\"><p title=\"Gr\xFC\xDF\xE9 M\xFC\">" + sGruesse + "</p>\n", sGruesse,
+         "34"},
+        // Undeclared, the same: the text a reader sees decides, not the stray bytes of a tag.
+        {"undeclared.html", "<p title=\"Gr\xFC\xDF\xE9 M\xFC\">" + sGruesse + "</p>\n", sGruesse, "12"},
+        {"undeclared.xml", "<doc><p n=\"\xE9\xE9\xE9\xE9\xE9\" m=\">\xFC\">" + sGruesse + "</p></doc>\n", sGruesse,
+         "11"},
+        // A Latin-1 page whose tags alone are ASCII stays Latin-1.
+        {"latin1.html", "<p title=\"caf\xE9\">M\xFCnchen und K\xF6ln \xC2\xA9</p>", "M\xC3\xBCnchen und K\xC3\xB6ln",
+         nullptr},
         // No well-formed multi-byte sequence at all: Latin-1, as before, without a word.
-        {nullptr, "M\xFCnchen und K\xF6ln", "M\xC3\xBCnchen und K\xC3\xB6ln", nullptr},
+        {"latin1.txt", "M\xFCnchen und K\xF6ln", "M\xC3\xBCnchen und K\xC3\xB6ln", nullptr},
         // As many stray bytes as characters: rather Latin-1 that happens to hold one sequence.
-        {nullptr, "\xC2\xA9 caf\xE9", "\xC3\x82\xC2\xA9 caf\xC3\xA9", nullptr},
+        {"latin1-sign.txt", "\xC2\xA9 caf\xE9", "\xC3\x82\xC2\xA9 caf\xC3\xA9", nullptr},
     };
     const EnglishCatalog catalog;
     for (const Case& c : aCases)
     {
-        const std::string sName = c.szFixture                     ? c.szFixture
-                                  : c.sBytes.starts_with("<meta") ? "declared.html"
-                                                                  : "latin1.txt";
+        const std::string sName = c.szFixture;
         SCOPED_TRACE(sName);
-        const wxString sPath = c.szFixture ? wxString(LINTRADO_FIXTURES_DIR "/convert/") + c.szFixture
-                                           : WriteHomeFile("stray/" + sName, c.sBytes);
+        const wxString sPath = c.sBytes.empty() ? wxString(LINTRADO_FIXTURES_DIR "/convert/") + c.szFixture
+                                                : WriteHomeFile("stray/" + sName, c.sBytes);
         tcLogCapture log;
         CConvertProject project;
         std::unique_ptr<tcConvertor> pConvertor = sName.ends_with(".xml") ? AllocateConvertor_XML(&project.Doc(), L"de")

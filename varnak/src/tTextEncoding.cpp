@@ -390,6 +390,40 @@ std::optional<std::wstring> tDecodeWithConverter(std::string_view sBytes, const 
     return tFromU16(sOut).ToStdWstring();
 }
 
+namespace
+{
+// Whether the content of a markup document (its bytes outside tags) holds characters beyond ASCII
+// and reads as UTF-8 by the rule of tDecodeTextAuto (valid, or more well-formed sequences than
+// stray bytes). False when the content is ASCII: the tags alone then decide, as for any text.
+bool ContentReadsAsUTF8(std::string_view sBytes)
+{
+    tsUTF8Survey content;
+    size_t nFrom = 0;
+    const auto Survey = [&](size_t nEnd)
+    {
+        const tsUTF8Survey part = tSurveyUTF8(sBytes.substr(nFrom, nEnd - nFrom));
+        content.nMultiByte += part.nMultiByte;
+        content.nInvalid += part.nInvalid;
+    };
+    for (size_t i = sBytes.find('<'); i != std::string_view::npos; i = sBytes.find('<', nFrom))
+    {
+        Survey(i);
+        // A quoted value may hold ">".
+        char cQuote = 0;
+        for (++i; i < sBytes.size() && (cQuote || sBytes[i] != '>'); ++i)
+        {
+            if (cQuote && sBytes[i] == cQuote)
+                cQuote = 0;
+            else if (!cQuote && (sBytes[i] == '"' || sBytes[i] == '\''))
+                cQuote = sBytes[i];
+        }
+        nFrom = std::min(i + 1, sBytes.size());
+    }
+    Survey(sBytes.size());
+    return content.nMultiByte + content.nInvalid > 0 && content.nMultiByte > content.nInvalid;
+}
+} // namespace
+
 std::wstring tDecodeDeclaredText(std::string_view sBytes, teDeclarations kind, tsDecodeResult* pResult)
 {
     tsDecodeResult result;
@@ -438,7 +472,16 @@ std::wstring tDecodeDeclaredText(std::string_view sBytes, teDeclarations kind, t
             }
         }
     }
-    if (!result.bDeclared)
+    if (!result.bDeclared && kind != teDeclarations::None && !HasBOM(sBytes) && ContentReadsAsUTF8(sBytes))
+    {
+        // The text a reader sees is UTF-8: bytes that are not, in tags' attribute values, are
+        // damage of their own (each U+FFFD, the first reported) and do not make every character
+        // of the page Latin-1.
+        result.sEncoding = "UTF-8";
+        result.nFirstStray = tSurveyUTF8(sBytes).nFirstInvalid;
+        sText = tUTF8ToWide(sBytes);
+    }
+    else if (!result.bDeclared)
     {
         teAutoEncoding encoding = teAutoEncoding::UTF8;
         sText = tDecodeTextAuto(sBytes, &encoding, &result.bBOM, &result.nFirstStray);
