@@ -207,6 +207,16 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
         tSubFlowReferencesBack(m_pXliffNode);
         tSubFlowsOutOfCodes(m_pXliffNode);
         SpreadUnitStates(m_XLIFFDTD, m_pDoc.get(), m_pXliffNode);
+        if (const std::vector<wxString> asIds = tUnitIdsInDoubt(m_pXliffNode); !asIds.empty())
+        {
+            wxString sIds;
+            for (const wxString& sId : asIds)
+                sIds += (sIds.empty() ? L"\"" : L", \"") + sId + L"\"";
+            kvLogVisibleWarning(L"%s holds more than one unit with the id %s, which codes name in xid: which unit "
+                                L"they mean cannot be told, so the ids stay as they are and the saved project "
+                                L"will not be valid XLIFF.",
+                                sPath, sIds);
+        }
         CollectFileNodes();
         for (int i = GetNumFiles() - 1; i >= 0; --i)
             SelectFile(i);
@@ -243,8 +253,7 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
     {
         kvLogError(L"%s: %d inline codes of translations that their source lacks were removed", sPath, nDropped);
         tUserPrompts().ShowMessage(tLocalisedWith("TARGET_CODES_DROPPED", sPath, wxString::Format("%d", nDropped)),
-                                   g_LocEngine.FindTranslation("MESSAGETITLE_WARNING"), wxOK | wxICON_WARNING,
-                                   nullptr);
+                                   g_LocEngine.FindTranslation("MESSAGETITLE_WARNING"), wxOK | wxICON_WARNING, nullptr);
     }
 
     // A saved project always opens again, also when files were removed or added until no segment

@@ -462,7 +462,6 @@ int GetSegmentMid(const SXLIFFDTD& dtd, const tcNode* pNode)
     return tStringToInt(pNode->GetAttributeRawAsString(dtd.m_pMrkMidAttr));
 }
 
-
 void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit)
 {
     if (!pUnit || !dtd.m_pTargetElement || !dtd.m_pMrkStateAttr)
@@ -493,7 +492,15 @@ void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit)
             sFirstOpen = sSegState;
         }
     }
+    const bool bWasFinal = pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateAttr) == L"final";
     SetOrReset(pTarget, dtd.m_pTargetStateAttr, bSameState ? sState : sFirstOpen);
+    // The approval a save gave the final unit is void once a segment leaves final; a reviewer's
+    // approval of a unit that was never final is theirs and stays.
+    const tcAttribute* pApproved =
+        dtd.m_pTransUnitElement ? dtd.m_pTransUnitElement->FindAttributeByName(L"approved") : nullptr;
+    if (bWasFinal && pApproved && pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateAttr) != L"final" &&
+        pUnit->HasAttributeValue(pApproved))
+        pUnit->ResetAttributeValue(pApproved);
     SetOrReset(pTarget, dtd.m_pTargetStateQualifierAttr, bSameState && bSameQualifier ? sQualifier : wxString());
     if (bAnyState)
         DeclareSegmentStateNamespace(dtd, pDoc);

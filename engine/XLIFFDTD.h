@@ -146,6 +146,7 @@ tcNode* FindTargetMrk(const SXLIFFDTD& dtd, const tcNode* pTarget, int nMid);
 // Sets the `state` and `state-qualifier` of a segmented unit's target from its segments' own, so
 // that other tools read the unit right: the value every segment shares, else the state of the first
 // segment that is not final (none when that one has none) and no qualifier. "final" thus stands only
-// when every segment is final. Declares the program's namespace on the root when a segment carries
+// when every segment is final. A unit whose target leaves "final" loses its approved value (the
+// approval a save gave it). Declares the program's namespace on the root when a segment carries
 // a state. An unsegmented unit, or one without a target, is left alone.
 void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit);

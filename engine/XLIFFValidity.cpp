@@ -386,22 +386,119 @@ void FixUnit(tcNode* pUnit, std::set<wxString>& asFileIds, int& nNextUnitId)
     for (const tcNode* pChild : pUnit->GetChildren())
         if (Is(pChild, L"target"))
             bFinal = Value(pChild, L"state") == L"final";
+    // A reviewer's approval of a unit that is not final stays: it is their word, not ours to drop
+    // (UpdateUnitState takes it back when the translator leaves final).
     if (bFinal)
         Set(pUnit, L"approved", L"yes");
-    else if (Value(pUnit, L"approved") == L"yes")
-        Remove(pUnit, L"approved");
+}
+
+// The ids that codes of pNode's tree name in xid (a code that stands for a unit of its own).
+void CollectUnitReferences(const tcNode* pNode, std::set<wxString>& asReferred)
+{
+    for (const tcNode* pChild : pNode->GetChildren())
+    {
+        if (!pChild->GetElement())
+            continue;
+        if (const wxString sXid = Value(pChild, L"xid"); !sXid.empty())
+            asReferred.insert(sXid);
+        CollectUnitReferences(pChild, asReferred);
+    }
+}
+
+// The ids that more than one unit of the file holds, with the units in document order.
+std::map<wxString, std::vector<tcNode*>> RepeatedUnitIds(const std::vector<tcNode*>& apUnits)
+{
+    std::map<wxString, std::vector<tcNode*>> units;
+    for (tcNode* pUnit : apUnits)
+        if (const wxString sId = Value(pUnit, L"id"); !sId.empty())
+            units[sId].push_back(pUnit);
+    std::erase_if(units, [](const auto& item) { return item.second.size() < 2; });
+    return units;
+}
+
+// XLIFF names the program in a file's tool-id only through a tool of the file's header.
+void DescribeTool(tcNode* pFile)
+{
+    const wxString sToolId = Value(pFile, L"tool-id");
+    tcNode* pHeader = nullptr;
+    for (tcNode* pChild : pFile->GetChildren())
+        if (Is(pChild, L"header"))
+            pHeader = pChild;
+    if (sToolId.empty() || !pHeader)
+        return;
+    for (const tcNode* pChild : pHeader->GetChildren())
+        if (Is(pChild, L"tool") && Value(pChild, L"tool-id") == sToolId)
+            return;
+    tcDocument* pDoc = pFile->GetDoc();
+    tcElement* pKind = tEnsureElementExists(pDoc, L"tool", pHeader->GetElement(), false, CHILD_ZEROORMORE);
+    tcNode* pTool = pKind ? pDoc->AllocateElementByID(pKind->GetID(), true, false) : nullptr;
+    if (!pTool)
+        return;
+    pHeader->AddChildLast(pTool);
+    const wxString sName = Value(pFile, L"tool-name");
+    Set(pTool, L"tool-id", sToolId);
+    Set(pTool, L"tool-name", sName.empty() ? sToolId : sName);
+    for (const wchar_t* szName : {L"tool-version", L"tool-company"})
+        if (const wxString sValue = Value(pFile, szName); !sValue.empty())
+            Set(pTool, szName, sValue);
 }
 
 // XLIFF's name for a file's datatype: one of its list, an "x-" name, or "plaintext" for text.
 wxString ValidDatatype(const wxString& sValue)
 {
-    static const wchar_t* const aszKnown[] = {
-        L"asp", L"c", L"cdf", L"cfm", L"cpp", L"csharp", L"cstring", L"csv", L"database", L"documentfooter",
-        L"documentheader", L"filedialog", L"form", L"html", L"htmlbody", L"ini", L"interleaf", L"javaclass",
-        L"javapropertyresourcebundle", L"javalistresourcebundle", L"javascript", L"jscript", L"layout", L"lisp",
-        L"margin", L"menufile", L"messagefile", L"mif", L"mimetype", L"mo", L"msglib", L"pagefooter", L"pageheader",
-        L"parameters", L"pascal", L"php", L"plaintext", L"po", L"report", L"resources", L"resx", L"rtf", L"sgml",
-        L"sgmldtd", L"svg", L"vbscript", L"warning", L"winres", L"xhtml", L"xml", L"xmldtd", L"xsl", L"xul"};
+    static const wchar_t* const aszKnown[] = {L"asp",
+                                              L"c",
+                                              L"cdf",
+                                              L"cfm",
+                                              L"cpp",
+                                              L"csharp",
+                                              L"cstring",
+                                              L"csv",
+                                              L"database",
+                                              L"documentfooter",
+                                              L"documentheader",
+                                              L"filedialog",
+                                              L"form",
+                                              L"html",
+                                              L"htmlbody",
+                                              L"ini",
+                                              L"interleaf",
+                                              L"javaclass",
+                                              L"javapropertyresourcebundle",
+                                              L"javalistresourcebundle",
+                                              L"javascript",
+                                              L"jscript",
+                                              L"layout",
+                                              L"lisp",
+                                              L"margin",
+                                              L"menufile",
+                                              L"messagefile",
+                                              L"mif",
+                                              L"mimetype",
+                                              L"mo",
+                                              L"msglib",
+                                              L"pagefooter",
+                                              L"pageheader",
+                                              L"parameters",
+                                              L"pascal",
+                                              L"php",
+                                              L"plaintext",
+                                              L"po",
+                                              L"report",
+                                              L"resources",
+                                              L"resx",
+                                              L"rtf",
+                                              L"sgml",
+                                              L"sgmldtd",
+                                              L"svg",
+                                              L"vbscript",
+                                              L"warning",
+                                              L"winres",
+                                              L"xhtml",
+                                              L"xml",
+                                              L"xmldtd",
+                                              L"xsl",
+                                              L"xul"};
     for (const wchar_t* sz : aszKnown)
         if (sValue == sz)
             return sValue;
@@ -415,6 +512,7 @@ wxString ValidDatatype(const wxString& sValue)
 void FixFile(tcNode* pFile)
 {
     RemoveIfEmpty(pFile, L"tool-id");
+    DescribeTool(pFile);
     RemoveIfEmpty(pFile, L"datatype");
     if (Existing(pFile, L"datatype"))
         Set(pFile, L"datatype", ValidDatatype(Value(pFile, L"datatype")));
@@ -425,6 +523,14 @@ void FixFile(tcNode* pFile)
         if (const wxString sId = Value(pUnit, L"id"); !sId.empty())
             asFileIds.insert(sId);
     int nNextUnitId = 1;
+    // A repeated id that no code names is the slip of whoever made the file: each unit after the
+    // first takes a fresh one. One that a code names stays (tUnitIdsInDoubt tells the load why).
+    std::set<wxString> asReferred;
+    CollectUnitReferences(pFile, asReferred);
+    for (const auto& [sId, apSame] : RepeatedUnitIds(apUnits))
+        if (!asReferred.count(sId))
+            for (size_t i = 1; i < apSame.size(); ++i)
+                Set(apSame[i], L"id", FreshId(asFileIds, nNextUnitId, wxString()));
     for (tcNode* pUnit : apUnits)
         FixUnit(pUnit, asFileIds, nNextUnitId);
 }
@@ -457,6 +563,26 @@ wxString tValidCtype(const wxString& sValue, bool bPlaceholder)
         sOut += bNameChar ? c : wxUniChar(L'_');
     }
     return sOut;
+}
+
+std::vector<wxString> tUnitIdsInDoubt(tcNode* pXliff)
+{
+    std::vector<wxString> asOut;
+    if (!pXliff)
+        return asOut;
+    for (tcNode* pFile : pXliff->GetChildren())
+    {
+        if (!Is(pFile, L"file"))
+            continue;
+        std::vector<tcNode*> apUnits;
+        tCollectTransUnits(pFile, apUnits);
+        std::set<wxString> asReferred;
+        CollectUnitReferences(pFile, asReferred);
+        for (const auto& item : RepeatedUnitIds(apUnits))
+            if (asReferred.count(item.first))
+                asOut.push_back(item.first);
+    }
+    return asOut;
 }
 
 void tMakeValidXLIFF(tcNode* pXliff)

@@ -8,9 +8,12 @@ class tcAttribute;
 class tcNode;
 
 // Brings the units under pXliff (a project's xliff node) into the form the XLIFF 1.2 transitional
-// schema accepts, changing attribute values only, so that node pointers held elsewhere stay valid
-// and the document does not count as changed:
-//   - every trans-unit has an id unique in its file;
+// schema accepts, changing attribute values only (but for a header's tool), so that node pointers held elsewhere stay
+// valid and the document does not count as changed:
+//   - every trans-unit has an id unique in its file: a unit without one gets one, and so does each
+//     unit after the first that repeats an id no code names in xid (see tUnitIdsInDoubt);
+//   - a file's tool-id names a tool of its header (one is added from the file's tool-name,
+//     tool-version and tool-company when none does; this is the one node the pass may add);
 //   - one id per code: a code (and g) of seg-source, target and alt-trans carries the id of the
 //     source code it stands for (same kind and markup, in order; the segment's own codes first),
 //     one without such a counterpart an id no other code of the unit has; a proposal's ids from a
@@ -19,9 +22,15 @@ class tcNode;
 //   - it's pos "begin" / "end" (written before) become "open" / "close";
 //   - a sub without a datatype or ctype value has no such attribute; an empty file tool-id goes;
 //   - every mrk has an mtype (a segment of a sub-flow gets "seg", as unit segments have);
-//   - a trans-unit whose target state is "final" carries approved="yes", others carry no "yes".
+//   - a trans-unit whose target state is "final" carries approved="yes"; another keeps the value it
+//     has (a reviewer's "yes" included).
 // The readers of the program accept both the old and the new forms. Main thread only.
 void tMakeValidXLIFF(tcNode* pXliff);
+
+// The unit ids that more than one unit of a file under pXliff holds while a code of that file names
+// them in xid: which unit the code means cannot be told, so a save keeps them as they are and the
+// project is not valid XLIFF. Empty for none (or a null node).
+std::vector<wxString> tUnitIdsInDoubt(tcNode* pXliff);
 
 // The ctype value XLIFF 1.2 accepts for sValue on an element that delimits text (bpt, it, sub, g,
 // bx, ...; bPlaceholder false) or stands for something (ph, x; true): a value of XLIFF's list as

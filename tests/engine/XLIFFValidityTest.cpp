@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -163,4 +164,68 @@ TEST(XLIFFValidity, ASubFlowsHolderHasOneIdInEveryPart)
                              "</source></trans-unit>");
     }
     EXPECT_EQ(pBody->GenerateXMLChildren().utf8_string(), sUnits) << "the sub-flows stand by themselves again";
+}
+
+// A repeated unit id becomes unique unless a code names it; a unit's approval is kept unless the
+// unit is final, where a save sets it.
+TEST(XLIFFValidity, UnitIdsAndApprovals)
+{
+    const struct
+    {
+        const char* szName;
+        std::string sUnits;
+        std::string sExpected;
+        std::vector<wxString> asInDoubt;
+    } cases[] = {
+        {"repeated ids take fresh ones after the first",
+         "<trans-unit id=\"1\"/><trans-unit id=\"1\"/><trans-unit id=\"2\"/><trans-unit id=\"1\"/>",
+         "<trans-unit id=\"1\"/><trans-unit id=\"3\"/><trans-unit id=\"2\"/><trans-unit id=\"4\"/>",
+         {}},
+        {"an id a code names stays repeated",
+         "<trans-unit id=\"a\"><source>x<x id=\"1\" xid=\"a\"/></source></trans-unit><trans-unit id=\"a\"/>"
+         "<trans-unit id=\"b\"/><trans-unit id=\"b\"/>",
+         "<trans-unit id=\"a\"><source>x<x id=\"1\" xid=\"a\"/></source></trans-unit><trans-unit id=\"a\"/>"
+         "<trans-unit id=\"b\"/><trans-unit id=\"1\"/>",
+         {L"a"}},
+        {"a reviewer's approval stays, final units are approved",
+         "<trans-unit id=\"1\" approved=\"yes\"><target state=\"translated\">x</target></trans-unit>"
+         "<trans-unit id=\"2\" approved=\"no\"><target state=\"final\">y</target></trans-unit>"
+         "<trans-unit id=\"3\" approved=\"no\"><target state=\"new\">z</target></trans-unit>",
+         "<trans-unit id=\"1\" approved=\"yes\"><target state=\"translated\">x</target></trans-unit>"
+         "<trans-unit id=\"2\" approved=\"yes\"><target state=\"final\">y</target></trans-unit>"
+         "<trans-unit id=\"3\" approved=\"no\"><target state=\"new\">z</target></trans-unit>",
+         {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        tcDocument doc;
+        tcNode* pXliff = Project(doc, c.sUnits);
+        EXPECT_EQ(tUnitIdsInDoubt(pXliff), c.asInDoubt);
+        const SPasses passes = MakeValid(c.sUnits);
+        EXPECT_EQ(passes.sFirst, c.sExpected);
+        EXPECT_EQ(passes.sSecond, passes.sFirst);
+    }
+}
+
+// A file's tool-id names a tool of its header, made from the file's own description once.
+TEST(XLIFFValidity, AFilesToolIdNamesAHeaderTool)
+{
+    tcDocument doc;
+    doc.CreateDoc("xliff");
+    tcNode* pXliff = doc.AllocateElement(tEnsureElementExists(&doc, "xliff", nullptr, false, CHILD_ZEROORMORE));
+    ASSERT_TRUE(pXliff->ParseXML(
+        L"<file tool-id=\"Lintrado\" tool-name=\"Lintrado\" tool-version=\"1.2\"><header><skl/></header><body/></file>"
+        L"<file tool-id=\"other\"><header><tool tool-id=\"other\" tool-name=\"Other\"/></header><body/></file>",
+        &doc));
+    const std::string sExpected =
+        "<file tool-id=\"Lintrado\" tool-name=\"Lintrado\" tool-version=\"1.2\"><header><skl/><tool "
+        "tool-id=\"Lintrado\" "
+        "tool-name=\"Lintrado\" tool-version=\"1.2\"/></header><body/></file><file tool-id=\"other\"><header><tool "
+        "tool-id=\"other\" tool-name=\"Other\"/></header><body/></file>";
+    for (int nPass = 0; nPass < 2; ++nPass)
+    {
+        tMakeValidXLIFF(pXliff);
+        EXPECT_EQ(pXliff->GenerateXMLChildren().utf8_string(), sExpected) << "pass " << nPass;
+    }
 }

@@ -5,8 +5,11 @@
 #include "engine/VRProjectModel.h"
 #include "engine/Convertor_html.h"
 #include "tests/harness/TempHome.h"
+#include "tests/harness/TestFiles.h"
 #include "tests/workspace/ProjectFixtures.h"
+#include "varnak/include/kvLog.h"
 #include "varnak/include/tRegex.h"
+#include "varnak/include/tcAppContext.h"
 #include "varnak/include/tTextFile.h"
 #include "varnak/include/tcDTD.h"
 #include "varnak/include/tcDocument.h"
@@ -21,6 +24,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 
 namespace
@@ -51,6 +56,19 @@ std::string LintTMX(const wxString& sPath)
 {
     return Lint("--dtdvalid '" + Fixture("schemas/tmx14.dtd").string() + "'", sPath);
 }
+
+// Sets the application's name while alive.
+class CAppName
+{
+public:
+    explicit CAppName(const wxString& sName) : m_sOld(g_sAppName) { g_sAppName = sName; }
+    ~CAppName() { g_sAppName = m_sOld; }
+    CAppName(const CAppName&) = delete;
+    CAppName& operator=(const CAppName&) = delete;
+
+private:
+    wxString m_sOld;
+};
 
 class ProjectFilesTest : public testing::Test
 {
@@ -182,6 +200,8 @@ std::vector<std::string> CodeIdFaults(const VRProjectModel& model)
 TEST_F(ProjectFilesTest, SavedProjectsAreValidXLIFFAndReadBackAsTheyWere)
 {
     ASSERT_EQ(std::system("xmllint --version >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) is needed";
+    // The program names itself in every file's tool-id, which XLIFF wants described in the header.
+    const CAppName name(L"Lintrado");
     wxArrayString asFiles, asLanguages;
     for (const char* szSource : {"convert/roundtrip/page.html", "convert/roundtrip/catalog.xml",
                                  "convert/roundtrip/notes.txt", "convert/subflow.html", "convert/page.html"})
@@ -251,6 +271,65 @@ TEST_F(ProjectFilesTest, SavedProjectsAreValidXLIFFAndReadBackAsTheyWere)
         ASSERT_TRUE(model.Save(HomePath("again.xlf")));
     }
     EXPECT_EQ(tReadFileBytes(HomePath("again.xlf")).value_or("x"), sSaved);
+}
+
+// A project another tool went through: every unit has the same id and a reviewer approved a unit
+// that is not final. Saved again, the units have ids of their own, the approval stays, and the file
+// is valid XLIFF; where a code names the repeated id, the ids stay and the load says why.
+TEST_F(ProjectFilesTest, APeersProjectSavesValidWithItsApproval)
+{
+    ASSERT_EQ(std::system("xmllint --version >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) is needed";
+    const CAppName name(L"Lintrado");
+    const wxString sOurs = HomePath("ours.xlf");
+    {
+        VRProjectModel model(&m_manager);
+        wxArrayString asFiles, asLanguages;
+        asFiles.push_back(wxString(Fixture("convert/roundtrip/page.html").wstring()));
+        asLanguages.push_back("en");
+        model.CreateNew(WriteRules(), wxString(Fixture("convert/memory.tmx").wstring()), asFiles, asLanguages, "de", 50,
+                        nullptr);
+        ASSERT_TRUE(model.Save(sOurs));
+    }
+    const std::string sSaved = tReadFileBytes(sOurs).value_or("");
+    const std::regex unitId("(<trans-unit id=\")[^\"]*\"");
+    ASSERT_GT(std::distance(std::sregex_iterator(sSaved.begin(), sSaved.end(), unitId), std::sregex_iterator()), 2);
+    std::string sPeer = std::regex_replace(sSaved, unitId, "$1u\"");
+    sPeer.replace(sPeer.find("<trans-unit id=\"u\"") + 18, 0, " approved=\"yes\"");
+    std::string sReferred = sPeer;
+    sReferred.replace(sReferred.rfind("</source>"), 0, "<x id=\"r1\" xid=\"u\"/>");
+
+    const struct
+    {
+        const char* szName;
+        std::string sBytes;
+        bool bUnique;
+    } cases[] = {{"peer.xlf", sPeer, true}, {"referred.xlf", sReferred, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        const wxString sPath = WriteHomeFile(c.szName, c.sBytes);
+        tcLogCapture log;
+        {
+            VRProjectModel model(&m_manager);
+            model.Open(sPath, nullptr, {});
+            ASSERT_TRUE(model.Save(sPath));
+        }
+        EXPECT_EQ(log.Contains("which codes name in xid"), !c.bUnique);
+        const std::string sAgain = tReadFileBytes(sPath).value_or("");
+        std::set<std::string> asIds;
+        size_t nUnits = 0;
+        for (auto it = std::sregex_iterator(sAgain.begin(), sAgain.end(), unitId); it != std::sregex_iterator(); ++it)
+        {
+            asIds.insert(it->str());
+            ++nUnits;
+        }
+        EXPECT_EQ(asIds.size() == nUnits, c.bUnique) << sAgain;
+        EXPECT_NE(sAgain.find("approved=\"yes\""), std::string::npos) << "the reviewer's approval stays";
+        if (c.bUnique)
+        {
+            EXPECT_EQ(LintXLIFF(sPath), "");
+        }
+    }
 }
 
 // Memories hold codes and line breaks in the form TMX 1.4 defines, and read back into the form a

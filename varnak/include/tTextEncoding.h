@@ -63,8 +63,10 @@ struct tsDecodeResult
 
 // Decodes a document's bytes: a byte order mark decides first (as tDecodeTextAuto); without one,
 // the encoding the document declares in its first 4096 bytes; without a usable declaration, UTF-8
-// when the bytes are mostly UTF-8 (as tDecodeTextAuto decides), else Latin-1 (windows-1252 for
-// HTML). A declaration is not used,
+// when the bytes are mostly UTF-8 (as tDecodeTextAuto decides; for XML and HTML, when the text
+// outside tags holds characters beyond ASCII, those bytes alone decide, so stray bytes in attribute
+// values become U+FFFD and are reported as in text), else Latin-1 (windows-1252 for HTML). A
+// declaration is not used,
 // with one log line, when its label is unknown, when it names UTF-16 or UTF-32 in an XML document
 // (its bytes were just read as ASCII), or when it names UTF-8 and the bytes hold no well-formed
 // multi-byte sequence (they are then decoded as if undeclared rather than losing characters). A
