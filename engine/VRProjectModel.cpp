@@ -8,6 +8,7 @@
 #include "engine/ConvertorRegistry.h"
 #include "engine/VRMemDoc.h"
 #include "engine/SegmentNotes.h"
+#include "engine/SourceSize.h"
 #include "engine/TargetCodes.h"
 #include "engine/XLIFFValidity.h"
 #include "engine/VRMemDocManager.h"
@@ -305,6 +306,14 @@ bool VRProjectModel::AddFile(const wxString& sSourcePath, const wxString& sSourc
 {
     wxStopWatch watch;
     kvLogN(L"<%s>", L"ADDFILE");
+    // Refused before any work: a document beyond the limit would take minutes and then all memory.
+    if (const std::optional<std::uintmax_t> nSize = tOversizedSource(sSourcePath))
+    {
+        ReportNotAdded(sSourcePath, tLocalisedWith("SOURCE_TOO_LARGE", sSourcePath, tMegabytes(*nSize),
+                                                   tMegabytes(kMaxSourceDocumentBytes)));
+        ++m_nNotAddedReported;
+        return false;
+    }
     const wxString sExtension = ConvertorRegistry::ExtensionOf(sSourcePath);
     std::unique_ptr<tcConvertor> pConvertor =
         g_pConvertorRegistry ? g_pConvertorRegistry->CreateConvertor(sExtension, m_pDoc.get(), sSourceLanguage)

@@ -5,6 +5,7 @@
 #include "Shared/Localisation.h"
 #include "Shared/UserPrompts.h"
 #include "engine/ConvertorProgress.h"
+#include "engine/SourceSize.h"
 #include "engine/VRMemDoc.h"
 #include "engine/VRMemDocManager.h"
 #include "tests/harness/AssertRecorder.h"
@@ -178,6 +179,10 @@ TEST_F(ProjectModelTest, ASourceThatCannotBeReadAddsNothing)
     const wxString sFolder = WriteHomeFile("folder.txt/x", "").BeforeLast('/');
     const wxString sGone = g_LocEngine.FindTranslation("FILE_DOES_NOT_EXIST");
     const wxString sUnreadable = g_LocEngine.FindTranslation("FILE_COULD_NOT_OPEN");
+    // Beyond the limit by 5 MB, without its bytes on disk: it is refused before a byte is read.
+    const wxString sHuge = WriteHomeFile("huge.txt", "One. Two.");
+    std::filesystem::resize_file(std::string(sHuge.fn_str()), kMaxSourceDocumentBytes + (5 << 20));
+    const wxString sTooLarge = tLocalisedWith("SOURCE_TOO_LARGE", sHuge, "37.0", "32.0");
     const std::string sMemory = EmptyMemory().utf8_string();
     struct Case
     {
@@ -194,6 +199,8 @@ TEST_F(ProjectModelTest, ASourceThatCannotBeReadAddsNothing)
         {"new: both paths wrong", false, {sMissing, sFolder}, {sMissing, sGone, sFolder, sUnreadable}, 0},
         {"add: path mistyped", true, {sMissing}, {sMissing, sGone}, 1},
         {"add: mistyped between two good", true, {sGood, sMissing, sGood}, {sMissing, sGone}, 3},
+        {"new: a document beyond the limit", false, {sHuge, sGood}, {sHuge, sTooLarge}, 1},
+        {"add: a document beyond the limit", true, {sHuge}, {sHuge, sTooLarge}, 1},
     };
     for (const Case& c : cases)
     {
@@ -537,7 +544,12 @@ TEST_F(ProjectModelTest, AnotherProgramsXLIFFIsRefusedWithWhatOpens)
     try
     {
         sPath = WriteHomeFile("peer.xlf", sPeer);
-        model.Open(sPath, nullptr, [&](CVRMemDocManager&) -> CVRMemDoc* { ++nAsked; return nullptr; });
+        model.Open(sPath, nullptr,
+                   [&](CVRMemDocManager&) -> CVRMemDoc*
+                   {
+                       ++nAsked;
+                       return nullptr;
+                   });
         ADD_FAILURE() << "no failure";
     }
     catch (const TextFailure& e)
@@ -558,10 +570,12 @@ TEST_F(ProjectModelTest, TargetCodesTheSourceLacksAreRemovedOnOpening)
         "<body><trans-unit id=\"1\"><source>Hi " + sBr + "there.</source><target>Hallo " + sBr +
         "da.<ph id=\"99\"><![CDATA[<script>alert(document.cookie)</script>]]></ph><ut><![CDATA[<script "
         "src=\"x.js\">]]></ut></target></trans-unit>"
-        "<trans-unit id=\"2\"><source>A " + sBold + ".</source><seg-source><mrk mtype=\"seg\" mid=\"1\">A " + sBold +
+        "<trans-unit id=\"2\"><source>A " +
+        sBold + ".</source><seg-source><mrk mtype=\"seg\" mid=\"1\">A " + sBold +
         ".</mrk></seg-source><target><mrk mtype=\"seg\" mid=\"1\">X <bpt id=\"2\"><![CDATA[<b onmouseover=\"x()\">]]>"
         "</bpt>b<ept id=\"2\"><![CDATA[</b>]]></ept>.</mrk></target></trans-unit>"
-        "<trans-unit id=\"3\"><source>Clean " + sBr + "</source><target>Sauber " + sBr + "</target></trans-unit></body>";
+        "<trans-unit id=\"3\"><source>Clean " +
+        sBr + "</source><target>Sauber " + sBr + "</target></trans-unit></body>";
     m_prompts.anAnswers.push_back(wxOK);
     VRProjectModel model(&m_manager);
     const wxString sPath = Open(model, ProjectXML(sBody, sMemory));
@@ -569,7 +583,8 @@ TEST_F(ProjectModelTest, TargetCodesTheSourceLacksAreRemovedOnOpening)
     EXPECT_EQ(tLocalisedWith("TARGET_CODES_DROPPED", sPath, "3"), m_prompts.asMessages[0]);
     EXPECT_TRUE(model.IsChanged());
 
-    const tcNode* pBody = model.GetFileNodes()[0]->GetNthChildOfElementType(model.GetXLIFFDTD().m_pBodyElement->GetID(), 0);
+    const tcNode* pBody =
+        model.GetFileNodes()[0]->GetNthChildOfElementType(model.GetXLIFFDTD().m_pBodyElement->GetID(), 0);
     const wxString sAll = pBody->GenerateXMLChildren(true, true);
     EXPECT_FALSE(sAll.Contains("script")) << sAll;
     EXPECT_FALSE(sAll.Contains("onmouseover")) << sAll;
@@ -580,8 +595,8 @@ TEST_F(ProjectModelTest, TargetCodesTheSourceLacksAreRemovedOnOpening)
     // A project whose translations use only their source's codes opens without a word.
     m_prompts.asMessages.clear();
     VRProjectModel clean(&m_manager);
-    Open(clean, ProjectXML("<body><trans-unit id=\"1\"><source>Clean " + sBr + "</source><target>" + sBr +
-                               "Sauber " + sBr + "</target></trans-unit></body>",
+    Open(clean, ProjectXML("<body><trans-unit id=\"1\"><source>Clean " + sBr + "</source><target>" + sBr + "Sauber " +
+                               sBr + "</target></trans-unit></body>",
                            sMemory));
     EXPECT_TRUE(m_prompts.asMessages.empty());
     EXPECT_FALSE(clean.IsChanged());
