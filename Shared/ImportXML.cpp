@@ -129,6 +129,11 @@ bool IsInside(const std::filesystem::path& pathFile, const std::filesystem::path
     return itFile != pathFile.end();
 }
 
+// A load refused before the parse, its reason already among the load errors.
+struct CXMLLoadRefused
+{
+};
+
 // Where a file that reads as UTF-8 holds a byte sequence that is not UTF-8.
 struct CXMLInvalidUTF8
 {
@@ -136,26 +141,11 @@ struct CXMLInvalidUTF8
     long long nColumn = 1;
 };
 
-// True when the file is to be read as UTF-8: no UTF-16 or UTF-32 byte order or layout, and an XML
-// declaration that names no other encoding.
+// True when the parser reads the file as UTF-8 (an EBCDIC, UTF-16 or UTF-32 file, or one that
+// declares another encoding, is checked by the parser's own decoding).
 bool ReadsAsUTF8(const std::string& sHead)
 {
-    if (sHead.size() >= 2 && (sHead[0] == '\0' || sHead[1] == '\0' || static_cast<unsigned char>(sHead[0]) >= 0xFE))
-        return false;
-    if (sHead.rfind("<?xml", 0) != 0)
-        return true;
-    const size_t nEnd = sHead.find("?>");
-    const size_t nEncoding = sHead.find("encoding", 0);
-    if (nEncoding == std::string::npos || nEncoding > nEnd)
-        return true;
-    const size_t nQuote = sHead.find_first_of("\"'", nEncoding);
-    if (nQuote == std::string::npos || nQuote > nEnd)
-        return true;
-    const size_t nClose = sHead.find(sHead[nQuote], nQuote + 1);
-    std::string sName = sHead.substr(nQuote + 1, nClose == std::string::npos ? 0 : nClose - nQuote - 1);
-    for (char& c : sName)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return sName == L"utf-8" || sName == L"utf8";
+    return tIsUTF8EncodingName(tXMLFileEncoding(sHead));
 }
 
 // Where a UTF-8 sequence stands between two chunks of a file: the continuation bytes still expected
@@ -772,6 +762,8 @@ int CXMLImporter::LoadMerge(int&, void*)
 
         // The file system takes the name as bytes; a wide path would go through the C++ locale.
         CheckUTF8(std::filesystem::path(std::string(m_sDatasource.fn_str())));
+        if (RefuseExcessiveExpansion())
+            throw CXMLLoadRefused();
         // A local file source, so that the path is never read as a URL.
         const std::u16string sPath16 = kvWStringToUTF16(m_sDatasource);
         xercesc::LocalFileInputSource source(sPath16.c_str());
@@ -798,6 +790,9 @@ int CXMLImporter::LoadMerge(int&, void*)
             m_pReader->parseReset(token);
             endDocument();
         }
+    }
+    catch (const CXMLLoadRefused&)
+    {
     }
     catch (const CXMLInvalidUTF8& at)
     {
@@ -913,8 +908,9 @@ void CXMLImporter::DeclareEntity(const XMLCh* const name, const XMLCh* const val
     if (name[0] == u'%')
         m_bReferencesUnchecked = true;
     else // the first declaration of an entity is the one that counts
-        GuardCallback(L"reading an entity declaration",
-                      [&] { m_mapDeclaredEntities.emplace(name, value ? value : u""); });
+        GuardCallback(
+            L"reading an entity declaration",
+            [&] { m_mapDeclaredEntities.emplace(name, value ? std::optional<std::u16string>(value) : std::nullopt); });
 }
 
 void CXMLImporter::elementDecl(const XMLCh* const name, const XMLCh* const model)
@@ -932,8 +928,6 @@ void CXMLImporter::startEntity(const XMLCh* const name)
 {
     const bool bRefused = m_bEntityRefused;
     m_bEntityRefused = false;
-    if (name && name[0] != u'%' && name[0] != u'[')
-        GuardCallback(L"reading an entity", [&] { m_setExpandedEntities.emplace(name); });
     // "[dtd]" is the external subset, a name with "%" a parameter entity: neither is text.
     if (!bRefused || !name || name[0] == u'[' || name[0] == u'%' || m_bLoadFailed)
         return;
@@ -960,31 +954,53 @@ bool CXMLImporter::ChargeDelivered(size_t nChars)
 
 void CXMLImporter::FailOnUnknownReferences()
 {
-    const auto IsDeclared = [this](std::u16string_view sName)
-    { return m_mapDeclaredEntities.find(std::u16string(sName)) != m_mapDeclaredEntities.end(); };
-    const auto Fail = [this](const std::u16string& sName, const wxString& sWhere)
-    {
-        StopWithError(kvFormat(L"Fatal error in file %s%s : the entity &%s; is declared in no DTD the program could "
-                               L"read, so its text cannot be read",
-                               m_sDatasource, sWhere, ToWx(sName.c_str())));
-    };
-    for (const std::u16string& sUsed : m_setExpandedEntities)
-    {
-        const auto it = m_mapDeclaredEntities.find(sUsed);
-        if (it == m_mapDeclaredEntities.end())
-            continue;
-        if (const std::optional<SXMLReference> unknown =
-                tFindUnknownReference(std::u16string_view(it->second), IsDeclared))
-        {
-            Fail(unknown->sName, kvFormat(L" in the text of the entity &%s;", ToWx(sUsed.c_str())));
-            return;
-        }
-    }
     const std::optional<std::string> sBytes = tReadFileBytes(m_sDatasource);
     if (!sBytes)
         return;
-    if (const std::optional<SXMLReference> unknown = tFindUnknownReference(std::string_view(*sBytes), IsDeclared))
-        Fail(unknown->sName, kvFormat(L" at line %lld , column %lld", unknown->nLine, unknown->nColumn));
+    const auto IsDeclared = [this](std::u16string_view sName)
+    { return m_mapDeclaredEntities.find(std::u16string(sName)) != m_mapDeclaredEntities.end(); };
+    // An external entity's text is read by the parser itself, which reports its references.
+    const auto ReplacementOf = [this](std::u16string_view sName) -> const std::u16string*
+    {
+        const auto it = m_mapDeclaredEntities.find(std::u16string(sName));
+        return it == m_mapDeclaredEntities.end() || !it->second ? nullptr : &*it->second;
+    };
+    std::u16string sInEntity;
+    const std::optional<SXMLReference> unknown =
+        tFindUnknownReference(std::string_view(*sBytes), IsDeclared, ReplacementOf, &sInEntity);
+    if (!unknown)
+        return;
+    const wxString sWhere = sInEntity.empty()
+                                ? kvFormat(L" at line %lld , column %lld", unknown->nLine, unknown->nColumn)
+                                : kvFormat(L" in the text of the entity &%s;", ToWx(sInEntity.c_str()));
+    StopWithError(kvFormat(L"Fatal error in file %s%s : the entity &%s; is declared in no DTD the program could "
+                           L"read, so its text cannot be read",
+                           m_sDatasource, sWhere, ToWx(unknown->sName.c_str())));
+}
+
+bool CXMLImporter::RefuseExcessiveExpansion()
+{
+    // Attribute values are built whole before the parser hands them on, so their references are
+    // measured before the parse: only files whose document type declares entities need it.
+    constexpr size_t kHeadBytes = 1 << 16;
+    std::ifstream in(std::filesystem::path(std::string(m_sDatasource.fn_str())), std::ios::binary);
+    std::string sHead(kHeadBytes + 1, '\0');
+    in.read(sHead.data(), static_cast<std::streamsize>(sHead.size()));
+    sHead.resize(static_cast<size_t>(in.gcount()));
+    if (!tMayDeclareEntities(sHead, kHeadBytes))
+        return false;
+    const std::optional<std::string> sBytes = tReadFileBytes(m_sDatasource);
+    if (!sBytes)
+        return false;
+    const unsigned long long nLimit = tMaxDeliveredChars(sBytes->size());
+    const std::optional<SXMLReference> excess = tFindExcessiveExpansion(*sBytes, nLimit);
+    if (!excess)
+        return false;
+    StopWithError(kvFormat(L"Fatal error in file %s at line %lld , column %lld : its entity references expand to "
+                           L"more than %llu characters of text, far more than a file of %llu bytes can hold",
+                           m_sDatasource, excess->nLine, excess->nColumn, nLimit,
+                           static_cast<unsigned long long>(sBytes->size())));
+    return true;
 }
 
 void CXMLImporter::StopWithError(const wxString& sError)

@@ -17,6 +17,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -341,6 +342,10 @@ protected:
     // Fails the load, naming the reference, when the file or a replacement text the parse expanded
     // refers to an entity declared nowhere (see m_bReferencesUnchecked).
     void FailOnUnknownReferences();
+    // Fails the load before the parse (true) when the file's entity references stand for more text
+    // than its size can account for (tMaxDeliveredChars): the parser builds an attribute value whole,
+    // so it cannot be charged while it grows as text is.
+    bool RefuseExcessiveExpansion();
     // Keeps a declared entity's name (and replacement text, when internal) for that check.
     void DeclareEntity(const XMLCh* const name, const XMLCh* const value);
     // Adds the load error, stops building and makes the load fail.
@@ -390,10 +395,8 @@ protected:
     // entity without a word (it might have been declared where the parser did not read): the file is
     // then checked for such references after the parse (FailOnUnknownReferences).
     bool m_bReferencesUnchecked = false;
-    // The general entities declared, with the replacement text of the internal ones, and the names
-    // of those the parse expanded.
-    std::map<std::u16string, std::u16string> m_mapDeclaredEntities;
-    std::set<std::u16string> m_setExpandedEntities;
+    // The general entities declared, with the replacement text of the internal ones.
+    std::map<std::u16string, std::optional<std::u16string>> m_mapDeclaredEntities;
     teXMLParseState m_eParseState = teXMLParseState::BeforeDictionary;
     bool m_bStopParsing = false;
     bool m_bUseIdAttribute = true;

@@ -489,16 +489,20 @@ TEST(ImportFrame, ReferencesToUndeclaredEntitiesFailTheLoad)
 TEST(ImportFrame, EntityBombFailsInsteadOfExpanding)
 {
     // Nine levels of ten references each would stand for a billion copies; a low limit shows the
-    // stop without spending the time the real one takes.
-    std::string sXML = "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY l0 \"lol\">";
+    // stop without spending the time the real one takes. Declared in a DTD beside the document, they
+    // are out of sight of the measure taken before the parse (see ImportHostile), so the parser's
+    // own count stops them.
+    std::string sDTD = "<!ENTITY l0 \"lol\">";
     for (int i = 1; i <= 9; ++i)
     {
-        sXML += "<!ENTITY l" + std::to_string(i) + " \"";
+        sDTD += "<!ENTITY l" + std::to_string(i) + " \"";
         for (int k = 0; k < 10; ++k)
-            sXML += "&l" + std::to_string(i - 1) + ";";
-        sXML += "\">";
+            sDTD += "&l" + std::to_string(i - 1) + ";";
+        sDTD += "\">";
     }
-    sXML += "]><d a=\"&l9;\"><s><e LemmaSign=\"a\"/></s></d>";
+    WriteBytes(TempHomeListener::Current() / "bomb.dtd", sDTD);
+    const std::string sXML = "<?xml version=\"1.0\"?><!DOCTYPE d SYSTEM \"bomb.dtd\"><d a=\"&l9;\"><s><e "
+                             "LemmaSign=\"a\"/></s></d>";
     const fs::path path = TempHomeListener::Current() / "bomb.xml";
     WriteBytes(path, sXML);
     TestImporter importer;

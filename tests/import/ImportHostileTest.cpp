@@ -228,7 +228,9 @@ TEST_F(ImportHostile, EntityBombFailsAtOnceWhileProjectsWithManyReferencesLoad)
         EXPECT_EQ(pLoaded->outcome.nResult, -1);
         ASSERT_EQ(pLoaded->outcome.asErrors.size(), 1u) << pLoaded->Errors();
         EXPECT_TRUE(pLoaded->outcome.asErrors[0].StartsWith("Fatal error in file ")) << pLoaded->Errors();
-        EXPECT_TRUE(pLoaded->outcome.asErrors[0].Contains("entity expansions")) << pLoaded->Errors();
+        // Measured before the parse builds anything.
+        EXPECT_TRUE(pLoaded->outcome.asErrors[0].Contains("entity references expand to more than"))
+            << pLoaded->Errors();
         EXPECT_EQ(pLoaded->pDoc->GetDictionary(), nullptr);
     }
 
@@ -249,8 +251,8 @@ TEST_F(ImportHostile, EntitiesMayNotExpandFarBeyondTheFilesSize)
     {
         SCOPED_TRACE(szWhere);
         const std::string sRefs = Repeat("&big;", 900);
-        const std::string sXML =
-            std::string(szWhere) == "content" ? Project(sRefs, sDoctype) : Project("<g id=\"" + sRefs + "\">x</g>", sDoctype);
+        const std::string sXML = std::string(szWhere) == "content" ? Project(sRefs, sDoctype)
+                                                                   : Project("<g id=\"" + sRefs + "\">x</g>", sDoctype);
         const fs::path path = WriteFile("wide.xlf", sXML);
         ASSERT_LT(fs::file_size(path), 70000u);
         auto pLoaded = LoadWith(XLIFFImporterGUID(), path);
@@ -265,7 +267,8 @@ TEST_F(ImportHostile, EntitiesMayNotExpandFarBeyondTheFilesSize)
     // leaving a hole in the text that a save would keep; an unused one, and a missing external DTD,
     // cost nothing.
     const fs::path secret = WriteFile("elsewhere/secret.txt", "secret");
-    const std::string sExternal = "<!DOCTYPE xliff SYSTEM \"missing.dtd\" [<!ENTITY ext SYSTEM \"" + secret.string() + "\">]>";
+    const std::string sExternal =
+        "<!DOCTYPE xliff SYSTEM \"missing.dtd\" [<!ENTITY ext SYSTEM \"" + secret.string() + "\">]>";
     const fs::path used = WriteFile("project/used.xlf", Project("before &ext; after", sExternal));
     auto pUsed = LoadWith(XLIFFImporterGUID(), used);
     EXPECT_EQ(pUsed->outcome.nResult, -1);
@@ -312,7 +315,8 @@ TEST_F(ImportHostile, InvalidUTF8IsReportedWhereTheBadBytesStand)
     // sound, and a bad byte in a later piece is still found where it stands.
     std::string sPieces = sHead + "\n<tmx version=\"1.4\"><header srclang=\"en\"/><body>\n<tu><tuv><seg>";
     sPieces += std::string(65535 - sPieces.size(), 'a') + "\xC3\xA9\n";
-    sPieces += std::string(70000, 'b') + "\n\xE2\x82\xAC" "b\xF0\x9F</seg></tuv></tu></body></tmx>";
+    sPieces += std::string(70000, 'b') + "\n\xE2\x82\xAC"
+                                         "b\xF0\x9F</seg></tuv></tu></body></tmx>";
     struct Case
     {
         const char* szWhat;
