@@ -440,6 +440,14 @@ TEST(ImportFrame, ReferencesToUndeclaredEntitiesFailTheLoad)
          sHead + "<!DOCTYPE d SYSTEM \"known.dtd\" [<!ENTITY tm \"&product;&trade;\">]>\n" + sBody + "<p>&tm;</p>" +
              sEnd,
          "in the text of the entity &tm; : the entity &trade; is declared"},
+        {"used only in an attribute, its text refers to an undeclared one",
+         sHead + "<!DOCTYPE d SYSTEM \"known.dtd\" [<!ENTITY tm \"&product;&trade;\">]>\n" + sBody +
+             "<p title=\"&tm;\">x</p>" + sEnd,
+         "in the text of the entity &tm; : the entity &trade; is declared"},
+        {"an attribute default of the subset",
+         sHead + "<!DOCTYPE d SYSTEM \"nowhere.dtd\" [<!ATTLIST p title CDATA \"a&nbsp;b\">]>\n" + sBody + "<p>x</p>" +
+             sEnd,
+         "at line 2 , column 59 : the entity &nbsp; is declared"},
         {"declared ones and look-alikes",
          sHead + "<!DOCTYPE d SYSTEM \"known.dtd\" [<!ENTITY x \"&amp;fake;\"><!-- &c1; --><?pi &c2;?>]>\n" +
              "<!-- &c3; -->" + sBody +
@@ -450,24 +458,33 @@ TEST(ImportFrame, ReferencesToUndeclaredEntitiesFailTheLoad)
     for (const Case& c : aCases)
     {
         SCOPED_TRACE(c.szName);
-        for (const bool bUTF16 : {false, true})
+        // The same text in each encoding with a byte order mark the parser reads.
+        for (const char* szEncoding : {"UTF-8", "UTF-16LE", "UTF-32LE", "UTF-32BE"})
         {
-            const fs::path path = folder / (bUTF16 ? "doc16.xml" : "doc.xml");
+            SCOPED_TRACE(szEncoding);
+            const std::string sEncoding = szEncoding;
+            const fs::path path = folder / ("doc-" + sEncoding + ".xml");
             std::string sBytes = c.sXML;
-            if (bUTF16)
+            const size_t nUnit = sEncoding == "UTF-8" ? 1 : sEncoding.starts_with("UTF-16") ? 2 : 4;
+            if (nUnit > 1)
             {
-                const std::u16string s16 = tToU16(wxString::FromUTF8(c.sXML));
-                sBytes = "\xFF\xFE";
-                for (char16_t u : s16)
-                    sBytes += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+                const bool bBig = sEncoding.ends_with("BE");
+                sBytes.clear();
+                const std::wstring sWide = wxString::FromUTF8(c.sXML).ToStdWstring();
+                for (const wchar_t cWide : L"\xFEFF" + sWide)
+                    for (size_t k = 0; k < nUnit; ++k)
+                        sBytes += static_cast<char>((static_cast<uint32_t>(cWide) >> (8 * (bBig ? nUnit - 1 - k : k))) &
+                                                    0xFF);
             }
+            const bool bUTF16 = nUnit > 1;
             WriteBytes(path, sBytes);
             TestImporter importer;
             tcDocument doc;
             const LoadOutcome outcome = LoadInto(importer, doc, path);
             std::vector<wxString> asErrors;
+            // The missing DTD and an attribute default for an element the DTD lacks are warnings.
             for (const wxString& sError : outcome.asErrors)
-                if (!sError.Contains("nowhere."))
+                if (!sError.Contains("nowhere.") && !sError.StartsWith("Could not add attribute"))
                     asErrors.push_back(sError);
             if (!c.szError)
             {
@@ -483,6 +500,65 @@ TEST(ImportFrame, ReferencesToUndeclaredEntitiesFailTheLoad)
             EXPECT_TRUE(asErrors[0].Contains(wxString::FromUTF8(c.szError))) << asErrors[0];
             EXPECT_EQ(doc.GetDictionary(), nullptr);
         }
+    }
+}
+
+// The check reads names in the encoding the file declares, and files in any encoding the parser
+// reads (EBCDIC among them) load as the parser reads them.
+TEST(ImportFrame, DeclaredEncodingsAreReadAsTheParserReadsThem)
+{
+    const fs::path folder = TempHomeListener::Current() / "encodings";
+    const std::string sBody = "<d><s><e LemmaSign=\"a\"><p>";
+    const std::string sEnd = "</p></e></s></d>\n";
+    const struct
+    {
+        const char* szName;
+        std::string sBytes;
+        const char* szError; // a part of the one error; null: loads without one
+    } aCases[] = {
+        // "x\xC3\xB7" in ISO-8859-1 is "x\u00C3\u00B7", which read as UTF-8 would be "x\u00F7".
+        {"latin1.xml",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE d SYSTEM \"nowhere.dtd\" [<!ENTITY x\xC3\xB7 "
+         "\"M\xFCnchen\">]>" +
+             sBody + "&x\xC3\xB7;" + sEnd,
+         nullptr},
+        {"latin1-undeclared.xml",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><!DOCTYPE d SYSTEM \"nowhere.dtd\">" + sBody +
+             "K\xF6ln &x\xC3\xB7;" + sEnd,
+         "the entity &x\xC3\x83\xC2\xB7; is declared"},
+        // <?xml version="1.0" encoding="IBM037"?><d><s><e LemmaSign="a"><p>K\u00F6ln</p></e></s></d>
+        {"ebcdic.xml",
+         "\x4C\x6F\xA7\x94\x93\x40\xA5\x85\x99\xA2\x89\x96\x95\x7E\x7F\xF1\x4B\xF0\x7F\x40\x85\x95\x83\x96"
+         "\x84\x89\x95\x87\x7E\x7F\xC9\xC2\xD4\xF0\xF3\xF7\x7F\x6F\x6E\x4C\x84\x6E\x4C\xA2\x6E\x4C\x85\x40\xD3"
+         "\x85\x94\x94\x81\xE2\x89\x87\x95\x7E\x7F\x81\x7F\x6E\x4C\x97\x6E\xD2\xCC\x93\x95\x4C\x61\x97\x6E\x4C"
+         "\x61\x85\x6E\x4C\x61\xA2\x6E\x4C\x61\x84\x6E",
+         nullptr},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        const fs::path path = folder / c.szName;
+        WriteBytes(path, c.sBytes);
+        TestImporter importer;
+        tcDocument doc;
+        const LoadOutcome outcome = LoadInto(importer, doc, path);
+        std::vector<wxString> asErrors;
+        for (const wxString& sError : outcome.asErrors)
+            if (!sError.Contains("nowhere."))
+                asErrors.push_back(sError);
+        if (!c.szError)
+        {
+            EXPECT_EQ(outcome.nResult, 0) << (asErrors.empty() ? wxString() : asErrors[0]);
+            EXPECT_TRUE(asErrors.empty());
+            const wxString sTree = DumpTree(doc.GetDictionary());
+            EXPECT_TRUE(sTree.Contains(wxString::FromUTF8("M\xC3\xBCnchen")) ||
+                        sTree.Contains(wxString::FromUTF8("K\xC3\xB6ln")))
+                << sTree;
+            continue;
+        }
+        EXPECT_EQ(outcome.nResult, -1);
+        ASSERT_EQ(asErrors.size(), 1u);
+        EXPECT_TRUE(asErrors[0].Contains(wxString::FromUTF8(c.szError))) << asErrors[0];
     }
 }
 

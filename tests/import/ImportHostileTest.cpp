@@ -263,6 +263,24 @@ TEST_F(ImportHostile, EntitiesMayNotExpandFarBeyondTheFilesSize)
         EXPECT_EQ(pLoaded->pDoc->GetDictionary(), nullptr);
     }
 
+    // A project of 1 MB whose attribute values stand for 8 GB of text: refused before the parser
+    // builds the first value (the measure is taken from the file alone), through every handler.
+    const std::string sHuge = "<!DOCTYPE xliff [<!ENTITY big \"" + std::string(900000, 'w') + "\">]>";
+    const fs::path huge =
+        WriteFile("huge.xlf", Project(Repeat("<g id=\"" + Repeat("&big;", 900) + "\">x</g>", 20), sHuge));
+    ASSERT_LT(fs::file_size(huge), 1u << 20);
+    for (const Handler& handler : kHandlers)
+    {
+        SCOPED_TRACE(handler.szName);
+        auto pLoaded = LoadWith(handler.pfnGuid(), huge);
+        EXPECT_EQ(pLoaded->outcome.nResult, -1);
+        ASSERT_EQ(pLoaded->outcome.asErrors.size(), 1u) << pLoaded->Errors();
+        EXPECT_TRUE(pLoaded->outcome.asErrors[0].Contains("at line 1 , column ")) << pLoaded->Errors();
+        EXPECT_TRUE(pLoaded->outcome.asErrors[0].Contains("entity references expand to more than"))
+            << pLoaded->Errors();
+        EXPECT_EQ(pLoaded->pDoc->GetDictionary(), nullptr);
+    }
+
     // An external entity the program will not read fails the load where it is used, instead of
     // leaving a hole in the text that a save would keep; an unused one, and a missing external DTD,
     // cost nothing.
