@@ -4,7 +4,9 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 class tcPreviewWindowFamily;
 
@@ -44,3 +46,10 @@ private:
 
 // The allocator of the registry row "Text documents".
 std::unique_ptr<tcConvertor> AllocateConvertor_TXT(tcDocument* pDoc, const wxString& sSourceLanguage);
+
+// The text of the code that stands for a control character of a text document ("<formfeed>",
+// "<escape>", "<control-01>", ...): XML 1.0 cannot hold the character itself. Empty for a character
+// that is no such control (tab, line feed and carriage return are text).
+wxString tControlCodeName(uint32_t c);
+// The character a code's text names; nullopt for a text that names none.
+std::optional<uint32_t> tControlCodeCharacter(const wxString& sName);

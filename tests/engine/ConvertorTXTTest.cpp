@@ -71,13 +71,18 @@ TEST(ConvertorTXT, EncodingsTable)
         {"crlf", "a\r\nb\r\n", "U[T(a\\nb\\n)]", "a\nb\n", false},
         {"lone carriage return", "a\rb", "U[T(a&#13;b)]", "a\rb", false},
         {"entities stay text", "&amp; &lt;", "U[T(&amp;amp; &amp;lt;)]", "&amp; &lt;", false},
-        // UTF-16 without a mark is read as UTF-8 holding NUL characters, which XML forbids.
-        {"utf16 without mark", "a\0b\0"s,
-         "U[T(a\xEF\xBF\xBD"
-         "b\xEF\xBF\xBD)]",
-         "a\xEF\xBF\xBD"
-         "b\xEF\xBF\xBD",
-         true},
+        // Control characters, which XML 1.0 cannot hold, stand as codes that name them and come back
+        // as they were; a name typed as text stays text.
+        {"form feed between pages", "Page one.\n\x0C\nPage two.\n",
+         "U[T(Page one.\\n)S1(<formfeed>)T(\\nPage two.\\n)]", "Page one.\n\x0C\nPage two.\n", false},
+        {"escape, bell, vertical tab and others", "\x1B[1mBold\x1B[0m\x07\x0B\x01\x1F<formfeed>",
+         "U[S1(<escape>)T([1mBold)S2(<escape>)T([0m)S3(<bell>)S4(<verticaltab>)S5(<control-01>)S6(<control-1F>)"
+         "T(&lt;formfeed&gt;)]",
+         "\x1B[1mBold\x1B[0m\x07\x0B\x01\x1F<formfeed>", false},
+        // UTF-16 without a mark is read as UTF-8 holding NUL characters.
+        {"utf16 without mark", "a\0b\0"s, "U[T(a)S1(<null>)T(b)S2(<null>)]", "a\0b\0"s, false},
+        // A noncharacter has no code: XML cannot hold it, so it becomes U+FFFD with a warning.
+        {"noncharacter", "a\xEF\xBF\xBE", "U[T(a\xEF\xBF\xBD)]", "a\xEF\xBF\xBD", true},
     };
     CRecordedAsserts asserts;
     int nRow = 0;
