@@ -270,23 +270,47 @@ TEST_F(SegmentXMLTest, TypingMakesTheQualifierFollowTheText)
         const char* szTyped;
         SSegmentState after;
     } cases[] = {
-        {"an exact match kept word for word", kTwoOf1, {"translated", "exact-match"}, "Eins.",
+        {"an exact match kept word for word",
+         kTwoOf1,
+         {"translated", "exact-match"},
+         "Eins.",
          {"translated", "exact-match"}},
         {"an exact match edited", kTwoOf1, {"translated", "exact-match"}, "Eins!", {"translated", "fuzzy-match"}},
         {"an exact match retyped", kTwoOf1, {"final", "exact-match"}, "Der erste Satz.", {"final", ""}},
-        {"a pre-filled proposal touched", kTwoOf1, {"needs-review-translation", "exact-match"}, "Eins.",
+        {"a pre-filled proposal touched",
+         kTwoOf1,
+         {"needs-review-translation", "exact-match"},
+         "Eins.",
          {"translated", "exact-match"}},
-        {"a fuzzy match adapted", kTwoOf2, {"needs-adaptation", "fuzzy-match"}, "Zwei?!",
+        {"a fuzzy match adapted",
+         kTwoOf2,
+         {"needs-adaptation", "fuzzy-match"},
+         "Zwei?!",
          {"needs-adaptation", "fuzzy-match"}},
-        {"a fuzzy match retyped", kTwoOf2, {"needs-adaptation", "fuzzy-match"}, "Der zweite Satz folgt.",
+        {"a fuzzy match retyped",
+         kTwoOf2,
+         {"needs-adaptation", "fuzzy-match"},
+         "Der zweite Satz folgt.",
          {"translated", ""}},
-        {"codes and blanks do not count", kTwoOf2, {"needs-adaptation", "fuzzy-match"},
-         "<ph id=\"9\">x</ph> Zwei.. ", {"needs-adaptation", "fuzzy-match"}},
-        {"the source copied and corrected", kTwoOf2, {"needs-adaptation", "x-leveraged-source"}, "Two!",
+        {"codes and blanks do not count",
+         kTwoOf2,
+         {"needs-adaptation", "fuzzy-match"},
+         "<ph id=\"9\">x</ph> Zwei.. ",
+         {"needs-adaptation", "fuzzy-match"}},
+        {"the source copied and corrected",
+         kTwoOf2,
+         {"needs-adaptation", "x-leveraged-source"},
+         "Two!",
          {"needs-adaptation", "x-leveraged-source"}},
-        {"the source copied and translated", kTwoOf2, {"needs-adaptation", "x-leveraged-source"}, "Zwei.",
+        {"the source copied and translated",
+         kTwoOf2,
+         {"needs-adaptation", "x-leveraged-source"},
+         "Zwei.",
          {"translated", ""}},
-        {"a qualifier of the translator's own stays", kTwoOf2, {"translated", "mt-suggestion"}, "Anders.",
+        {"a qualifier of the translator's own stays",
+         kTwoOf2,
+         {"translated", "mt-suggestion"},
+         "Anders.",
          {"translated", "mt-suggestion"}},
         {"nothing to follow", kTwoOf3, {"", ""}, "Drei!", {"", ""}},
     };
@@ -328,17 +352,23 @@ TEST_F(SegmentXMLTest, EachSegmentHasItsStateAndTheUnitIsFinalOnlyWhenAllAre)
         const char* szQualifier; // the same for every segment
         const char* szUnitState;
         const char* szUnitQualifier;
+        // A unit approved before keeps it, unless it has just left final (a reviewer's approval of a
+        // unit that was not final stays).
+        bool bApproved;
     } kCases[] = {
-        {{"final", "final", "final"}, "exact-match", "final", "exact-match"},
-        {{"final", "", "final"}, "", "", ""},
-        {{"final", "translated", "final"}, "", "translated", ""},
-        {{"final", "final", "needs-review-translation"}, "fuzzy-match", "needs-review-translation", ""},
-        {{"translated", "translated", "translated"}, "exact-match", "translated", "exact-match"},
+        {{"final", "final", "final"}, "exact-match", "final", "exact-match", true},
+        {{"final", "", "final"}, "", "", "", false},
+        {{"final", "translated", "final"}, "", "translated", "", true},
+        {{"final", "final", "needs-review-translation"}, "fuzzy-match", "needs-review-translation", "", true},
+        {{"translated", "translated", "translated"}, "exact-match", "translated", "exact-match", true},
     };
     tcNode* pUnit = FindTransUnit(DTD(), Segment(kTwoOf1));
+    const tcAttribute* pApproved = DTD().m_pTransUnitElement->FindAttributeByName(L"approved");
+    ASSERT_TRUE(pApproved);
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.szUnitState);
+        pUnit->SetAttributeS(pApproved, L"yes");
         for (size_t i = 0; i < 3; ++i)
         {
             const SSegmentStateSlot slot = FindSegmentStateSlot(DTD(), Segment(aSegments[i]));
@@ -352,6 +382,7 @@ TEST_F(SegmentXMLTest, EachSegmentHasItsStateAndTheUnitIsFinalOnlyWhenAllAre)
         GetTargetXML(DTD(), Segment(kTwoOf1), &pTarget);
         EXPECT_EQ(U8(pTarget->GetAttributeDisplayAsString(DTD().m_pTargetStateAttr)), c.szUnitState);
         EXPECT_EQ(U8(pTarget->GetAttributeDisplayAsString(DTD().m_pTargetStateQualifierAttr)), c.szUnitQualifier);
+        EXPECT_EQ(pUnit->HasAttributeValue(pApproved), c.bApproved);
     }
     // The program's attributes come with their namespace declared on the root.
     EXPECT_EQ(U8(m_project.Doc()->GetSection(0)->GetAttributeRawAsString(DTD().m_pXliffStateNamespaceAttr)),
