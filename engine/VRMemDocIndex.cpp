@@ -339,39 +339,52 @@ void CVRMemDocIndex::CollapseBlanks(wxString& sText)
 {
     const wchar_t* p = sText.wx_str();
     const size_t n = sText.length();
-    // Most texts hold single spaces between words only: one look, and no copy.
+    // Most texts hold single spaces between words only: one look, and no copy. Every blank is at
+    // most a space, or starts with "&", or is the mark.
+    const auto MayBeBlank = [](wchar_t c) { return c <= L' ' || c == L'&' || c == kLineBreakMark; };
     bool bChange = n > 0 && (p[0] == L' ' || p[n - 1] == L' ');
     for (size_t i = 0; i < n && !bChange; ++i)
     {
         const wchar_t c = p[i];
-        bChange = (c == L' ' && i + 1 < n && (IsBlankUnit(p[i + 1]) || BlankReferenceLength(p, n, i + 1) > 0)) ||
-                  (c != L' ' && IsBlankUnit(c)) || BlankReferenceLength(p, n, i) > 0;
+        if (!MayBeBlank(c))
+            continue;
+        if (c == L' ')
+            bChange =
+                i + 1 < n && MayBeBlank(p[i + 1]) && (IsBlankUnit(p[i + 1]) || BlankReferenceLength(p, n, i + 1) > 0);
+        else
+            bChange = IsBlankUnit(c) || BlankReferenceLength(p, n, i) > 0;
     }
     if (!bChange)
         return;
     // Kept from text to text: a memory of line-broken segs collapses nearly every key it loads.
     thread_local std::wstring s_sOut;
-    s_sOut.clear();
+    s_sOut.resize(n);
+    wchar_t* q = s_sOut.data();
+    size_t nOut = 0;
     bool bBlank = false;
     for (size_t i = 0; i < n; ++i)
     {
-        if (IsBlankUnit(p[i]))
+        const wchar_t c = p[i];
+        if (MayBeBlank(c))
         {
-            bBlank = true;
-            continue;
+            if (IsBlankUnit(c))
+            {
+                bBlank = true;
+                continue;
+            }
+            if (const size_t nReference = BlankReferenceLength(p, n, i))
+            {
+                bBlank = true;
+                i += nReference - 1;
+                continue;
+            }
         }
-        if (const size_t nReference = BlankReferenceLength(p, n, i))
-        {
-            bBlank = true;
-            i += nReference - 1;
-            continue;
-        }
-        if (bBlank && !s_sOut.empty())
-            s_sOut += L' ';
+        if (bBlank && nOut > 0)
+            q[nOut++] = L' ';
         bBlank = false;
-        s_sOut += p[i];
+        q[nOut++] = c;
     }
-    sText.assign(s_sOut.data(), s_sOut.length());
+    sText.assign(q, nOut);
 }
 
 int64_t CVRMemDocIndex::FindID(std::u16string_view sText) const
