@@ -3,6 +3,8 @@
 #include "varnak/include/tcDTD.h"
 #include "varnak/include/tcNode.h"
 
+#include <cwctype>
+
 namespace
 {
 template <size_t N> bool Lists(const wchar_t* const (&aszNames)[N], std::wstring_view sName)
@@ -89,4 +91,36 @@ teItPosition tItPosition(const tcNode* pNode)
     if (NameOf(pNode) != L"it")
         return teItPosition::None;
     return tItPosition(pNode->GetAttributeSByName(L"pos"));
+}
+
+bool tIsLineBreakMarkup(std::wstring_view s)
+{
+    if (s.find_first_of(L"\r\n") != s.npos && s.find_first_not_of(L" \t\r\n") == s.npos)
+        return true;
+    // Blanks around the tag do not count (those wxString::Trim takes).
+    const auto IsBlank = [](wchar_t c) { return c < 127 && std::iswspace(static_cast<wint_t>(c)); };
+    size_t nStart = 0, nStop = s.length();
+    while (nStart < nStop && IsBlank(s[nStart]))
+        ++nStart;
+    while (nStop > nStart && IsBlank(s[nStop - 1]))
+        --nStop;
+    if (nStart == nStop || s[nStart] != L'<')
+        return false;
+    size_t nEnd = nStart + 1;
+    while (nEnd < nStop && std::iswalpha(static_cast<wint_t>(s[nEnd])))
+        ++nEnd;
+    if (nEnd < nStop && s[nEnd] != L'>' && s[nEnd] != L'/' && !std::iswspace(static_cast<wint_t>(s[nEnd])))
+        return false;
+    // The name in any letter case.
+    const std::wstring_view sName = s.substr(nStart + 1, nEnd - nStart - 1);
+    const auto IsName = [&sName](std::wstring_view sLower)
+    {
+        if (sName.length() != sLower.length())
+            return false;
+        for (size_t i = 0; i < sName.length(); ++i)
+            if (static_cast<wchar_t>(std::towlower(static_cast<wint_t>(sName[i]))) != sLower[i])
+                return false;
+        return true;
+    };
+    return IsName(L"br") || IsName(L"newline") || IsName(L"carriagereturn");
 }

@@ -64,3 +64,8 @@ enum class teItPosition
 teItPosition tItPosition(const wxString& sPos);
 // The position of pNode when it is an it element, else None.
 teItPosition tItPosition(const tcNode* pNode);
+
+// Whether a native code's markup (its text and CDATA, as tCodeText gives them) stands for a line
+// break: a "<br>" in any form and letter case, the convertors' own "<newline>" and
+// "<carriagereturn>", or line feeds and carriage returns alone. Blanks around it do not count.
+bool tIsLineBreakMarkup(std::wstring_view sNative);

@@ -1,5 +1,6 @@
 #include "engine/PairIdentity.h"
 
+#include "engine/InlineCodes.h"
 #include "engine/InlineMarkup.h"
 #include "varnak/include/tXMLText.h"
 
@@ -13,11 +14,6 @@
 
 namespace
 {
-bool IsCodeName(const std::wstring& sName)
-{
-    return sName == L"ph" || sName == L"bpt" || sName == L"ept" || sName == L"it" || sName == L"ut";
-}
-
 // Attributes that number one occurrence of a code or element, not what it is.
 bool IsOccurrenceId(const std::wstring& sName)
 {
@@ -30,6 +26,9 @@ struct STag
     std::vector<std::pair<std::wstring, wxString>> aAttributes; // values decoded
     bool bEnd = false;
     bool bEmpty = false;
+    // Read, but not as XML has it (an attribute without a value or not apart from the one before, a
+    // name holding "<" or "&", "/" without ">").
+    bool bMalformed = false;
 
     wxString Attribute(const wchar_t* szName) const
     {
@@ -55,6 +54,9 @@ size_t ReadTag(const std::wstring& s, size_t i, STag& tag)
     while (k < s.size() && s[k] != L'>' && s[k] != L'/' && !IsBlank(s[k]))
         ++k;
     tag.sName = s.substr(nName, k - nName);
+    const auto IsName = [](const std::wstring& sName)
+    { return !sName.empty() && sName.find_first_of(L"<&\"'=") == std::wstring::npos; };
+    tag.bMalformed = !IsName(tag.sName);
     for (;;)
     {
         while (k < s.size() && IsBlank(s[k]))
@@ -66,6 +68,7 @@ size_t ReadTag(const std::wstring& s, size_t i, STag& tag)
         if (s[k] == L'/')
         {
             tag.bEmpty = !tag.bEnd;
+            tag.bMalformed = tag.bMalformed || tag.bEnd || k + 1 >= s.size() || s[k + 1] != L'>';
             ++k;
             continue;
         }
@@ -91,7 +94,12 @@ size_t ReadTag(const std::wstring& s, size_t i, STag& tag)
                 return std::wstring::npos;
             sValue = tUnescapeXMLCharacters(wxString(s.substr(k + 1, nClose - k - 1)));
             k = nClose + 1;
+            // Attributes stand apart.
+            tag.bMalformed = tag.bMalformed || (k < s.size() && s[k] != L'>' && s[k] != L'/' && !IsBlank(s[k]));
         }
+        else
+            tag.bMalformed = true;
+        tag.bMalformed = tag.bMalformed || tag.bEnd || !IsName(sAttr);
         if (!sAttr.empty())
             tag.aAttributes.emplace_back(std::move(sAttr), sValue);
     }
@@ -107,9 +115,18 @@ wxString PositionOf(const wxString& sPos)
     return s;
 }
 
+bool IsBlank(wxUniChar c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r';
+}
+
+// Writes a text's identity, or with bLayout only its codes, each after the number of characters of
+// text before it.
 class CIdentityWriter
 {
 public:
+    explicit CIdentityWriter(bool bLayout) : m_bLayout(bLayout) {}
+
     wxString Write(const std::wstring& s)
     {
         size_t i = 0;
@@ -118,14 +135,15 @@ public:
             if (s[i] != L'<')
             {
                 const size_t nNext = std::min(s.find(L'<', i), s.size());
-                Text() += tUnescapeXMLCharacters(wxString(s.substr(i, nNext - i)));
+                Text(tUnescapeXMLCharacters(wxString(s.substr(i, nNext - i))));
                 i = nNext;
                 continue;
             }
             if (s.compare(i, 9, L"<![CDATA[") == 0)
             {
                 const size_t nClose = std::min(s.find(L"]]>", i + 9), s.size());
-                Text() += wxString(s.substr(i + 9, nClose - (i + 9)));
+                m_bBroken = m_bBroken || nClose == s.size();
+                Text(wxString(s.substr(i + 9, nClose - (i + 9))));
                 i = std::min(nClose + 3, s.size());
                 continue;
             }
@@ -134,7 +152,8 @@ public:
                 const wchar_t* szClose = s[i + 1] == L'!' ? L"-->" : L"?>";
                 const size_t nClose = s.find(szClose, i + 2);
                 const size_t nEnd = nClose == std::wstring::npos ? s.size() : nClose + wcslen(szClose);
-                if (m_nCodeDepth == 0)
+                m_bBroken = m_bBroken || nClose == std::wstring::npos;
+                if (m_nCodeDepth == 0 && !m_bLayout)
                 {
                     FlushText();
                     m_sOut += wxString(s.substr(i, nEnd - i));
@@ -147,19 +166,62 @@ public:
             if (nEnd == std::wstring::npos)
             {
                 // An unfinished tag is text, as a seg would have kept it.
-                Text() += wxString(s.substr(i));
+                Text(wxString(s.substr(i)));
+                m_bBroken = true;
                 break;
             }
             i = nEnd;
+            m_bBroken = m_bBroken || tag.bMalformed;
             Tag(tag);
         }
         FlushText();
+        // A text that is not well-formed has no layout any well-formed text has: it cannot be said to
+        // hold the same codes.
+        if (m_bLayout && (m_bBroken || m_nCodeDepth > 0 || !m_asOpen.empty()))
+            m_sOut += L"@?";
         return m_sOut;
     }
 
 private:
-    // Where text goes now: the code's native markup, or the sentence.
-    wxString& Text() { return m_nCodeDepth > 0 ? m_sNative : m_sText; }
+    // Text goes to the code's native markup as it stands. In the sentence a blank counts only
+    // between two characters, and a run of them (codes within it or not) as one, written before the
+    // character that ends the run: texts that differ only in their blanks are one text.
+    void Text(const wxString& sText)
+    {
+        if (m_nCodeDepth > 0)
+        {
+            m_sNative += sText;
+            return;
+        }
+        for (const wxUniChar c : sText)
+        {
+            if (IsBlank(c))
+            {
+                m_bBlank = true;
+                continue;
+            }
+            if (m_bLayout)
+                ++m_nChars;
+            else
+            {
+                if (m_bBlank && m_bText)
+                    m_sText += L' ';
+                m_sText += c;
+            }
+            m_bBlank = false;
+            m_bText = true;
+        }
+    }
+
+    // Where a code stands, in layout form.
+    void Place()
+    {
+        if (m_bLayout)
+        {
+            m_sOut += L'@';
+            m_sOut << static_cast<unsigned long>(m_nChars);
+        }
+    }
 
     void FlushText()
     {
@@ -175,13 +237,16 @@ private:
         if (m_nCodeDepth > 0)
         {
             if (tag.bEnd && --m_nCodeDepth == 0)
+            {
+                m_bBroken = m_bBroken || tag.sName != m_code.sName;
                 WriteCode();
+            }
             else if (!tag.bEnd && !tag.bEmpty)
                 ++m_nCodeDepth;
             return;
         }
         FlushText();
-        if (!tag.bEnd && IsCodeName(tag.sName))
+        if (!tag.bEnd && tIsNativeCode(tag.sName))
         {
             m_code = tag;
             m_sNative.clear();
@@ -193,9 +258,21 @@ private:
         }
         if (tag.bEnd)
         {
+            m_bBroken = m_bBroken || m_asOpen.empty() || m_asOpen.back() != tag.sName;
+            if (!m_asOpen.empty())
+                m_asOpen.pop_back();
+        }
+        else if (!tag.bEmpty)
+            m_asOpen.push_back(tag.sName);
+        // A layout has the codes alone: the empty ones are written as the other elements are.
+        if (m_bLayout && !tIsInlineCode(tag.sName))
+            return;
+        if (tag.bEnd)
+        {
             m_sOut += L"</" + wxString(tag.sName) + L">";
             return;
         }
+        Place();
         std::vector<std::pair<std::wstring, wxString>> aAttributes;
         for (const auto& [sName, sValue] : tag.aAttributes)
             if (!IsOccurrenceId(sName))
@@ -214,6 +291,7 @@ private:
     void WriteCode()
     {
         const std::wstring& sName = m_code.sName;
+        Place();
         m_sOut += L"<" + wxString(sName);
         if (sName == L"bpt" || sName == L"ept")
         {
@@ -245,10 +323,22 @@ private:
         m_sOut += L">";
         tAppendXMLText(m_sOut, m_sNative);
         m_sOut += L"</" + wxString(sName) + L">";
+        // A line break reads as a blank of the sentence.
+        if (tIsLineBreakMarkup(std::wstring_view(m_sNative.wx_str(), m_sNative.length())))
+            m_bBlank = true;
     }
 
+    const bool m_bLayout;
     wxString m_sOut;
     wxString m_sText;
+    // A blank waits for the next character of text; m_bText: the text has had one.
+    bool m_bBlank = false;
+    bool m_bText = false;
+    // Characters of text so far, blanks left out (layout only).
+    size_t m_nChars = 0;
+    // Elements other than codes open here, and whether the markup broke the rules of XML.
+    std::vector<std::wstring> m_asOpen;
+    bool m_bBroken = false;
     wxString m_sNative;
     STag m_code;
     int m_nCodeDepth = 0;
@@ -260,7 +350,12 @@ private:
 
 wxString tPairIdentity(const wxString& sXML)
 {
-    return CIdentityWriter().Write(sXML.ToStdWstring());
+    return CIdentityWriter(false).Write(sXML.ToStdWstring());
+}
+
+wxString tCodeLayout(const wxString& sXML)
+{
+    return CIdentityWriter(true).Write(sXML.ToStdWstring());
 }
 
 wxString tPairTextKey(const wxString& sXML)

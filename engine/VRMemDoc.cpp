@@ -33,7 +33,6 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <iterator>
 #include <mutex>
 #include <shared_mutex>
@@ -52,41 +51,12 @@ constexpr int kAssertSegmentWithoutLanguage = 505; // a segment indexed without 
 
 const wchar_t* const kszNoHandler = L"Could not assign an IO handler for type TMX";
 
-// Whether a code stands for a line break: a native "<br>" in any form, the convertors' own
-// "<newline>" and "<carriagereturn>", or only line feeds.
+// Whether a code stands for a line break (tIsLineBreakMarkup).
 bool IsLineBreakCode(const tcNode* pCode)
 {
     // Read in place: every code of every seg a memory loads is asked.
     const wxString sNative = tCodeText(pCode);
-    const std::wstring_view s(sNative.wx_str(), sNative.length());
-    if (s.find_first_of(L"\r\n") != s.npos && s.find_first_not_of(L" \t\r\n") == s.npos)
-        return true;
-    // Blanks around the code do not count (those wxString::Trim takes).
-    const auto IsBlank = [](wchar_t c) { return c < 127 && std::iswspace(static_cast<wint_t>(c)); };
-    size_t nStart = 0, nStop = s.length();
-    while (nStart < nStop && IsBlank(s[nStart]))
-        ++nStart;
-    while (nStop > nStart && IsBlank(s[nStop - 1]))
-        --nStop;
-    if (nStart == nStop || s[nStart] != L'<')
-        return false;
-    size_t nEnd = nStart + 1;
-    while (nEnd < nStop && std::iswalpha(static_cast<wint_t>(s[nEnd])))
-        ++nEnd;
-    if (nEnd < nStop && s[nEnd] != L'>' && s[nEnd] != L'/' && !std::iswspace(static_cast<wint_t>(s[nEnd])))
-        return false;
-    // The name in any letter case.
-    const std::wstring_view sName = s.substr(nStart + 1, nEnd - nStart - 1);
-    const auto IsName = [&sName](std::wstring_view sLower)
-    {
-        if (sName.length() != sLower.length())
-            return false;
-        for (size_t i = 0; i < sName.length(); ++i)
-            if (static_cast<wchar_t>(std::towlower(static_cast<wint_t>(sName[i]))) != sLower[i])
-                return false;
-        return true;
-    };
-    return IsName(L"br") || IsName(L"newline") || IsName(L"carriagereturn");
+    return tIsLineBreakMarkup(std::wstring_view(sNative.wx_str(), sNative.length()));
 }
 
 // Turns a copy of a seg into what its key text holds: codes out, a line-break code a mark that
@@ -483,8 +453,9 @@ void CVRMemDoc::UnindexSegHeld(CVRMemDocIndex* pIndex, const wxString& sText, tc
 {
     if (!pIndex)
         return;
-    pIndex->RemoveEntry(sText, pSeg);
-    pIndex->RemoveText(CVRMemDocIndex::StripCodes(sText));
+    const wxString sKey = CVRMemDocIndex::StripCodes(sText);
+    pIndex->RemoveEntry(sKey, pSeg);
+    pIndex->RemoveText(sKey);
     ++m_nRevision;
 }
 
@@ -523,14 +494,11 @@ wxString CVRMemDoc::KeyOf(const tcNode* pSeg)
     {
         wxString sContent = pSeg->GenerateXMLChildren(true, true); // what the reduced copy would give
         sKey.swap(sContent);
-        return sKey;
     }
-    AppendKeyText(pSeg, sKey);
-    if (sKey.find(CVRMemDocIndex::kLineBreakMark) != wxString::npos)
-    {
-        wxString sResolved = CVRMemDocIndex::ResolveLineBreaks(sKey);
-        sKey.swap(sResolved);
-    }
+    else
+        AppendKeyText(pSeg, sKey);
+    // The seg keeps its blanks as written; a query's blanks are collapsed alike.
+    CVRMemDocIndex::CollapseBlanks(sKey);
     return sKey;
 }
 
@@ -637,7 +605,7 @@ std::vector<CVRMemDocMatch> CVRMemDoc::LookupTranslations(const wxString& sText,
     for (CVRMemDocIndex* pIndex : apIndexes)
     {
         std::vector<CVRMemDocIndex::tsHit> aIndexHits =
-            pIndex->FindBestMatches(sText, kMinLookupScore, kMaxLookupResults, CountResults, m_nRevision);
+            pIndex->FindBestMatches(sText, kMinLookupScore, kMaxLookupResults, CountResults, m_nRevision, 99);
         if (aHits.empty())
             aHits = std::move(aIndexHits);
         else
@@ -663,12 +631,41 @@ std::vector<CVRMemDocMatch> CVRMemDoc::LookupTranslations(const wxString& sText,
             aSorted.push_back(std::move(aHits[entry.second]));
         aHits = std::move(aSorted);
     }
-    // The results in result order, as the hit and the variant they come from; only those kept are
-    // written out as XML.
-    std::vector<std::pair<const CVRMemDocIndex::tsHit*, const tcNode*>> aResults;
+    // A text of 100 is the query's text; it is the query's sentence only where the seg holds the
+    // query's codes in the same places. Otherwise it gives 99, so that no pre-fill takes it for the
+    // sentence and drops the formatting its codes carry.
+    wxString sQueryLayout;
+    bool bQueryLayout = false;
+    const auto ScoreOf = [&](const CVRMemDocIndex::tsHit& hit, const tcNode* pSeg)
+    {
+        if (hit.nScore < 100)
+            return hit.nScore;
+        const bool bSegHasElements = std::any_of(pSeg->GetChildren().begin(), pSeg->GetChildren().end(),
+                                                 [](const tcNode* pChild) { return pChild->GetElement() != nullptr; });
+        if (!bSegHasElements && sText.find('<') == wxString::npos)
+            return hit.nScore;
+        if (!bQueryLayout)
+        {
+            sQueryLayout = tCodeLayout(sText);
+            bQueryLayout = true;
+        }
+        return tCodeLayout(pSeg->GenerateXMLChildren(true, true)) == sQueryLayout ? 100 : 99;
+    };
+    // The results in result order, as the hit, the variant they come from and their score; only
+    // those kept are written out as XML.
+    struct SResult
+    {
+        const CVRMemDocIndex::tsHit* pHit;
+        const tcNode* pOther;
+        int nScore;
+    };
+    std::vector<SResult> aResults;
     for (const CVRMemDocIndex::tsHit& hit : aHits)
         for (const tcNode* pSeg : *hit.pEntries)
-            ForEachOtherSeg(pSeg, pSegKind, [&](const tcNode* pOther) { aResults.emplace_back(&hit, pOther); });
+        {
+            const int nScore = ScoreOf(hit, pSeg);
+            ForEachOtherSeg(pSeg, pSegKind, [&](const tcNode* pOther) { aResults.push_back({&hit, pOther, nScore}); });
+        }
     if (aResults.size() > static_cast<size_t>(kMaxLookupResults))
     {
         // The best by score, equal scores in result order; then back into result order.
@@ -676,10 +673,10 @@ std::vector<CVRMemDocMatch> CVRMemDoc::LookupTranslations(const wxString& sText,
         for (size_t i = 0; i < aOrder.size(); ++i)
             aOrder[i] = i;
         std::stable_sort(aOrder.begin(), aOrder.end(),
-                         [&](size_t a, size_t b) { return aResults[a].first->nScore > aResults[b].first->nScore; });
+                         [&](size_t a, size_t b) { return aResults[a].nScore > aResults[b].nScore; });
         aOrder.resize(kMaxLookupResults);
         std::sort(aOrder.begin(), aOrder.end());
-        std::vector<std::pair<const CVRMemDocIndex::tsHit*, const tcNode*>> aBest;
+        std::vector<SResult> aBest;
         aBest.reserve(aOrder.size());
         for (size_t i : aOrder)
             aBest.push_back(aResults[i]);
@@ -687,14 +684,14 @@ std::vector<CVRMemDocMatch> CVRMemDoc::LookupTranslations(const wxString& sText,
     }
     std::vector<CVRMemDocMatch> aMatches;
     aMatches.reserve(aResults.size());
-    for (const auto& [pHit, pOther] : aResults)
+    for (const SResult& result : aResults)
     {
         CVRMemDocMatch match;
-        match.m_sSource = pHit->sText;
-        match.m_sTarget = pOther->GenerateXMLChildren(true, true);
-        if (pOther->GetParent())
-            match.m_sLanguage = pOther->GetParent()->GetAttributeDisplayAsString(m_pTUVLangAttr);
-        match.m_nScore = pHit->nScore;
+        match.m_sSource = result.pHit->sText;
+        match.m_sTarget = result.pOther->GenerateXMLChildren(true, true);
+        if (result.pOther->GetParent())
+            match.m_sLanguage = result.pOther->GetParent()->GetAttributeDisplayAsString(m_pTUVLangAttr);
+        match.m_nScore = result.nScore;
         aMatches.push_back(std::move(match));
     }
     return aMatches;

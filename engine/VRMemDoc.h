@@ -110,17 +110,20 @@ public:
     CVRMemDoc(const CVRMemDoc&) = delete;
     CVRMemDoc& operator=(const CVRMemDoc&) = delete;
 
-    // Suggestions for sText (XML content; inline codes ph, bpt, ept and it do not count) from
-    // the memory texts in sLanguage and in the languages that are the same by tIsSameLanguageOrVariant
-    // (any letter case, "_" as "-": for "en-GB", the texts in "en-GB", "en" and "en-GB-oxendict", not
-    // those in "en-US"; an empty sLanguage only its own): for each memory text that shares at least
-    // one three-unit substring with the query, every other variant of every unit holding that text,
-    // in any language, with the text's score. Only scores of kMinLookupScore and more; of those the
-    // kMaxLookupResults best (equal scores: the earlier in the order below win). The suggestions from
-    // texts in sLanguage itself come first; then those of the other tags. Each part is ordered by
-    // matched text (UTF-16 code-unit order), then by the order the units were indexed, then by
-    // document order within the unit (equal texts of several tags: in the lower-cased tags' order).
-    // Texts shorter than three units never match. Any thread; see the class comment.
+    // Suggestions for sText (XML content; its inline codes do not count, and a run of blanks, a
+    // line-break code among them, counts as one blank, at its ends as none: CVRMemDocIndex::StripCodes)
+    // from the memory texts in sLanguage and in the languages that are the same by
+    // tIsSameLanguageOrVariant (any letter case, "_" as "-": for "en-GB", the texts in "en-GB", "en"
+    // and "en-GB-oxendict", not those in "en-US"; an empty sLanguage only its own): for each memory
+    // text that shares at least one three-unit substring with the query, every other variant of every
+    // unit holding that text, in any language, with the text's score. A score of 100 is 99 where the
+    // unit's seg does not hold sText's codes in the same places (tCodeLayout): only the very sentence
+    // is exact. Only scores of kMinLookupScore and more; of those the kMaxLookupResults best (equal
+    // scores: the earlier in the order below win). The suggestions from texts in sLanguage itself come
+    // first; then those of the other tags. Each part is ordered by matched text (UTF-16 code-unit
+    // order), then by the order the units were indexed, then by document order within the unit (equal
+    // texts of several tags: in the lower-cased tags' order). Texts shorter than three units never
+    // match. Any thread; see the class comment.
     std::vector<CVRMemDocMatch> LookupTranslations(const wxString& sText, const wxString& sLanguage) const;
 
     // Whether a final segment somewhere still holds a pair: given the texts as the memory holds them
@@ -174,11 +177,13 @@ public:
 
     // The index of a language (any letter case), created empty on first use; owned by the memory.
     CVRMemDocIndex* GetIndex(const wxString& sLanguage);
-    // Adds the seg to the index: its key text (the content without ph, bpt, ept and it, as XML)
-    // and an exact entry leading from that text to the seg. pSeg must belong to this memory.
+    // Adds the seg to the index: its key text (the content without ph, bpt, ept and it, as XML, its
+    // blanks collapsed) and an exact entry leading from that text to the seg. pSeg must belong to
+    // this memory.
     void IndexSeg(CVRMemDocIndex* pIndex, tcNode* pSeg);
-    // Takes the exact entry (sText, pSeg) out of the index and removes one indexing of sText (with
-    // its inline codes stripped as a query's are). Nothing happens to the seg itself.
+    // Takes the exact entry (sText's key, pSeg) out of the index and removes one indexing of that key:
+    // sText with its inline codes stripped and its blanks collapsed, as a query's are. Nothing happens
+    // to the seg itself.
     void UnindexSeg(CVRMemDocIndex* pIndex, const wxString& sText, tcNode* pSeg);
     // The key IndexSeg would derive for a seg holding sText (XML content). Text that is not
     // well-formed XML is taken as plain text.
@@ -226,8 +231,9 @@ private:
                                               const wxString& sSourceLang, const wxString& sTargetLang);
     // Unindexes the variant's segs and deletes it.
     void RemoveVariantHeld(tcNode* pTuv);
-    // The key text of a seg: its content as XML with the codes left out (a line-break code inside
-    // the text leaves a blank) and hi unwrapped. m_mutex held, vocabulary found.
+    // The key text of a seg: its content as XML with the codes left out (a line-break code counts as
+    // a blank), hi unwrapped and blanks collapsed (CVRMemDocIndex::CollapseBlanks). m_mutex held,
+    // vocabulary found.
     wxString KeyOf(const tcNode* pSeg);
     // Appends the key text of pNode's children, line-break codes as CVRMemDocIndex::kLineBreakMark.
     void AppendKeyText(const tcNode* pNode, wxString& sKey);

@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -43,6 +44,38 @@ void AppendU16(std::vector<char16_t>& aOut, std::wstring_view sText)
         }
         q[i] = static_cast<char16_t>(c);
     }
+}
+
+bool IsBlankUnit(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == CVRMemDocIndex::kLineBreakMark;
+}
+
+// The length of the character reference at p[i] when it stands for a blank ("&#13;", "&#x9;");
+// 0 for anything else.
+size_t BlankReferenceLength(const wchar_t* p, size_t n, size_t i)
+{
+    if (p[i] != L'&' || i + 3 >= n || p[i + 1] != L'#')
+        return 0;
+    size_t k = i + 2;
+    const bool bHex = p[k] == L'x';
+    if (bHex)
+        ++k;
+    uint32_t nValue = 0;
+    const size_t nDigits = k;
+    for (; k < n && k - nDigits < 8; ++k)
+    {
+        const wchar_t c = p[k];
+        if (c >= L'0' && c <= L'9')
+            nValue = nValue * (bHex ? 16 : 10) + (c - L'0');
+        else if (bHex && ((c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F')))
+            nValue = nValue * 16 + ((c | 0x20) - L'a' + 10);
+        else
+            break;
+    }
+    if (k == nDigits || k >= n || p[k] != L';')
+        return 0;
+    return nValue == 9 || nValue == 10 || nValue == 13 || nValue == 32 ? k + 1 - i : 0;
 }
 
 uint64_t TrigramKey(const char16_t* p)
@@ -274,7 +307,11 @@ int CVRMemDocIndex::Score(uint32_t d, uint32_t m)
 wxString CVRMemDocIndex::StripCodes(const wxString& sText)
 {
     if (sText.find('<') == wxString::npos)
-        return sText;
+    {
+        wxString s = sText;
+        CollapseBlanks(s);
+        return s;
+    }
     // The codes the memory's key texts leave out (InlineCodes.h): first those that stand for a line
     // break, then each kind whole.
     static const std::vector<wxString> s_asPatterns = []
@@ -290,24 +327,64 @@ wxString CVRMemDocIndex::StripCodes(const wxString& sText)
             asPatterns.push_back(L"<" + wxString(szName) + L".*?</" + wxString(szName) + L">");
         return asPatterns;
     }();
-    // A code that stands for a line break inside the text reads as a blank, as it does in the
-    // memory's key texts; at the text's start or end it is no part of the sentence.
+    // A code that stands for a line break reads as a blank, as it does in the memory's key texts.
     wxString s = tRegReplace(sText, s_asPatterns[0], wxString(kLineBreakMark), true);
     for (size_t i = 1; i < s_asPatterns.size(); ++i)
         s = tRegReplace(s, s_asPatterns[i], wxString(), true);
-    return ResolveLineBreaks(s);
+    CollapseBlanks(s);
+    return s;
 }
 
-wxString CVRMemDocIndex::ResolveLineBreaks(const wxString& sText)
+void CVRMemDocIndex::CollapseBlanks(wxString& sText)
 {
-    if (sText.find(kLineBreakMark) == wxString::npos)
-        return sText;
-    const size_t nFirst = sText.find_first_not_of(kLineBreakMark);
-    if (nFirst == wxString::npos)
-        return wxString();
-    wxString s = sText.substr(nFirst, sText.find_last_not_of(kLineBreakMark) - nFirst + 1);
-    s.Replace(wxString(kLineBreakMark), L" ");
-    return s;
+    const wchar_t* p = sText.wx_str();
+    const size_t n = sText.length();
+    // Most texts hold single spaces between words only: one look, and no copy. Every blank is at
+    // most a space, or starts with "&", or is the mark.
+    const auto MayBeBlank = [](wchar_t c) { return c <= L' ' || c == L'&' || c == kLineBreakMark; };
+    bool bChange = n > 0 && (p[0] == L' ' || p[n - 1] == L' ');
+    for (size_t i = 0; i < n && !bChange; ++i)
+    {
+        const wchar_t c = p[i];
+        if (!MayBeBlank(c))
+            continue;
+        if (c == L' ')
+            bChange =
+                i + 1 < n && MayBeBlank(p[i + 1]) && (IsBlankUnit(p[i + 1]) || BlankReferenceLength(p, n, i + 1) > 0);
+        else
+            bChange = IsBlankUnit(c) || BlankReferenceLength(p, n, i) > 0;
+    }
+    if (!bChange)
+        return;
+    // Kept from text to text: a memory of line-broken segs collapses nearly every key it loads.
+    thread_local std::wstring s_sOut;
+    s_sOut.resize(n);
+    wchar_t* q = s_sOut.data();
+    size_t nOut = 0;
+    bool bBlank = false;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const wchar_t c = p[i];
+        if (MayBeBlank(c))
+        {
+            if (IsBlankUnit(c))
+            {
+                bBlank = true;
+                continue;
+            }
+            if (const size_t nReference = BlankReferenceLength(p, n, i))
+            {
+                bBlank = true;
+                i += nReference - 1;
+                continue;
+            }
+        }
+        if (bBlank && nOut > 0)
+            q[nOut++] = L' ';
+        bBlank = false;
+        q[nOut++] = c;
+    }
+    sText.assign(q, nOut);
 }
 
 int64_t CVRMemDocIndex::FindID(std::u16string_view sText) const
@@ -739,7 +816,7 @@ std::vector<CVRMemDocIndex::tsHit> CVRMemDocIndex::FindMatches(const wxString& s
 
 std::vector<CVRMemDocIndex::tsHit> CVRMemDocIndex::FindBestMatches(const wxString& sQuery, int nMinScore,
                                                                    int nMaxResults, const tfnCountResults& fnCount,
-                                                                   uint64_t nRevision) const
+                                                                   uint64_t nRevision, int nMaxThreshold) const
 {
     std::vector<tsHit> aHits;
     const std::u16string q = tToU16(StripCodes(sQuery));
@@ -780,7 +857,7 @@ std::vector<CVRMemDocIndex::tsHit> CVRMemDocIndex::FindBestMatches(const wxStrin
         aResultsAt[nScore] += nResults;
         nAtOrAbove += nResults;
         if (nMaxResults > 0)
-            while (nThreshold < 100 && nAtOrAbove - aResultsAt[nThreshold] >= nMaxResults)
+            while (nThreshold < nMaxThreshold && nAtOrAbove - aResultsAt[nThreshold] >= nMaxResults)
                 nAtOrAbove -= aResultsAt[nThreshold++];
     };
     if (bShortcuts)

@@ -70,9 +70,12 @@ public:
     // nMaxResults <= 0 means no limit. Exactly the hits FindMatches gives, with their scores, as far
     // as those limits allow. What fnCount says of a text is kept until the index's entries change or
     // a call passes another nRevision: pass a new one whenever the results entries give may have
-    // changed otherwise (the units around the segs were edited).
+    // changed otherwise (the units around the segs were edited). A caller that lowers some scores of
+    // 100 to 99 afterwards passes nMaxThreshold 99: results of 100 then never push out those of 99,
+    // which may rank among them once lowered.
     std::vector<tsHit> FindBestMatches(const wxString& sQuery, int nMinScore, int nMaxResults,
-                                       const tfnCountResults& fnCount, uint64_t nRevision = 0) const;
+                                       const tfnCountResults& fnCount, uint64_t nRevision = 0,
+                                       int nMaxThreshold = 100) const;
 
     // Exact entries: AddEntry appends pSeg after the entries of sText; RemoveEntry takes that
     // pair out (false when it is not there). FindEntries gives null when the text has none; the
@@ -96,16 +99,20 @@ public:
     size_t GetMemoryUsage() const;
 
     // The query with every code that stands for a line break (a native "<br>", the convertors'
-    // "<newline>" and "<carriagereturn>", or only line feeds) made a blank inside the text and
-    // dropped at its start and end, then every native code (InlineCodes.h: "<bpt.*?</bpt>",
-    // "<ept.*?</ept>", "<ph.*?</ph>", "<it.*?</it>", "<ut.*?</ut>") removed, in that order ("." also
-    // matches line breaks): the text the memory's key texts hold.
+    // "<newline>" and "<carriagereturn>", or only line feeds) made a kLineBreakMark, then every native
+    // code (InlineCodes.h: "<bpt.*?</bpt>", "<ept.*?</ept>", "<ph.*?</ph>", "<it.*?</it>",
+    // "<ut.*?</ut>") removed, in that order ("." also matches line breaks), then its blanks collapsed
+    // (CollapseBlanks): the text the memory's key texts hold.
     static wxString StripCodes(const wxString& sText);
     // Where a line-break code stood while codes are taken out of a text: a noncharacter, which no
     // text holds and XML writes as it is.
     static constexpr wchar_t kLineBreakMark = L'\uFDD0';
-    // The text with the marks at its start and end dropped and every other one made a blank.
-    static wxString ResolveLineBreaks(const wxString& sText);
+    // Makes every run of blanks in the text one space and drops those at its start and end, so that
+    // texts differing only in their blanks are one text to the index (a memory keeps a seg's line
+    // breaks and padding as written; a page wraps and indents its sentences). Blanks: space, tab,
+    // line feed, carriage return (also as a character reference: element content writes a carriage
+    // return as "&#13;") and kLineBreakMark. Leaves a text without such blanks untouched.
+    static void CollapseBlanks(wxString& sText);
     // The score of an edit distance d between texts whose longer one has m units: (m - d) / m * 100
     // in single precision, truncated. m must be above 0 and d at most m.
     static int Score(uint32_t d, uint32_t m);

@@ -31,7 +31,8 @@ private:
 };
 
 // Texts built from a few tokens, so that texts collide, share trigrams and tie on scores; with
-// inline codes, escapes and characters of two UTF-16 units, as memory texts have them.
+// inline codes (a line break among them), escapes, runs of blanks and characters of two UTF-16
+// units, as memory texts have them.
 wxString Text(ByteReader& in)
 {
     static const char* const aszTokens[] = {"la",
@@ -48,7 +49,10 @@ wxString Text(ByteReader& in)
                                             "<ph x=\"2\">&lt;b&gt;</ph>",
                                             "<ph id=\"7\" ctype=\"x-b\">&lt;b&gt;</ph>",
                                             "\xF0\x9F\x98\x80",
-                                            "lalalalalalalalalalalalalalalalala"};
+                                            "lalalalalalalalalalalalalalalalala",
+                                            "\n",
+                                            "\t ",
+                                            "<ph x=\"3\">&lt;br/&gt;</ph>"};
     const unsigned nTokens = in.Below(9);
     wxString s;
     for (unsigned i = 0; i < nTokens; ++i)

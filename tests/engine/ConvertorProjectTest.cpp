@@ -404,4 +404,76 @@ TEST_F(ConvertorProjectTest, PreFilledPageKeepsEveryCodeAroundTheSameWords)
     own.GetDocument()->ClearDirty();
 }
 
+// A memory's sentence without the page's bold and link is the same text but not the same sentence:
+// offered at 99, it leaves the segment to the translator at a pre-fill of 100, where it would have
+// delivered the page without its formatting. The pair with its codes is exact and fills the segment,
+// every code around the same words.
+TEST_F(ConvertorProjectTest, OnlyAProposalWithTheSegmentsCodesIsPreFilledAt100)
+{
+    const fs::path dir = TempHomeListener::Current();
+    const std::string sPage = "<html><body><p>Choose <a href=\"menu.html\">Save</a> in the <b>File</b> menu.</p>"
+                              "</body></html>\n";
+    std::ofstream(dir / "page.html", std::ios::binary) << sPage;
+    const auto WriteMemory = [&dir](const char* szName, const std::string& sSource, const std::string& sTarget)
+    {
+        std::ofstream(dir / szName, std::ios::binary)
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><tmx version=\"1.4\"><header srclang=\"en\"/><body>\n"
+               "<tu><tuv xml:lang=\"en\"><seg>"
+            << sSource << "</seg></tuv><tuv xml:lang=\"de\"><seg>" << sTarget << "</seg></tuv></tu>\n</body></tmx>\n";
+        return Path(dir / szName);
+    };
+    const wxString sBare =
+        WriteMemory("bare.tmx", "Choose Save in the File menu.", "Waehlen Sie im Menue Datei den Befehl Speichern.");
+    const wxString sCoded =
+        WriteMemory("coded.tmx",
+                    "Choose <bpt i=\"1\">&lt;a href=\"menu.html\"&gt;</bpt>Save<ept i=\"1\">&lt;/a&gt;</ept> in the "
+                    "<bpt i=\"2\">&lt;b&gt;</bpt>File<ept i=\"2\">&lt;/b&gt;</ept> menu.",
+                    "Waehlen Sie im Menue <bpt i=\"2\">&lt;b&gt;</bpt>Datei<ept i=\"2\">&lt;/b&gt;</ept> den Befehl "
+                    "<bpt i=\"1\">&lt;a href=\"menu.html\"&gt;</bpt>Speichern<ept i=\"1\">&lt;/a&gt;</ept>.");
+
+    const struct
+    {
+        const char* szName;
+        wxString sMemory;
+        const char* szScore;
+        std::string sDelivered;
+    } cases[] = {
+        {"without codes", sBare, "99", sPage},
+        {"with codes", sCoded, "100",
+         "<html><body><p>Waehlen Sie im Menue <b>Datei</b> den Befehl <a href=\"menu.html\">Speichern</a>.</p>"
+         "</body></html>\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        CSegmentTUChild::ResetIDCounterForTests();
+        tcDocument doc;
+        doc.CreateDoc(L"new project");
+        tcDictionary* pRoot = PrepareNewProjectDocument(&doc);
+        ASSERT_TRUE(pRoot);
+        SXLIFFDTD dtd;
+        InitXLIFFDTD(&doc, dtd, false);
+        CVRSRXDoc rules(Path(Fixture("rules.srx")));
+        rules.SetLanguage(L"en");
+        CVRMemDoc memory(c.sMemory);
+        std::unique_ptr<tcConvertor> pConvertor = m_registry.CreateConvertor(L".html", &doc, L"en");
+        ASSERT_TRUE(pConvertor);
+        ASSERT_TRUE(
+            pConvertor->Convert(&dtd, Path(dir / "page.html"), pRoot, &rules, &memory, L"en", L"de", 100, nullptr));
+
+        // The proposal, with the score the suggestions pane shows.
+        std::vector<tcNode*> apAltTrans;
+        pRoot->FindDescendantsOfElementType(dtd.m_pAltTransElement->GetID(), apAltTrans);
+        ASSERT_EQ(apAltTrans.size(), 1u);
+        EXPECT_EQ(apAltTrans[0]->GetAttributeDisplayAsString(dtd.m_pAltTransMatchQualityAttr), c.szScore);
+
+        std::vector<tcNode*> apFiles;
+        pRoot->FindDescendantsOfElementType(dtd.m_pFileElement->GetID(), apFiles);
+        ASSERT_EQ(apFiles.size(), 1u);
+        const fs::path delivered = dir / (std::string("page.") + c.szScore + ".de.html");
+        ASSERT_TRUE(pConvertor->OutputTranslation(&dtd, Path(delivered), L"de", apFiles[0]));
+        EXPECT_EQ(Bytes(delivered), c.sDelivered);
+    }
+}
+
 } // namespace

@@ -10,27 +10,76 @@
 
 namespace
 {
-// A code that stands for a line break reads as a blank inside the text and as nothing at its ends;
-// the other codes go.
+const wchar_t kLineBreakMark = L'\x1';
+// A code as the texts here write them: well-formed, attributes in double quotes, text inside.
+const wchar_t* const kszCode = L"<(ph|bpt|ept|it|ut)(?:\\s+[^\\s=<>/\"&]+=\"[^\"<>]*\")*\\s*>[^<]*</\\1>";
+const wchar_t* const kszLineBreakCode =
+    L"<(ph|bpt|ept|it|ut)(\\s[^>]*)?>(<!\\[CDATA\\[)?\\s*((&lt;|<)([bB][rR]|newline|carriagereturn)\\b[^<]*?"
+    L"|[\\r\\n]+)\\s*(\\]\\]>)?</\\1>";
+
+bool IsBlank(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Every run of blanks (a line-break mark one of them, a carriage return also as its reference) one
+// space; none at the ends.
+wxString Collapse(const wxString& sText)
+{
+    wxString s = tRegReplace(sText, wxString(L"(?:[ \t\r\n") + kLineBreakMark + L"]|&#13;)+", " ", true);
+    if (s.StartsWith(" "))
+        s.erase(0, 1);
+    if (s.EndsWith(" "))
+        s.RemoveLast();
+    return s;
+}
+
+// A code that stands for a line break reads as a blank; the other codes go; then the blanks are
+// collapsed.
 wxString Strip(const wxString& sText)
 {
-    const wchar_t cMark = L'\x1';
-    wxString s =
-        tRegReplace(sText,
-                    "<(ph|bpt|ept|it|ut)[^>]*>(<!\\[CDATA\\[)?\\s*((&lt;|<)([bB][rR]|newline|carriagereturn)\\b[^<]*?"
-                    "|[\\r\\n]+)\\s*(\\]\\]>)?</\\1>",
-                    wxString(cMark), true);
+    wxString s = tRegReplace(sText, kszLineBreakCode, wxString(kLineBreakMark), true);
     s = tRegReplace(s, "<ph.*?</ph>", wxString(), true);
     s = tRegReplace(s, "<bpt.*?</bpt>", wxString(), true);
     s = tRegReplace(s, "<ept.*?</ept>", wxString(), true);
     s = tRegReplace(s, "<it.*?</it>", wxString(), true);
     s = tRegReplace(s, "<ut.*?</ut>", wxString(), true);
-    while (!s.empty() && s[0] == cMark)
-        s.erase(0, 1);
-    while (!s.empty() && s.Last() == cMark)
-        s.RemoveLast();
-    s.Replace(wxString(cMark), " ");
-    return s;
+    return Collapse(s);
+}
+
+// The text's pieces in order: each code whole (true), each other character alone (false).
+std::vector<std::pair<wxString, bool>> Pieces(const wxString& sText)
+{
+    std::vector<std::pair<wxString, bool>> aPieces;
+    std::vector<tcMatch> aCodes;
+    tRegSearch(sText, kszCode, true, aCodes);
+    size_t nAt = 0;
+    for (const tcMatch& code : aCodes)
+    {
+        for (; nAt < code.GetPos(); ++nAt)
+            aPieces.emplace_back(wxString(sText[nAt]), false);
+        aPieces.emplace_back(code.GetStr(), true);
+        nAt = code.GetPos() + code.GetLen();
+    }
+    for (; nAt < sText.length(); ++nAt)
+        aPieces.emplace_back(wxString(sText[nAt]), false);
+    return aPieces;
+}
+
+// A code as Identity counts it: its name, an it's position spelt one way, and its content; its other
+// attributes (ids, ctype, type) left out.
+wxString CodeOf(const wxString& sCode)
+{
+    const size_t nEnd = sCode.find('>');
+    const wxString sTag = sCode.substr(0, nEnd);
+    wxString sOut = "<" + sTag.substr(1).BeforeFirst(' ');
+    std::vector<tcMatch> aPos;
+    if (tRegSearch(sTag, " pos=\"([^\"]*)\"", true, aPos))
+    {
+        const wxString sPos = aPos[0].GetSubmatch(0).GetStr();
+        sOut += " pos=\"" + (sPos == "begin" ? "open" : sPos == "end" ? "close" : sPos) + "\"";
+    }
+    return sOut + sCode.substr(nEnd);
 }
 } // namespace
 
@@ -153,7 +202,8 @@ std::vector<CVRMemDocMatch> CMemDocReference::LookupTranslations(const wxString&
                     match.m_sSource = tFromU16(sHit);
                     match.m_sTarget = pOther->sText;
                     match.m_sLanguage = pOther->sLanguage;
-                    match.m_nScore = nScore;
+                    // The same text with other codes is no exact match.
+                    match.m_nScore = nScore == 100 && Layout(it->second->sText) != Layout(sText) ? 99 : nScore;
                     aMatches.push_back(match);
                 }
     }
@@ -170,9 +220,45 @@ bool CMemDocReference::Related(const wxString& sA, const wxString& sB)
 
 wxString CMemDocReference::Identity(const wxString& sText)
 {
-    wxString s = tRegReplace(sText, " (id|i|x|rid|xid|ctype|type)=\"[^\"]*\"", wxString(), true);
-    s = tRegReplace(s, " pos=\"begin\"", " pos=\"open\"", true);
-    return tRegReplace(s, " pos=\"end\"", " pos=\"close\"", true);
+    // A blank counts between two characters only, a run of them (codes within, a line-break code
+    // one of them) as one space before the character that ends it.
+    wxString sOut;
+    bool bBlank = false, bText = false;
+    for (const auto& [sPiece, bCode] : Pieces(sText))
+    {
+        if (bCode)
+        {
+            sOut += CodeOf(sPiece);
+            bBlank = bBlank || tRegMatch(sPiece, kszLineBreakCode, true);
+        }
+        else if (IsBlank(sPiece[0]))
+            bBlank = true;
+        else
+        {
+            if (bBlank && bText)
+                sOut += ' ';
+            sOut += sPiece;
+            bBlank = false;
+            bText = true;
+        }
+    }
+    return sOut;
+}
+
+std::vector<std::pair<size_t, wxString>> CMemDocReference::Layout(const wxString& sText)
+{
+    std::vector<std::pair<size_t, wxString>> aCodes;
+    size_t nChars = 0;
+    for (const auto& [sPiece, bCode] : Pieces(sText))
+    {
+        if (bCode)
+            aCodes.emplace_back(nChars, CodeOf(sPiece));
+        else if (sPiece[0] == '<')
+            return {{wxString::npos, "broken markup: no layout of a well-formed text"}};
+        else if (!IsBlank(sPiece[0]))
+            ++nChars;
+    }
+    return aCodes;
 }
 
 std::vector<CMemDocReference::Seg*> CMemDocReference::SourceSegs(const wxString& sSource, const wxString& sLanguage)

@@ -19,14 +19,19 @@
 //
 // Differences from the described behaviour are the ones the real memory makes on purpose: a pair
 // held already (under tags of the same language: "en" and "en-US", not "en-GB") is not added again;
-// texts are the same when they differ only in their codes' ids, a code's ctype or type, or how an it
-// spells its position; a pair joins only a unit whose source has the same text, codes included, and
-// the very language; RemoveTranslation only removes a variant AddTranslation made, of such a unit
-// (languages alike), that no pair holder holds, and takes out a unit AddTranslation made once nothing
-// in it translates the source; and Bounded() cuts a look-up to what LookupTranslations returns. Key
-// texts are the texts with their codes stripped (a line-break code leaving a blank), which is what
-// the real memory derives for well-formed texts whose codes are not nested; the codes' ids are
-// dropped the plain way, which holds for texts whose bpt and ept pairs do not cross.
+// texts are the same when they differ only in their codes' attributes (ids, ctype, type) but an
+// it's position, or in how an it spells that; a pair joins only a unit whose source has the same
+// text, codes included, and the very language; RemoveTranslation only removes a variant
+// AddTranslation made, of such a unit (languages alike), that no pair holder holds, and takes out a
+// unit AddTranslation made once nothing in it translates the source; a text of 100 whose unit's seg
+// holds other codes than the query, or the same ones in other places, scores 99; and Bounded() cuts
+// a look-up to what LookupTranslations returns. Key texts are the texts with their codes stripped
+// (a line-break code leaving a blank) and every run of blanks made one space, none at the ends,
+// which is what the real memory derives for well-formed texts whose codes are not nested and whose
+// blanks are not written as references (but "&#13;"); texts are the same when they differ only so
+// in their blanks, a line-break code counting as one. The codes' attributes are dropped the plain
+// way, which holds for texts whose bpt and ept pairs do not cross; escapes are compared as they are
+// written.
 class CMemDocReference
 {
 public:
@@ -84,8 +89,12 @@ private:
     void IndexSeg(Index& index, Seg* pSeg);
     static std::u16string Key(const wxString& sText);
     static bool Related(const wxString& sA, const wxString& sB);
-    // The text with its codes' ids, ctype and type left out and it positions spelt one way.
+    // The text with its codes' attributes left out but an it's position, spelt one way; its blanks
+    // counting as tPairIdentity counts them.
     static wxString Identity(const wxString& sText);
+    // The text's codes (as Identity writes them), each with the number of characters before it that
+    // are not blanks; for markup other than well-formed codes one entry no well-formed text has.
+    static std::vector<std::pair<size_t, wxString>> Layout(const wxString& sText);
     // The live segs holding exactly sSource in sLanguage's index, then in its related ones.
     std::vector<Seg*> SourceSegs(const wxString& sSource, const wxString& sLanguage);
     // The first live seg of pUnit other than pExcept holding sText (by Identity) in a language related to

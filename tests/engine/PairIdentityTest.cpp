@@ -74,6 +74,88 @@ TEST(PairIdentity, PairsOfCodesCountByWhichEndsWhich)
     EXPECT_EQ(tPairIdentity("a &amp; b"), tPairIdentity("a <![CDATA[&]]> b"));
 }
 
+// A memory keeps a message's line feed and a page its wrapping: the same words are the same text, a
+// run of blanks (a line-break code among them) one blank wherever codes stand in it.
+TEST(PairIdentity, BlanksCountAsOneBetweenWordsAndNotAtTheEnds)
+{
+    const struct
+    {
+        const char *szA, *szB;
+        bool bSame;
+    } kCases[] = {
+        {"Saving to: %s\n", "Saving to: %s", true},
+        {"  Files copied.  Press\ta key.&#13;\n", "Files copied. Press a key.", true},
+        {"Use the options\n      below.", "Use the options below.", true},
+        {"Press <bpt i=\"1\">&lt;b&gt;</bpt>Enter<ept i=\"1\">&lt;/b&gt;</ept> now.\n",
+         "Press<bpt id=\"3\"><![CDATA[<b>]]></bpt> Enter<ept id=\"3\"><![CDATA[</b>]]></ept>  now.", true},
+        {"<ph>&lt;img/&gt;</ph> Logo \n<ph>&lt;br/&gt;</ph>", "<ph>&lt;img/&gt;</ph>Logo<ph>&lt;br/&gt;</ph>", true},
+        // A line break is the blank between its lines.
+        {"First line<ph>&lt;br/&gt;</ph>second line.", "First line \n<ph>&lt;br/&gt;</ph> second line.", true},
+        {"a <ph>&lt;img/&gt;</ph> b", "a <ph>&lt;img/&gt;</ph>b", true},
+        // Blanks between words are text; other spaces are no blanks.
+        {"Saving to:%s", "Saving to: %s", false},
+        {"a<ph>&lt;img/&gt;</ph>b", "a <ph>&lt;img/&gt;</ph>b", false},
+        {"10\xC2\xA0kg", "10 kg", false},
+    };
+    for (const auto& c : kCases)
+    {
+        const wxString sA = wxString::FromUTF8(c.szA), sB = wxString::FromUTF8(c.szB);
+        EXPECT_EQ(tPairIdentity(sA) == tPairIdentity(sB), c.bSame) << c.szA << " ~ " << c.szB;
+        if (c.bSame)
+        {
+            EXPECT_EQ(tPairTextKey(sA), tPairTextKey(sB)) << c.szA << " ~ " << c.szB;
+        }
+    }
+}
+
+// A proposal of the segment's text is its sentence only with the same codes after the same words;
+// blanks, ids and spelling do not move a code.
+TEST(PairIdentity, ALayoutHoldsTheCodesAndTheWordsBeforeThem)
+{
+    const char* const szSegment =
+        "Choose <bpt id=\"1\" ctype=\"link\"><![CDATA[<a href=\"m.html\">]]></bpt>Save"
+        "<ept id=\"1\"><![CDATA[</a>]]></ept> in the <bpt id=\"2\" ctype=\"bold\"><![CDATA[<b>]]></bpt>File"
+        "<ept id=\"2\"><![CDATA[</b>]]></ept> menu.";
+    const struct
+    {
+        const char* szWhat;
+        const char* szOther;
+        bool bSame;
+    } kCases[] = {
+        {"the memory file's form, other blanks",
+         "Choose <bpt i=\"1\">&lt;a href=\"m.html\"&gt;</bpt> Save<ept i=\"1\">&lt;/a&gt;</ept>\nin the "
+         "<bpt i=\"2\" x=\"2\" type=\"bold\">&lt;b&gt;</bpt>File<ept i=\"2\">&lt;/b&gt;</ept>  menu.\n",
+         true},
+        {"without codes", "Choose Save in the File menu.", false},
+        {"the link alone",
+         "Choose <bpt i=\"1\">&lt;a href=\"m.html\"&gt;</bpt>Save<ept i=\"1\">&lt;/a&gt;</ept> in the File menu.",
+         false},
+        {"italics for bold",
+         "Choose <bpt i=\"1\">&lt;a href=\"m.html\"&gt;</bpt>Save<ept i=\"1\">&lt;/a&gt;</ept> in the "
+         "<bpt i=\"2\">&lt;i&gt;</bpt>File<ept i=\"2\">&lt;/i&gt;</ept> menu.",
+         false},
+        {"bold on another word",
+         "Choose <bpt i=\"1\">&lt;a href=\"m.html\"&gt;</bpt>Save<ept i=\"1\">&lt;/a&gt;</ept> in "
+         "<bpt i=\"2\">&lt;b&gt;</bpt>the<ept i=\"2\">&lt;/b&gt;</ept> File menu.",
+         false},
+        {"an extra code",
+         "Choose <bpt i=\"1\">&lt;a href=\"m.html\"&gt;</bpt>Save<ept i=\"1\">&lt;/a&gt;</ept> in the "
+         "<bpt i=\"2\">&lt;b&gt;</bpt>File<ept i=\"2\">&lt;/b&gt;</ept> menu.<ph>&lt;br/&gt;</ph>",
+         false},
+        {"a ph for the link's opening",
+         "Choose <ph>&lt;a href=\"m.html\"&gt;</ph>Save<ept i=\"1\">&lt;/a&gt;</ept> in the "
+         "<bpt i=\"2\">&lt;b&gt;</bpt>File<ept i=\"2\">&lt;/b&gt;</ept> menu.",
+         false},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(tCodeLayout(szSegment) == tCodeLayout(c.szOther), c.bSame) << c.szWhat;
+    // Highlighting is text; markup that is not well-formed matches no layout, not even its own text's.
+    EXPECT_EQ(tCodeLayout("Press <hi type=\"bold\">Enter</hi> now."), tCodeLayout("Press Enter now."));
+    for (const char* szBroken : {"Press <ph>x</ph now.", "Press <ph id=\"1\"x=\"2\">x</ph> now.",
+                                 "Press <ph>x</bpt> now.", "Press <ph>x now.", "Press </g> now."})
+        EXPECT_NE(tCodeLayout(szBroken), tCodeLayout("Press now.")) << szBroken;
+}
+
 TEST(LanguageVariant, OneRuleForTheSameLanguage)
 {
     const struct

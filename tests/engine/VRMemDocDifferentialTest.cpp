@@ -22,7 +22,8 @@
 namespace
 {
 // Texts from a few syllables, so that texts collide, share trigrams and tie on scores; some carry
-// inline codes or escapes, some are under three units, some longer than one 64-unit word.
+// inline codes (a line break among them), escapes or runs of blanks, some are under three units,
+// some longer than one 64-unit word.
 class TextSource
 {
 public:
@@ -30,14 +31,17 @@ public:
 
     wxString Text()
     {
-        static const char* const aszTokens[] = {"la", "le", "lo", "ma", "m\xC3\xA9", "x", "ab", " ", "a b"};
+        static const char* const aszTokens[] = {"la", "le", "lo",  "ma", "m\xC3\xA9", "x",
+                                                "ab", " ",  "a b", "\n", "\t "};
         const int nTokens = Chance(10) ? Between(25, 45) : Between(0, 6);
         wxString s;
         for (int i = 0; i < nTokens; ++i)
         {
             if (Chance(4))
                 // One code, numbered as a memory file or as a project numbers it.
-                s += Chance(70) ? "<ph x=\"1\">&lt;b&gt;</ph>" : "<ph id=\"4\" ctype=\"x-b\">&lt;b&gt;</ph>";
+                s += Chance(60)   ? "<ph x=\"1\">&lt;b&gt;</ph>"
+                     : Chance(50) ? "<ph id=\"4\" ctype=\"x-b\">&lt;b&gt;</ph>"
+                                  : "<ph x=\"3\">&lt;br/&gt;</ph>";
             else if (Chance(3))
                 s += "&amp;";
             else if (Chance(2))
@@ -48,7 +52,7 @@ public:
         return s;
     }
 
-    // A text near sText: one token changed, dropped or added.
+    // A text near sText: one character changed, or a syllable or blanks added.
     wxString Near(const wxString& sText)
     {
         wxString s = sText;
@@ -56,7 +60,10 @@ public:
         if (Chance(50) && !s.empty() && s[nPos] != '<' && s[nPos] != '&' && !(s[nPos] >= 0xD800 && s[nPos] <= 0xDFFF))
             s[nPos] = Chance(50) ? 'q' : 'a';
         else
-            s += Chance(50) ? " la" : "x";
+        {
+            static const char* const aszTails[] = {" la", "x", "\n", "  "};
+            s += aszTails[Between(0, std::size(aszTails) - 1)];
+        }
         return s;
     }
 

@@ -146,9 +146,16 @@ TEST_F(VRMemDoc, LoadedMemoryAnswersLookupsAcrossUnitsAndVariants)
           Match(100, "Close the file.", "it", "Chiudi il file."),
           Match(66, "Open the file.", "de", "Öffnen Sie die Datei."),
           Match(66, "Open the file.", "de-AT", "Die Datei öffnen."), Match(46, "Save all files.", "de", szSaveDe)}},
-        // Codes on either side do not count: the memory text's ph elements are not in its key, and
-        // the query's are stripped.
+        // Codes on either side do not count for the text: the memory text's ph elements are not in
+        // its key, and the query's are stripped. Other codes than the seg's keep it from 100.
         {"Save all <ph>x</ph>files.",
+         "en",
+         {Match(46, "Close the file.", "fr", "Fermez le fichier."),
+          Match(46, "Close the file.", "it", "Chiudi il file."),
+          Match(46, "Open the file.", "de", "Öffnen Sie die Datei."),
+          Match(46, "Open the file.", "de-AT", "Die Datei öffnen."), Match(99, "Save all files.", "de", szSaveDe)}},
+        // The seg's own codes, numbered as a project numbers them.
+        {"Save <ph id=\"3\">&lt;b&gt;</ph>all<ph id=\"4\">&lt;/b&gt;</ph> files.",
          "en",
          {Match(46, "Close the file.", "fr", "Fermez le fichier."),
           Match(46, "Close the file.", "it", "Chiudi il file."),
@@ -455,14 +462,16 @@ TEST_F(VRMemDoc, PairsWithInlineCodesAreFoundAndRemoved)
     memory.AddTranslation(sSource, "Klicken Sie <ph x=\"1\">&lt;b&gt;</ph>hier<ph x=\"2\">&lt;/b&gt;</ph>", "en", "de");
     memory.AddTranslation(sSource, "Cliquez <ph x=\"1\">&lt;b&gt;</ph>ici<ph x=\"2\">&lt;/b&gt;</ph>", "en", "fr");
     EXPECT_EQ(CountKind(memory.GetDocument()->GetDictionary(), "tu"), 1);
+    // The project numbers the same codes its own way.
+    const wxString sQuery = "Click <ph id=\"5\">&lt;b&gt;</ph>here<ph id=\"6\">&lt;/b&gt;</ph> now";
     EXPECT_EQ(
-        memory.LookupTranslations("Click here now", "en"),
+        memory.LookupTranslations(sQuery, "en"),
         (std::vector<CVRMemDocMatch>{
             Match(100, "Click here now", "de", "Klicken Sie <ph x=\"1\">&lt;b&gt;</ph>hier<ph x=\"2\">&lt;/b&gt;</ph>"),
             Match(100, "Click here now", "fr", "Cliquez <ph x=\"1\">&lt;b&gt;</ph>ici<ph x=\"2\">&lt;/b&gt;</ph>")}));
     memory.RemoveTranslation(sSource, "Klicken Sie <ph x=\"1\">&lt;b&gt;</ph>hier<ph x=\"2\">&lt;/b&gt;</ph>", "en",
                              "de");
-    EXPECT_EQ(memory.LookupTranslations("Click here now", "en"),
+    EXPECT_EQ(memory.LookupTranslations(sQuery, "en"),
               std::vector<CVRMemDocMatch>{Match(100, "Click here now", "fr",
                                                 "Cliquez <ph x=\"1\">&lt;b&gt;</ph>ici<ph x=\"2\">&lt;/b&gt;</ph>")});
     EXPECT_EQ(memory.LookupTranslations("Klicken Sie hier", "de"), std::vector<CVRMemDocMatch>{});
@@ -716,7 +725,8 @@ TEST_F(VRMemDoc, NewMemorySavesWhereTheUserSaysAndReloads)
         EXPECT_NE(sBytes.find(szRequired), std::string::npos) << szRequired << " in " << sBytes;
 
     CVRMemDoc reloaded(sPath);
-    EXPECT_EQ(reloaded.LookupTranslations("Good night", "EN-gb"),
+    EXPECT_EQ(reloaded.LookupTranslations(
+                  "Good <bpt id=\"1\" ctype=\"bold\">&lt;b&gt;</bpt>night<ept id=\"1\">&lt;/b&gt;</ept>", "EN-gb"),
               std::vector<CVRMemDocMatch>{Match(100, "Good night", "de", "Gute Nacht")});
     // A loaded memory saves to its own file when asked.
     reloaded.AddTranslation("Good night", "Bonne nuit", "en-GB", "fr");
@@ -903,31 +913,36 @@ TEST_F(VRMemDoc, PeerMemoryKeepsItsSegmentTextsThroughLoadAndSave)
     EXPECT_EQ(ReadFile(sPath), sSaved);
 }
 
-// The codes of a peer's segment do not keep an identical sentence from scoring 100: highlighting is
-// text, a tool's unknown tag a code, and a line-break code reads as the blank a page shows there.
-TEST_F(VRMemDoc, CodesOfAPeersSegmentDoNotLowerAnIdenticalSentence)
+// The codes of a peer's segment leave an identical sentence the same text: highlighting is text, a
+// tool's unknown tag a code, and a line-break code reads as the blank a page shows there. Only the
+// same codes in the same places make it exact; a seg with other codes gives 99.
+TEST_F(VRMemDoc, APeersSegmentIsExactOnlyWithTheSameCodes)
 {
     const struct
     {
         const char* szName;
         const char* szSeg;
         const char* szQuery;
+        int nScore;
     } cases[] = {
-        {"highlighting", "Press <hi type=\"bold\">Enter</hi> to go on.", "Press Enter to go on."},
-        {"an unknown tag", "Press <ut>{\\b}</ut>Enter<ut>{\\b0}</ut> to go on.", "Press Enter to go on."},
+        {"highlighting", "Press <hi type=\"bold\">Enter</hi> to go on.", "Press Enter to go on.", 100},
+        {"an unknown tag", "Press <ut>{\\b}</ut>Enter<ut>{\\b0}</ut> to go on.", "Press Enter to go on.", 99},
         {"an unknown tag in both", "Press <ut>{\\b}</ut>Enter<ut>{\\b0}</ut> to go on.",
-         "Press <ut>{\\b}</ut>Enter<ut>{\\b0}</ut> to go on."},
-        {"a line-break code", "First line<ph x=\"1\">&lt;br/&gt;</ph>second line.", "First line second line."},
-        {"a line break in both", "First line<ph x=\"1\">&lt;br/&gt;</ph>second line.",
-         "First line<ph><![CDATA[<br>]]></ph>second line."},
-        {"a line feed code", "First line<ph>\n</ph>second line.", "First line<ph><![CDATA[<BR >]]></ph>second line."},
+         "Press <ut>{\\b}</ut>Enter<ut>{\\b0}</ut> to go on.", 100},
+        {"a line-break code", "First line<ph x=\"1\">&lt;br/&gt;</ph>second line.", "First line second line.", 99},
+        {"a line break in both, spelt alike", "First line<ph x=\"1\">&lt;br/&gt;</ph>second line.",
+         "First line <ph><![CDATA[<br/>]]></ph> second line.", 100},
+        {"a line break in both, another tag", "First line<ph x=\"1\">&lt;br/&gt;</ph>second line.",
+         "First line<ph><![CDATA[<br>]]></ph>second line.", 99},
+        {"a line feed code", "First line<ph>\n</ph>second line.", "First line<ph><![CDATA[<BR >]]></ph>second line.",
+         99},
         {"a padded code in any case", "First line<ph x=\"1\"> &lt;CarriageReturn/&gt;\t</ph>second line.",
-         "First line second line."},
+         "First line second line.", 99},
         {"a tag that only begins like one", "First line<ph x=\"1\">&lt;bra&gt;</ph>second line.",
-         "First linesecond line."},
-        // Around the sentence a line break is no part of it.
+         "First linesecond line.", 99},
+        // Around the sentence a line break is no part of its text.
         {"line breaks at the ends", "<ph>&lt;br&gt;</ph>First line.<ph x=\"2\">&lt;br/&gt;</ph>",
-         "First line.<ph><![CDATA[<newline>]]></ph>"},
+         "First line.<ph><![CDATA[<newline>]]></ph>", 99},
     };
     for (const auto& c : cases)
     {
@@ -941,7 +956,7 @@ TEST_F(VRMemDoc, CodesOfAPeersSegmentDoNotLowerAnIdenticalSentence)
         CVRMemDoc memory(sPath);
         const std::vector<CVRMemDocMatch> aMatches = memory.LookupTranslations(c.szQuery, "en");
         ASSERT_EQ(aMatches.size(), 1u);
-        EXPECT_EQ(aMatches[0].m_nScore, 100);
+        EXPECT_EQ(aMatches[0].m_nScore, c.nScore);
         EXPECT_EQ(aMatches[0].m_sTarget, "Ziel");
     }
 }
