@@ -7,6 +7,7 @@
 #include "engine/ConvertorProgress.h"
 #include "engine/Convertor_segment.h"
 #include "engine/InlineMarkup.h"
+#include "engine/TargetCodes.h"
 #include "engine/XLIFFDTD.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tAssert.h"
@@ -37,11 +38,8 @@
 namespace
 {
 
-// The XLIFF elements that wrap text inside a unit; output replaces each by its content.
-bool IsInlineElement(const tcNode* pNode)
-{
-    return tIsSegmentMarkup(pNode);
-}
+// Stands for a sub-flow in a code's markup: no XML text holds it.
+constexpr wchar_t kcSubFlowMark = 0xFFFF;
 
 // The inline codes: their content is the document's own markup, never highlighted.
 bool IsCodeElement(const tcNode* pNode)
@@ -56,59 +54,136 @@ bool IsNoteElement(const tcNode* pNode)
     return pElement && pElement->GetName() == L"note";
 }
 
-void AppendEscapedText(wxString& sOut, const wxString& sText)
+// Where output text goes in the document, and so how it is escaped.
+enum class Slot
 {
+    Text,         // element content
+    Code,         // a code's own markup: as it stands
+    DoubleQuoted, // an attribute value a sub-flow stands for
+    SingleQuoted,
+    Unquoted,
+};
+
+struct SPlace
+{
+    Slot eSlot = Slot::Text;
+    // Where the attribute value began in the output.
+    size_t nValueStart = 0;
+};
+
+// The value a sub-flow of a code stands for, told by the code's markup just before it: a quote that
+// opens the value, or the "=" (and blanks) before an unquoted one. Anything else (a comment's text)
+// is escaped as element content.
+SPlace PlaceOfSubFlow(const wxString& sOut)
+{
+    SPlace place{Slot::Text, sOut.length()};
+    if (sOut.empty())
+        return place;
+    if (sOut.Last() == L'"')
+        place.eSlot = Slot::DoubleQuoted;
+    else if (sOut.Last() == L'\'')
+        place.eSlot = Slot::SingleQuoted;
+    else
+    {
+        size_t n = sOut.length();
+        while (n > 0 && std::iswspace(sOut[n - 1]))
+            --n;
+        if (n > 0 && sOut[n - 1] == L'=')
+            place.eSlot = Slot::Unquoted;
+    }
+    return place;
+}
+
+bool IsAttributeSlot(Slot eSlot)
+{
+    return eSlot == Slot::DoubleQuoted || eSlot == Slot::SingleQuoted || eSlot == Slot::Unquoted;
+}
+
+// Text escaped for its place: "&", "<" and ">" everywhere; in an attribute value also its own quote
+// and line breaks (which a line feed's "<br />" would otherwise break into); in an unquoted value
+// also the blanks that would end it and a quote that would open it.
+void AppendEscapedText(wxString& sOut, const wxString& sText, const SPlace& place)
+{
+    const bool bAttribute = IsAttributeSlot(place.eSlot);
     for (wxUniChar c : sText)
     {
+        const bool bValueStart = place.eSlot == Slot::Unquoted && sOut.length() == place.nValueStart;
         if (c == L'&')
             sOut += L"&amp;";
         else if (c == L'<')
             sOut += L"&lt;";
         else if (c == L'>')
             sOut += L"&gt;";
+        else if (c == L'"' && (place.eSlot == Slot::DoubleQuoted || bValueStart))
+            sOut += L"&quot;";
+        else if (c == L'\'' && (place.eSlot == Slot::SingleQuoted || bValueStart))
+            sOut += L"&#39;";
+        else if (bAttribute && (c == L'\n' || c == L'\r'))
+            sOut += wxString::Format(L"&#%d;", static_cast<int>(c.GetValue()));
+        else if (place.eSlot == Slot::Unquoted && std::iswspace(static_cast<wint_t>(c.GetValue())))
+            sOut += wxString::Format(L"&#%d;", static_cast<int>(c.GetValue()));
         else
             sOut += c;
     }
 }
 
-// The document text of a unit's content: text escaped as markup text, CDATA and the text directly
-// inside a code (the code's native markup, as other tools write it) as they stand, inline elements
-// replaced by their content, notes left out. Walking the tree keeps a document's own tags that happen to be named
-// like XLIFF elements.
-void AppendOutputText(const tcNode* pNode, bool bInCode, wxString& sOut)
+// The document text of a unit's content. Only text and codes reach the document: text (and the
+// content of a CDATA section outside a code) escaped for its place, a code's own markup as it stands;
+// segment markers, sub-flows and the wrappers of other tools (g, hi) give their content, notes and
+// stand-ins for markup kept elsewhere (x, bx, ex) nothing, and any other element its markup as text.
+// Walking the tree keeps a document's own tags that happen to be named like XLIFF elements.
+void AppendOutputText(const tcNode* pNode, const SPlace& place, wxString& sOut)
 {
     switch (pNode->GetClassType())
     {
     case NODE_TEXTNODE:
-        if (bInCode)
-            sOut += static_cast<const tcText*>(pNode)->GetText();
-        else
-            AppendEscapedText(sOut, static_cast<const tcText*>(pNode)->GetText());
-        return;
     case NODE_CDATA:
-        sOut += static_cast<const tcCDATA*>(pNode)->GetText();
+    {
+        const wxString& sText = pNode->IsClass(NODE_TEXTNODE) ? static_cast<const tcText*>(pNode)->GetText()
+                                                              : static_cast<const tcCDATA*>(pNode)->GetText();
+        if (place.eSlot == Slot::Code)
+            sOut += sText;
+        else
+            AppendEscapedText(sOut, sText, place);
         return;
+    }
     default:
         break;
     }
-    if (IsNoteElement(pNode))
-        return;
-    if (!pNode->IsElementNode() || !IsInlineElement(pNode))
+    if (!pNode->IsElementNode())
     {
-        // Not made by our convertors (another tool's element): kept as XML.
-        sOut += pNode->GenerateXML(true, true);
+        AppendEscapedText(sOut, pNode->GenerateXML(false, false), place);
         return;
     }
-    const bool bCode = IsCodeElement(pNode);
+    if (IsNoteElement(pNode))
+        return;
+    SPlace inner = place;
+    switch (tInlineFamily(pNode))
+    {
+    case teInlineFamily::NativeCode:
+        inner.eSlot = Slot::Code;
+        break;
+    case teInlineFamily::EmptyCode:
+        return;
+    case teInlineFamily::TextWrapper:
+        if (place.eSlot == Slot::Code && pNode->GetElementName() == L"sub")
+            inner = PlaceOfSubFlow(sOut);
+        else if (place.eSlot == Slot::Code)
+            inner.eSlot = Slot::Text;
+        break;
+    case teInlineFamily::None:
+        AppendEscapedText(sOut, pNode->GenerateXML(true, true), place.eSlot == Slot::Code ? SPlace() : place);
+        return;
+    }
     for (const tcNode* pChild : pNode->GetChildren())
-        AppendOutputText(pChild, bCode, sOut);
+        AppendOutputText(pChild, inner, sOut);
 }
 
 wxString ChildrenOutputText(const tcNode* pNode)
 {
     wxString sOut;
     for (const tcNode* pChild : pNode->GetChildren())
-        AppendOutputText(pChild, false, sOut);
+        AppendOutputText(pChild, SPlace(), sOut);
     return sOut;
 }
 
@@ -181,11 +256,28 @@ wxString TrailingBlanks(const wxString& sText)
     return sText.Mid(n);
 }
 
-// A code's native markup, which identifies it whatever its kind or identifier.
+void AppendCodeShape(const tcNode* pNode, wxString& s)
+{
+    for (const tcNode* pChild : pNode->GetChildren())
+    {
+        if (pChild->IsClass(NODE_TEXTNODE))
+            s += static_cast<const tcText*>(pChild)->GetText();
+        else if (pChild->IsClass(NODE_CDATA))
+            s += static_cast<const tcCDATA*>(pChild)->GetText();
+        else if (pChild->GetElementName() == L"sub")
+            s += kcSubFlowMark;
+        else if (pChild->IsElementNode() && !IsNoteElement(pChild))
+            AppendCodeShape(pChild, s);
+    }
+}
+
+// A code's native markup, which identifies it whatever its kind or identifier. A sub-flow inside it
+// only counts as being there: a target's copy of the code may carry its translation (another tool
+// writes it there), and is still the source's code.
 wxString CodeMarkup(const tcNode* pCode)
 {
     wxString s;
-    AppendOutputText(pCode, false, s);
+    AppendCodeShape(pCode, s);
     return s;
 }
 
@@ -826,11 +918,15 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
         if (bPreview && pCurrent && pCurrent->GetElement() == dtd.m_pMrkElement && pCurrent->IsDescendantOf(pTransUnit))
             sSelectedMid = pCurrent->GetAttributeDisplayAsString(dtd.m_pMrkMidAttr);
         if (pCopy)
-            MergeTargetSegments(pCopy, pTarget, dtd.m_pMrkElement, dtd.m_pMrkMidAttr, m_pDoc, bPreview, sSelectedMid);
+            MergeTargetSegments(pCopy, pTarget, dtd.m_pMrkElement, dtd.m_pMrkMidAttr, m_pDoc, bPreview, sSelectedMid,
+                                CSourceCodes(pTransUnit));
     }
     else if (pTarget && HasVisibleText(pTarget->GenerateXMLChildren(true, true)))
     {
         pCopy = CopyTree(pTarget, m_pDoc);
+        // Whatever route brought the target, only text and the source's own codes reach the document.
+        if (pCopy)
+            tMakeTargetSafe(pCopy, CSourceCodes(pTransUnit));
         if (pCopy)
             RestoreSourceEdges(pSourceSide, pCopy, m_pDoc);
         if (pCopy)
@@ -857,7 +953,8 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
 }
 
 tcNode* tcConvertor::MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcElement* pMrkElement, tcAttribute* pMidAttr,
-                                         tcDocument* pDoc, bool bPreview, const wxString& sSelectedMid)
+                                         tcDocument* pDoc, bool bPreview, const wxString& sSelectedMid,
+                                         const CSourceCodes& codes)
 {
     if (!pNode || !pDoc)
         return pNode;
@@ -886,6 +983,7 @@ tcNode* tcConvertor::MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcEleme
         tcNode* pCopy = pSegment && pParent ? CopyTree(pSegment, pDoc) : nullptr;
         if (pCopy && pParent->ReplaceChild(pNode, pCopy))
         {
+            tMakeTargetSafe(pCopy, codes);
             RestoreSourceEdges(pNode, pCopy, pDoc);
             pDoc->DeleteTreeFromMem(pNode);
             pResult = pCopy;
@@ -914,7 +1012,7 @@ tcNode* tcConvertor::MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcEleme
         m_asMergingMids.push_back(sMid);
     }
     for (int i = 0; i < pResult->GetNumChildren(); ++i)
-        MergeTargetSegments(pResult->GetChild(i), pTarget, pMrkElement, pMidAttr, pDoc, bPreview, sSelectedMid);
+        MergeTargetSegments(pResult->GetChild(i), pTarget, pMrkElement, pMidAttr, pDoc, bPreview, sSelectedMid, codes);
     if (pResult != pNode)
         m_asMergingMids.pop_back();
     return pResult;

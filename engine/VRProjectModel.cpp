@@ -236,15 +236,16 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
     }
     SetMemDocsPath(m_pHeldMemDoc->GetFileName());
 
-    // A project from someone else may carry codes in its translations that its source never had;
+    // A project from someone else may carry markup in its translations that its source never had:
     // output writes a code's content into the document as it stands.
-    const int nDropped = tDropTargetCodesNotInSource(m_pXliffNode);
-    if (nDropped > 0)
+    const int nRepaired = tMakeTargetsSafe(m_pXliffNode).Total();
+    if (nRepaired > 0)
     {
-        kvLogError(L"%s: %d inline codes of translations that their source lacks were removed", sPath, nDropped);
-        tUserPrompts().ShowMessage(tLocalisedWith("TARGET_CODES_DROPPED", sPath, wxString::Format("%d", nDropped)),
-                                   g_LocEngine.FindTranslation("MESSAGETITLE_WARNING"), wxOK | wxICON_WARNING,
-                                   nullptr);
+        kvLogError(L"%s: %d pieces of markup in translations that are no codes of their source were removed or made "
+                   L"text",
+                   sPath, nRepaired);
+        tUserPrompts().ShowMessage(tLocalisedWith("TARGET_CODES_DROPPED", sPath, wxString::Format("%d", nRepaired)),
+                                   g_LocEngine.FindTranslation("MESSAGETITLE_WARNING"), wxOK | wxICON_WARNING, nullptr);
     }
 
     // A saved project always opens again, also when files were removed or added until no segment
