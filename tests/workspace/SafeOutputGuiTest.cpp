@@ -384,4 +384,32 @@ walk(g_pDoc:GetDictionary())
         Prompts().VerifyAndClear();
     }
 }
+// An alt text translated with the characters that end a value or start markup, typed with real keys:
+// the page's image carries exactly that text, in a double-quoted and in a single-quoted value.
+TEST_F(SafeOutputGui, AnAltTextTypedWithQuotesIsTheImagesAltValue)
+{
+    const std::string sTyped = "L'icône \"Zahnrad\" & <mehr>";
+    NewPage(WriteMemory());
+    for (const char* szAlt : {"Gear icon", "Door"})
+    {
+        SCOPED_TRACE(szAlt);
+        const int nIndex = FindSegment(szAlt);
+        ASSERT_GE(nIndex, 0);
+        Select(nIndex);
+        VRSegmentEditor* pEditor = Layout().GetTranslationFrame()->GetEditor();
+        pEditor->SetFocus();
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(pEditor->GetScreenRect().GetPosition() + wxPoint(20, 10));
+        ASSERT_TRUE(PumpUntil([pEditor] { return wxWindow::FindFocus() == pEditor; }));
+        ASSERT_TRUE(RunXdotool("type", {"--", sTyped}));
+        Settle();
+        EXPECT_TRUE(PumpUntil([&] { return TrimEdgeCodes(GetTargetXML(DTD(), Segments()[nIndex])) != wxString(); }));
+    }
+    EXPECT_TRUE(ScreenshotIfAsked("alt-text-typed-with-quotes"));
+    // Another segment shown commits the last one.
+    Select(0);
+    const SPageRead page = Output("typed.html");
+    EXPECT_EQ(page.asAlts, (std::vector<std::string>{sTyped, sTyped}));
+    EXPECT_EQ(page.asMarkup, ReadPage(WriteHomeFile("source.html", kPage)).asMarkup);
+}
 } // namespace
