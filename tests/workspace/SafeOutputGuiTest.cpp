@@ -13,6 +13,7 @@
 #include "tests/workspace/PageGuiFixture.h"
 #include "varnak/include/tLua.h"
 #include "varnak/include/tcDTD.h"
+#include "varnak/include/tcDictionary.h"
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcLocalisationEngine.h"
 #include "varnak/include/tcNode.h"
@@ -316,7 +317,22 @@ TEST_F(SafeOutputGui, NoRouteOfATranslationAddsMarkupToThePage)
              EXPECT_TRUE(m_pPage->GetModel().IsChanged());
          },
          "<img src=\"x\" onerror=\"alert(4)\"/>"},
-        {"a shared memory's pre-fill", [&] { NewPage(HostileMemory(), 50); },
+        {"a shared memory's pre-fill",
+         [&]
+         {
+             NewPage(HostileMemory(), 50);
+             // The memory's proposals are offered as the text they show.
+             std::vector<tcNode*> apProposals;
+             m_pPage->GetDocument()->GetDictionary()->FindDescendantsOfElementType(DTD().m_pAltTransElement->GetID(),
+                                                                                   apProposals);
+             std::string sOffered;
+             for (const tcNode* pProposal : apProposals)
+                 sOffered += U8(pProposal->GetChild(1)->GenerateXMLChildren(true, true)) + "\n";
+             EXPECT_NE(sOffered.find("Fenster &lt;script&gt;alert(8)&lt;/script&gt;schließen."), std::string::npos)
+                 << sOffered;
+             EXPECT_EQ(sOffered.find("<script"), std::string::npos) << sOffered;
+             EXPECT_EQ(sOffered.find("CDATA"), std::string::npos) << sOffered;
+         },
          "Fenster <script>alert(8)</script>schließen."},
         {"the pre-filled project saved and opened again",
          [&]
