@@ -576,6 +576,13 @@ bool VRProjectModel::Save(const wxString& sPath, wxString* psError)
             *psError = "The project has no document";
         return false;
     }
+    // Whatever reached a target since it was stored (a script can write any node), the saved project
+    // holds only what a target may hold.
+    const int nRepaired = tMakeTargetsSafe(m_pXliffNode).Total();
+    if (nRepaired > 0)
+        kvLog(L"%d pieces of markup in translations that are no codes of their source were removed or made text "
+              L"before saving",
+              nRepaired);
     // Other tools read the project by the schema; the program reads the older forms as well.
     tMakeValidXLIFF(m_pXliffNode);
     // Saved by this program, the project keeps its states per segment: opened again, it must not be

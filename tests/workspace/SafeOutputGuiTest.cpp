@@ -12,6 +12,7 @@
 #include "tests/harness/Xdotool.h"
 #include "tests/workspace/PageGuiFixture.h"
 #include "varnak/include/tLua.h"
+#include "varnak/include/tOutput.h"
 #include "varnak/include/tcDTD.h"
 #include "varnak/include/tcDictionary.h"
 #include "varnak/include/tcDocument.h"
@@ -268,6 +269,29 @@ protected:
                                                 sUnits + "</body></tmx>\n");
     }
 
+    // A script that writes into every segment of the targets a word and every kind of markup.
+    void ScriptWritesHostileTargets()
+    {
+        for (tcNode* pSegment : Segments())
+            ASSERT_TRUE(CommitTargetXML(DTD(), m_pPage->GetDocument(), pSegment, "x").pDestination);
+        RunScript("local hostile = [==[Böse " + std::string(kHostile) + "]==]\n" + R"lua(
+local function walk(node)
+  for i = 0, node:GetNumChildren() - 1 do
+    local child = node:GetChild(i)
+    if child:GetElementName() == "target" then
+      for k = 0, child:GetNumChildren() - 1 do
+        local mrk = child:GetChild(k)
+        if mrk:GetElementName() == "mrk" then assert(mrk:ParseXML(hostile, g_pDoc, 0, 0)) end
+      end
+    else
+      walk(child)
+    end
+  end
+end
+walk(g_pDoc:GetDictionary())
+)lua");
+    }
+
     // Runs sChunk with the program's script binding on a state of its own, g_pDoc the project.
     void RunScript(const std::string& sChunk)
     {
@@ -305,8 +329,11 @@ TEST_F(SafeOutputGui, NoRouteOfATranslationAddsMarkupToThePage)
          [&]
          {
              NewPage(WriteMemory());
-             ASSERT_NO_FATAL_FAILURE(WriteHostileTargets());
              ASSERT_NO_FATAL_FAILURE(SavePage(sProject));
+             // Another tool's translations, written by the plain writer, as that tool would.
+             ASSERT_NO_FATAL_FAILURE(WriteHostileTargets());
+             ASSERT_EQ(OutputXLIFF(m_pPage->GetDocument(), nullptr, sProject), 0);
+             m_pPage->GetDocument()->ClearDirty();
              ClosePage();
              Prompts().AnswerMessage(wxOK);
              OpenPage(sProject);
@@ -366,24 +393,18 @@ TEST_F(SafeOutputGui, NoRouteOfATranslationAddsMarkupToThePage)
          [&]
          {
              NewPage(WriteMemory());
-             for (tcNode* pSegment : Segments())
-                 ASSERT_TRUE(CommitTargetXML(DTD(), m_pPage->GetDocument(), pSegment, "x").pDestination);
-             RunScript("local hostile = [==[Böse " + std::string(kHostile) + "]==]\n" + R"lua(
-local function walk(node)
-  for i = 0, node:GetNumChildren() - 1 do
-    local child = node:GetChild(i)
-    if child:GetElementName() == "target" then
-      for k = 0, child:GetNumChildren() - 1 do
-        local mrk = child:GetChild(k)
-        if mrk:GetElementName() == "mrk" then assert(mrk:ParseXML(hostile, g_pDoc, 0, 0)) end
-      end
-    else
-      walk(child)
-    end
-  end
-end
-walk(g_pDoc:GetDictionary())
-)lua");
+             ASSERT_NO_FATAL_FAILURE(ScriptWritesHostileTargets());
+         },
+         "Böse <script>alert(1)</script>"},
+        {"a script's project saved and opened again",
+         [&]
+         {
+             NewPage(WriteMemory());
+             ASSERT_NO_FATAL_FAILURE(ScriptWritesHostileTargets());
+             ASSERT_NO_FATAL_FAILURE(SavePage(sProject));
+             ClosePage();
+             OpenPage(sProject);
+             EXPECT_EQ(Prompts().Calls().size(), 1u) << "the saved project held nothing to repair";
          },
          "Böse <script>alert(1)</script>"},
     };
