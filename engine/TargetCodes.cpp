@@ -7,6 +7,7 @@
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcNode.h"
 
+#include <map>
 #include <vector>
 
 namespace
@@ -157,6 +158,101 @@ void CRepair::JoinTexts(tcNode* pParent)
     }
 }
 
+// The segments standing in the sub-flows below pNode: an mrk whose parent is a sub.
+void CollectSubFlowSegments(const tcNode* pNode, bool bInSub, std::vector<const tcNode*>& apSegments)
+{
+    for (const tcNode* pChild : pNode->GetChildren())
+    {
+        if (!pChild->IsElementNode())
+            continue;
+        if (bInSub && IsNamed(pChild, L"mrk"))
+            apSegments.push_back(pChild);
+        else
+            CollectSubFlowSegments(pChild, IsNamed(pChild, L"sub"), apSegments);
+    }
+}
+
+// A segment's text as XML; the translator's notes kept in it are none of it.
+wxString SegmentText(const tcNode* pSegment)
+{
+    wxString sXML;
+    for (const tcNode* pChild : pSegment->GetChildren())
+        if (!IsNamed(pChild, L"note"))
+            sXML += pChild->GenerateXML(true, true);
+    return sXML;
+}
+
+long MidOf(const tcNode* pNode)
+{
+    long nMid = -1;
+    return pNode->GetAttributeSByName(L"mid").ToLong(&nMid) ? nMid : -1;
+}
+
+int LiftSubFlowTranslations(tcNode* pUnit)
+{
+    tcNode* pTarget = nullptr;
+    const tcNode* pSegSource = nullptr;
+    for (tcNode* pChild : pUnit->GetChildren())
+    {
+        if (!pTarget && IsNamed(pChild, L"target"))
+            pTarget = pChild;
+        else if (!pSegSource && IsNamed(pChild, L"seg-source"))
+            pSegSource = pChild;
+    }
+    if (!pTarget)
+        return 0;
+    // The program's own copy of a code carries the source's text in its sub-flow: only a text of
+    // another's is a translation.
+    std::map<long, wxString> mapSourceText;
+    if (pSegSource)
+    {
+        std::vector<const tcNode*> apSourceSegments;
+        CollectSubFlowSegments(pSegSource, false, apSourceSegments);
+        for (const tcNode* pSegment : apSourceSegments)
+            mapSourceText.emplace(MidOf(pSegment), SegmentText(pSegment));
+    }
+    std::set<long> anMids;
+    std::vector<const tcNode*> apNested;
+    for (tcNode* pChild : pTarget->GetChildren())
+    {
+        if (!IsNamed(pChild, L"mrk"))
+            continue;
+        anMids.insert(MidOf(pChild));
+        CollectSubFlowSegments(pChild, false, apNested);
+    }
+    tcDocument* pDoc = pUnit->GetDoc();
+    int nLifted = 0;
+    for (const tcNode* pNested : apNested)
+    {
+        const long nMid = MidOf(pNested);
+        const wxString sText = SegmentText(pNested);
+        const auto itSource = mapSourceText.find(nMid);
+        if (nMid < 0 || anMids.count(nMid) || !HasVisibleText(sText) ||
+            (itSource != mapSourceText.end() && itSource->second == sText))
+            continue;
+        tcNode* pCopy = pNested->Clone(pDoc);
+        if (!pCopy)
+            continue;
+        pCopy->CloneTree(pNested);
+        int nAt = pTarget->GetNumChildren();
+        for (int i = 0; i < pTarget->GetNumChildren(); ++i)
+        {
+            const tcNode* pChild = pTarget->GetChild(i);
+            if (IsNamed(pChild, L"mrk") && MidOf(pChild) > nMid)
+            {
+                nAt = i;
+                break;
+            }
+        }
+        pTarget->InsertChild(pCopy, nAt);
+        anMids.insert(nMid);
+        ++nLifted;
+    }
+    if (nLifted > 0)
+        tMirrorSegmentGaps(pDoc, pTarget, pSegSource);
+    return nLifted;
+}
+
 STargetRepairs RepairUnit(tcNode* pUnit)
 {
     const CSourceCodes codes(pUnit);
@@ -221,4 +317,19 @@ STargetRepairs tMakeTargetsSafe(tcNode* pNode)
     if (repairs.Total() > 0)
         pNode->GetDoc()->SetDirty();
     return repairs;
+}
+
+int tSubFlowTranslationsAsSegments(tcNode* pNode)
+{
+    if (!pNode || !pNode->GetDoc())
+        return 0;
+    std::vector<tcNode*> apUnits;
+    if (IsNamed(pNode, L"trans-unit"))
+        apUnits.push_back(pNode);
+    else
+        tCollectTransUnits(pNode, apUnits);
+    int nLifted = 0;
+    for (tcNode* pUnit : apUnits)
+        nLifted += LiftSubFlowTranslations(pUnit);
+    return nLifted;
 }

@@ -64,3 +64,13 @@ STargetRepairs tMakeProposalSafe(tcNode* pContent);
 // under pNode (a project's xliff node or any part of it), as a project from someone else is opened.
 // The document is marked changed when anything was repaired.
 STargetRepairs tMakeTargetsSafe(tcNode* pNode);
+
+// Another tool (or a hand edit) may translate an image's alt text inside the sentence's copy of the
+// image's code, where this program keeps it as a segment of the target of its own. For each target
+// under pNode (a project's xliff node or any part of it), a sub-flow segment translated inside a
+// code of a target segment (a text other than its source's, which the program's own copy of the code
+// carries), whose mid the target has no segment for, gets one: a copy placed in mid
+// order, the blanks between segments mirrored from the seg-source. The editor, the statistics and
+// the memory then see the translation that output writes. Returns how many segments were added;
+// the document is not marked changed, since it reads the same. Main thread only.
+int tSubFlowTranslationsAsSegments(tcNode* pNode);

@@ -248,6 +248,9 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
                                    g_LocEngine.FindTranslation("MESSAGETITLE_WARNING"), wxOK | wxICON_WARNING, nullptr);
     }
 
+    // An alt text another tool translated inside the sentence's code is that segment's translation.
+    tSubFlowTranslationsAsSegments(m_pXliffNode);
+
     // A saved project always opens again, also when files were removed or added until no segment
     // is left: its panes are then empty.
     CollectFileNodes();
