@@ -7,6 +7,7 @@
 #include "engine/ConvertorProgress.h"
 #include "engine/Convertor_segment.h"
 #include "engine/InlineMarkup.h"
+#include "engine/OutputText.h"
 #include "engine/TargetCodes.h"
 #include "engine/XLIFFDTD.h"
 #include "varnak/include/kvLog.h"
@@ -38,9 +39,6 @@
 namespace
 {
 
-// Stands for a sub-flow in a code's markup: no XML text holds it.
-constexpr wchar_t kcSubFlowMark = 0xFFFF;
-
 // The inline codes: their content is the document's own markup, never highlighted.
 bool IsCodeElement(const tcNode* pNode)
 {
@@ -52,139 +50,6 @@ bool IsNoteElement(const tcNode* pNode)
 {
     const tcElement* pElement = pNode->GetElement();
     return pElement && pElement->GetName() == L"note";
-}
-
-// Where output text goes in the document, and so how it is escaped.
-enum class Slot
-{
-    Text,         // element content
-    Code,         // a code's own markup: as it stands
-    DoubleQuoted, // an attribute value a sub-flow stands for
-    SingleQuoted,
-    Unquoted,
-};
-
-struct SPlace
-{
-    Slot eSlot = Slot::Text;
-    // Where the attribute value began in the output.
-    size_t nValueStart = 0;
-};
-
-// The value a sub-flow of a code stands for, told by the code's markup just before it: a quote that
-// opens the value, or the "=" (and blanks) before an unquoted one. Anything else (a comment's text)
-// is escaped as element content.
-SPlace PlaceOfSubFlow(const wxString& sOut)
-{
-    SPlace place{Slot::Text, sOut.length()};
-    if (sOut.empty())
-        return place;
-    if (sOut.Last() == L'"')
-        place.eSlot = Slot::DoubleQuoted;
-    else if (sOut.Last() == L'\'')
-        place.eSlot = Slot::SingleQuoted;
-    else
-    {
-        size_t n = sOut.length();
-        while (n > 0 && std::iswspace(sOut[n - 1]))
-            --n;
-        if (n > 0 && sOut[n - 1] == L'=')
-            place.eSlot = Slot::Unquoted;
-    }
-    return place;
-}
-
-bool IsAttributeSlot(Slot eSlot)
-{
-    return eSlot == Slot::DoubleQuoted || eSlot == Slot::SingleQuoted || eSlot == Slot::Unquoted;
-}
-
-// Text escaped for its place: "&", "<" and ">" everywhere; in an attribute value also its own quote
-// and line breaks (which a line feed's "<br />" would otherwise break into); in an unquoted value
-// also the blanks that would end it and a quote that would open it.
-void AppendEscapedText(wxString& sOut, const wxString& sText, const SPlace& place)
-{
-    const bool bAttribute = IsAttributeSlot(place.eSlot);
-    for (wxUniChar c : sText)
-    {
-        const bool bValueStart = place.eSlot == Slot::Unquoted && sOut.length() == place.nValueStart;
-        if (c == L'&')
-            sOut += L"&amp;";
-        else if (c == L'<')
-            sOut += L"&lt;";
-        else if (c == L'>')
-            sOut += L"&gt;";
-        else if (c == L'"' && (place.eSlot == Slot::DoubleQuoted || bValueStart))
-            sOut += L"&quot;";
-        else if (c == L'\'' && (place.eSlot == Slot::SingleQuoted || bValueStart))
-            sOut += L"&#39;";
-        else if (bAttribute && (c == L'\n' || c == L'\r'))
-            sOut += wxString::Format(L"&#%d;", static_cast<int>(c.GetValue()));
-        else if (place.eSlot == Slot::Unquoted && std::iswspace(static_cast<wint_t>(c.GetValue())))
-            sOut += wxString::Format(L"&#%d;", static_cast<int>(c.GetValue()));
-        else
-            sOut += c;
-    }
-}
-
-// The document text of a unit's content. Only text and codes reach the document: text (and the
-// content of a CDATA section outside a code) escaped for its place, a code's own markup as it stands;
-// segment markers, sub-flows and the wrappers of other tools (g, hi) give their content, notes and
-// stand-ins for markup kept elsewhere (x, bx, ex) nothing, and any other element its markup as text.
-// Walking the tree keeps a document's own tags that happen to be named like XLIFF elements.
-void AppendOutputText(const tcNode* pNode, const SPlace& place, wxString& sOut)
-{
-    switch (pNode->GetClassType())
-    {
-    case NODE_TEXTNODE:
-    case NODE_CDATA:
-    {
-        const wxString& sText = pNode->IsClass(NODE_TEXTNODE) ? static_cast<const tcText*>(pNode)->GetText()
-                                                              : static_cast<const tcCDATA*>(pNode)->GetText();
-        if (place.eSlot == Slot::Code)
-            sOut += sText;
-        else
-            AppendEscapedText(sOut, sText, place);
-        return;
-    }
-    default:
-        break;
-    }
-    if (!pNode->IsElementNode())
-    {
-        AppendEscapedText(sOut, pNode->GenerateXML(false, false), place);
-        return;
-    }
-    if (IsNoteElement(pNode))
-        return;
-    SPlace inner = place;
-    switch (tInlineFamily(pNode))
-    {
-    case teInlineFamily::NativeCode:
-        inner.eSlot = Slot::Code;
-        break;
-    case teInlineFamily::EmptyCode:
-        return;
-    case teInlineFamily::TextWrapper:
-        if (place.eSlot == Slot::Code && pNode->GetElementName() == L"sub")
-            inner = PlaceOfSubFlow(sOut);
-        else if (place.eSlot == Slot::Code)
-            inner.eSlot = Slot::Text;
-        break;
-    case teInlineFamily::None:
-        AppendEscapedText(sOut, pNode->GenerateXML(true, true), place.eSlot == Slot::Code ? SPlace() : place);
-        return;
-    }
-    for (const tcNode* pChild : pNode->GetChildren())
-        AppendOutputText(pChild, inner, sOut);
-}
-
-wxString ChildrenOutputText(const tcNode* pNode)
-{
-    wxString sOut;
-    for (const tcNode* pChild : pNode->GetChildren())
-        AppendOutputText(pChild, SPlace(), sOut);
-    return sOut;
 }
 
 tcNode* FindChildOfKind(const tcNode* pParent, const tcElement* pElement)
@@ -256,31 +121,6 @@ wxString TrailingBlanks(const wxString& sText)
     return sText.Mid(n);
 }
 
-void AppendCodeShape(const tcNode* pNode, wxString& s)
-{
-    for (const tcNode* pChild : pNode->GetChildren())
-    {
-        if (pChild->IsClass(NODE_TEXTNODE))
-            s += static_cast<const tcText*>(pChild)->GetText();
-        else if (pChild->IsClass(NODE_CDATA))
-            s += static_cast<const tcCDATA*>(pChild)->GetText();
-        else if (pChild->GetElementName() == L"sub")
-            s += kcSubFlowMark;
-        else if (pChild->IsElementNode() && !IsNoteElement(pChild))
-            AppendCodeShape(pChild, s);
-    }
-}
-
-// A code's native markup, which identifies it whatever its kind or identifier. A sub-flow inside it
-// only counts as being there: a target's copy of the code may carry its translation (another tool
-// writes it there), and is still the source's code.
-wxString CodeMarkup(const tcNode* pCode)
-{
-    wxString s;
-    AppendCodeShape(pCode, s);
-    return s;
-}
-
 // A place between two codes (or a code and an edge of the segment) with nothing or only a blank run
 // between them: an indentation or a line's end around markup, which the translator never sees.
 struct SCodeGap
@@ -309,7 +149,7 @@ std::vector<SCodeGap> CodeGaps(const tcNode* pNode)
     const std::vector<tcNode*>& apChildren = pNode->GetChildren();
     const int n = static_cast<int>(apChildren.size());
     std::vector<SCodeGap> aGaps;
-    auto markup = [&](int i) { return i < 0 || i >= n ? wxString() : CodeMarkup(apChildren[static_cast<size_t>(i)]); };
+    auto markup = [&](int i) { return i < 0 || i >= n ? wxString() : tCodeMarkup(apChildren[static_cast<size_t>(i)]); };
     for (int i = 0; i <= n; ++i)
     {
         if (!IsCodeOrEdge(apChildren, i - 1))
@@ -417,13 +257,13 @@ void RestoreSourceEdges(const tcNode* pSource, tcNode* pTarget, tcDocument* pDoc
     CollectInlineTags(pTarget, apTargetCodes);
     std::vector<wxString> asPresent;
     for (const tcNode* pCode : apTargetCodes)
-        asPresent.push_back(CodeMarkup(pCode));
+        asPresent.push_back(tCodeMarkup(pCode));
     int nInsertAt = 0;
     for (int i = 0; i < static_cast<int>(apSource.size()); ++i)
     {
         if (!IsCodeElement(apSource[i]))
             continue;
-        const auto it = std::find(asPresent.begin(), asPresent.end(), CodeMarkup(apSource[i]));
+        const auto it = std::find(asPresent.begin(), asPresent.end(), tCodeMarkup(apSource[i]));
         if (it != asPresent.end())
         {
             asPresent.erase(it);
@@ -864,7 +704,7 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
             tAssert(__FILE__, __LINE__, "pSource");
             return wxString();
         }
-        return ChildrenOutputText(pSource);
+        return tOutputText(pSource);
     }
 
     tcNode* pSourceSide = FindChildOfKind(pTransUnit, dtd.m_pSegSourceElement);
@@ -944,7 +784,7 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
     if (!pCopy)
         return wxString();
 
-    wxString sText = ChildrenOutputText(pCopy);
+    wxString sText = tOutputText(pCopy);
     if (bPreview)
         tStrReplace(sText, wxString(kszUntranslatedEnd) + kszUntranslatedBegin, wxString());
     // The copy was never part of the project: deleted without marking the document changed.

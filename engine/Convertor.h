@@ -134,12 +134,9 @@ public:
     // the blanks around the text of its source gets them back (codes before the source's text
     // first, the others last), so pre-filled proposals never cost the document its markup. With bPreview, untranslated
     // text and the text of pCurrent carry the preview markers. Only text and the source's own codes
-    // reach the document, whatever the target holds (tMakeTargetSafe on the copy written): codes
-    // (bpt, ept, ph, it, ut) give their markup as it stands; text, and the content of CDATA outside a
-    // code, comes out escaped for its place: element content, or inside a code's sub-flow the
-    // attribute value the code's markup opens (its quote escaped; an unquoted value's blanks too);
-    // sub, mrk, g and hi give their content, x, bx, ex and notes nothing, any other element its
-    // markup as text. A unit without source (or, in another language, without seg-source and source)
+    // reach the document, whatever the target holds: the copy written is repaired (tMakeTargetSafe)
+    // and written as tOutputText says (text escaped for where it goes, an attribute value for its
+    // quote). A unit without source (or, in another language, without seg-source and source)
     // is reported by an assertion and gives "".
     // Needs the handle record (set by Convert, OutputTranslation or GeneratePreview).
     wxString GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const wxString& sLanguage, bool bPreview,
