@@ -7,6 +7,8 @@
 #include "engine/ConvertorProgress.h"
 #include "engine/Convertor_segment.h"
 #include "engine/InlineMarkup.h"
+#include "engine/OutputText.h"
+#include "engine/TargetCodes.h"
 #include "engine/XLIFFDTD.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tAssert.h"
@@ -37,12 +39,6 @@
 namespace
 {
 
-// The XLIFF elements that wrap text inside a unit; output replaces each by its content.
-bool IsInlineElement(const tcNode* pNode)
-{
-    return tIsSegmentMarkup(pNode);
-}
-
 // The inline codes: their content is the document's own markup, never highlighted.
 bool IsCodeElement(const tcNode* pNode)
 {
@@ -54,62 +50,6 @@ bool IsNoteElement(const tcNode* pNode)
 {
     const tcElement* pElement = pNode->GetElement();
     return pElement && pElement->GetName() == L"note";
-}
-
-void AppendEscapedText(wxString& sOut, const wxString& sText)
-{
-    for (wxUniChar c : sText)
-    {
-        if (c == L'&')
-            sOut += L"&amp;";
-        else if (c == L'<')
-            sOut += L"&lt;";
-        else if (c == L'>')
-            sOut += L"&gt;";
-        else
-            sOut += c;
-    }
-}
-
-// The document text of a unit's content: text escaped as markup text, CDATA and the text directly
-// inside a code (the code's native markup, as other tools write it) as they stand, inline elements
-// replaced by their content, notes left out. Walking the tree keeps a document's own tags that happen to be named
-// like XLIFF elements.
-void AppendOutputText(const tcNode* pNode, bool bInCode, wxString& sOut)
-{
-    switch (pNode->GetClassType())
-    {
-    case NODE_TEXTNODE:
-        if (bInCode)
-            sOut += static_cast<const tcText*>(pNode)->GetText();
-        else
-            AppendEscapedText(sOut, static_cast<const tcText*>(pNode)->GetText());
-        return;
-    case NODE_CDATA:
-        sOut += static_cast<const tcCDATA*>(pNode)->GetText();
-        return;
-    default:
-        break;
-    }
-    if (IsNoteElement(pNode))
-        return;
-    if (!pNode->IsElementNode() || !IsInlineElement(pNode))
-    {
-        // Not made by our convertors (another tool's element): kept as XML.
-        sOut += pNode->GenerateXML(true, true);
-        return;
-    }
-    const bool bCode = IsCodeElement(pNode);
-    for (const tcNode* pChild : pNode->GetChildren())
-        AppendOutputText(pChild, bCode, sOut);
-}
-
-wxString ChildrenOutputText(const tcNode* pNode)
-{
-    wxString sOut;
-    for (const tcNode* pChild : pNode->GetChildren())
-        AppendOutputText(pChild, false, sOut);
-    return sOut;
 }
 
 tcNode* FindChildOfKind(const tcNode* pParent, const tcElement* pElement)
@@ -181,14 +121,6 @@ wxString TrailingBlanks(const wxString& sText)
     return sText.Mid(n);
 }
 
-// A code's native markup, which identifies it whatever its kind or identifier.
-wxString CodeMarkup(const tcNode* pCode)
-{
-    wxString s;
-    AppendOutputText(pCode, false, s);
-    return s;
-}
-
 // A place between two codes (or a code and an edge of the segment) with nothing or only a blank run
 // between them: an indentation or a line's end around markup, which the translator never sees.
 struct SCodeGap
@@ -217,7 +149,7 @@ std::vector<SCodeGap> CodeGaps(const tcNode* pNode)
     const std::vector<tcNode*>& apChildren = pNode->GetChildren();
     const int n = static_cast<int>(apChildren.size());
     std::vector<SCodeGap> aGaps;
-    auto markup = [&](int i) { return i < 0 || i >= n ? wxString() : CodeMarkup(apChildren[static_cast<size_t>(i)]); };
+    auto markup = [&](int i) { return i < 0 || i >= n ? wxString() : tCodeMarkup(apChildren[static_cast<size_t>(i)]); };
     for (int i = 0; i <= n; ++i)
     {
         if (!IsCodeOrEdge(apChildren, i - 1))
@@ -325,13 +257,13 @@ void RestoreSourceEdges(const tcNode* pSource, tcNode* pTarget, tcDocument* pDoc
     CollectInlineTags(pTarget, apTargetCodes);
     std::vector<wxString> asPresent;
     for (const tcNode* pCode : apTargetCodes)
-        asPresent.push_back(CodeMarkup(pCode));
+        asPresent.push_back(tCodeMarkup(pCode));
     int nInsertAt = 0;
     for (int i = 0; i < static_cast<int>(apSource.size()); ++i)
     {
         if (!IsCodeElement(apSource[i]))
             continue;
-        const auto it = std::find(asPresent.begin(), asPresent.end(), CodeMarkup(apSource[i]));
+        const auto it = std::find(asPresent.begin(), asPresent.end(), tCodeMarkup(apSource[i]));
         if (it != asPresent.end())
         {
             asPresent.erase(it);
@@ -772,7 +704,7 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
             tAssert(__FILE__, __LINE__, "pSource");
             return wxString();
         }
-        return ChildrenOutputText(pSource);
+        return tOutputText(pSource);
     }
 
     tcNode* pSourceSide = FindChildOfKind(pTransUnit, dtd.m_pSegSourceElement);
@@ -826,11 +758,15 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
         if (bPreview && pCurrent && pCurrent->GetElement() == dtd.m_pMrkElement && pCurrent->IsDescendantOf(pTransUnit))
             sSelectedMid = pCurrent->GetAttributeDisplayAsString(dtd.m_pMrkMidAttr);
         if (pCopy)
-            MergeTargetSegments(pCopy, pTarget, dtd.m_pMrkElement, dtd.m_pMrkMidAttr, m_pDoc, bPreview, sSelectedMid);
+            MergeTargetSegments(pCopy, pTarget, dtd.m_pMrkElement, dtd.m_pMrkMidAttr, m_pDoc, bPreview, sSelectedMid,
+                                CSourceCodes(pTransUnit));
     }
     else if (pTarget && HasVisibleText(pTarget->GenerateXMLChildren(true, true)))
     {
         pCopy = CopyTree(pTarget, m_pDoc);
+        // Whatever route brought the target, only text and the source's own codes reach the document.
+        if (pCopy)
+            tMakeTargetSafe(pCopy, CSourceCodes(pTransUnit));
         if (pCopy)
             RestoreSourceEdges(pSourceSide, pCopy, m_pDoc);
         if (pCopy)
@@ -848,7 +784,7 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
     if (!pCopy)
         return wxString();
 
-    wxString sText = ChildrenOutputText(pCopy);
+    wxString sText = tOutputText(pCopy);
     if (bPreview)
         tStrReplace(sText, wxString(kszUntranslatedEnd) + kszUntranslatedBegin, wxString());
     // The copy was never part of the project: deleted without marking the document changed.
@@ -857,7 +793,8 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
 }
 
 tcNode* tcConvertor::MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcElement* pMrkElement, tcAttribute* pMidAttr,
-                                         tcDocument* pDoc, bool bPreview, const wxString& sSelectedMid)
+                                         tcDocument* pDoc, bool bPreview, const wxString& sSelectedMid,
+                                         const CSourceCodes& codes)
 {
     if (!pNode || !pDoc)
         return pNode;
@@ -886,6 +823,7 @@ tcNode* tcConvertor::MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcEleme
         tcNode* pCopy = pSegment && pParent ? CopyTree(pSegment, pDoc) : nullptr;
         if (pCopy && pParent->ReplaceChild(pNode, pCopy))
         {
+            tMakeTargetSafe(pCopy, codes);
             RestoreSourceEdges(pNode, pCopy, pDoc);
             pDoc->DeleteTreeFromMem(pNode);
             pResult = pCopy;
@@ -914,7 +852,7 @@ tcNode* tcConvertor::MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcEleme
         m_asMergingMids.push_back(sMid);
     }
     for (int i = 0; i < pResult->GetNumChildren(); ++i)
-        MergeTargetSegments(pResult->GetChild(i), pTarget, pMrkElement, pMidAttr, pDoc, bPreview, sSelectedMid);
+        MergeTargetSegments(pResult->GetChild(i), pTarget, pMrkElement, pMidAttr, pDoc, bPreview, sSelectedMid, codes);
     if (pResult != pNode)
         m_asMergingMids.pop_back();
     return pResult;

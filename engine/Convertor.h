@@ -9,6 +9,7 @@
 
 struct SXLIFFDTD;
 class CSegmentDoc;
+class CSourceCodes;
 class CVRMemDoc;
 class CVRSRXDoc;
 class tcAttribute;
@@ -132,23 +133,27 @@ public:
     // is segmented, else the source. A target (or target segment) with text that lacks codes or
     // the blanks around the text of its source gets them back (codes before the source's text
     // first, the others last), so pre-filled proposals never cost the document its markup. With bPreview, untranslated
-    // text and the text of pCurrent carry the preview markers. Inline elements (bpt, ept, ph, it, sub, mrk) are
-    // replaced by their content, and the translator's notes (note) left out; text and CDATA content come out
-    // decoded. A unit without source (or, in another language, without seg-source and source) is reported
-    // by an assertion and gives "".
+    // text and the text of pCurrent carry the preview markers. Only text and the source's own codes
+    // reach the document, whatever the target holds: the copy written is repaired (tMakeTargetSafe)
+    // and written as tOutputText says (text escaped for where it goes, an attribute value for its
+    // quote). A unit without source (or, in another language, without seg-source and source)
+    // is reported by an assertion and gives "".
     // Needs the handle record (set by Convert, OutputTranslation or GeneratePreview).
     wxString GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const wxString& sLanguage, bool bPreview,
                               tcNode* pCurrent);
 
     // Replaces every mrk at or below pNode (a copy of a seg-source) by a copy of the target's
-    // direct mrk child with the same mid (given back the codes and blanks of the mrk it replaces,
-    // as GetTransUnitText says), and the sub-flow mrks inside that copy's codes likewise (none
-    // whose mid is being merged already); with bPreview an mrk without one gets the untranslated
-    // markers, and the one whose mid is sSelectedMid the selected markers. pTarget may be null.
-    // Returns the node now standing where pNode stood (pNode itself unless it was replaced and
-    // deleted).
+    // direct mrk child with the same mid, made safe against codes (the unit's source codes,
+    // tMakeTargetSafe) and given back the codes and blanks of the mrk it replaces, as
+    // GetTransUnitText says; and the sub-flow mrks inside that copy's codes likewise (none
+    // whose mid is being merged already). A sub-flow translated inside the copy's code (as another
+    // tool writes it) stays there unless the target has a segment of its own for it. With bPreview
+    // an mrk without one gets the untranslated markers, and the one whose mid is sSelectedMid the
+    // selected markers. pTarget may be null. Returns the node now standing where pNode stood (pNode
+    // itself unless it was replaced and deleted).
     tcNode* MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcElement* pMrkElement, tcAttribute* pMidAttr,
-                                tcDocument* pDoc, bool bPreview, const wxString& sSelectedMid);
+                                tcDocument* pDoc, bool bPreview, const wxString& sSelectedMid,
+                                const CSourceCodes& codes);
 
     // Replaces the internal-file node's children by sXML parsed as XML content. False without an
     // internal-file node or when the text is not well-formed (the children then stay).

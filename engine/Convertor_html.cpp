@@ -216,6 +216,13 @@ bool IsVoidElement(const wxString& sName)
     return std::find(std::begin(asVoid), std::end(asVoid), sName) != std::end(asVoid);
 }
 
+// Namespace declarations and the xml: attributes (xml:lang, xml:space, ...) are the document's
+// machinery, never text: a translated namespace name makes an SVG or Android resource invalid.
+bool IsXMLMachinery(const wxString& sAttribute)
+{
+    return sAttribute == L"xmlns" || sAttribute.StartsWith(L"xmlns:") || sAttribute.StartsWith(L"xml:");
+}
+
 bool Contains(const std::vector<wxString>& asList, const wxString& s)
 {
     return std::find(asList.begin(), asList.end(), s) != asList.end();
@@ -664,7 +671,9 @@ void CHTMLTokenizer::AddAttribute(CSegmentStyleStart& code, const wxString& sWor
     code.AddTextWithLineBreaks(sName + sPrefix);
     // A name written with a space before its "=" ("alt = ...") is still that attribute.
     wxString sBareName = sName;
-    if (!m_rules.asAttributes.empty() && !Contains(m_rules.asAttributes, tStrTrim(sBareName)))
+    tStrTrim(sBareName);
+    if (IsXMLMachinery(m_rules.bIgnoreCase ? sBareName.Lower() : sBareName) ||
+        (!m_rules.asAttributes.empty() && !Contains(m_rules.asAttributes, sBareName)))
     {
         code.AddTextWithLineBreaks(sValue + sSuffix);
         return;
@@ -776,10 +785,15 @@ bool tcConvertorHTML::Import(CSegmentDoc* pSegDoc, tcConvertorProgress*)
 
 void tcConvertorHTML::PostProcessOutput(wxString& sText)
 {
+    RestoreLineBreaks(sText);
+    sText = ReplaceHighlightMarkersWithSpans(sText);
+}
+
+void tcConvertorHTML::RestoreLineBreaks(wxString& sText)
+{
     tStrReplace(sText, L"\n", L"<br />");
     tStrReplace(sText, kszNewline, L"\n");
     tStrReplace(sText, kszCarriageReturn, L"\r");
-    sText = ReplaceHighlightMarkersWithSpans(sText);
 }
 
 wxString tcConvertorHTML::UnescapeText(const wxString& sText) const
@@ -821,8 +835,10 @@ wxString tcConvertorHTML::GetLastPreviewText() const
 
 bool tcConvertorHTML::Export(const wxString&, const wxString& sText, const wxString& sOutputPath, tcNode*)
 {
+    // The generated text of output carries no preview markers: a marker's name in it is a
+    // translation's text and stays text.
     wxString sOutput = sText;
-    PostProcessOutput(sOutput);
+    RestoreLineBreaks(sOutput);
     // Written as UTF-8, the document must not go on declaring the encoding it was read in.
     return WriteTextFile(sOutputPath, tDeclareUTF8(sOutput, m_declarations));
 }

@@ -46,7 +46,8 @@ public:
     // With bLists, the tables of HTML: "alt" as the one translatable attribute, the block tags
     // (the document's structure, headings, paragraphs, list items and terms, table rows and cells,
     // preformatted text, quotations and captions), and the styles of "b", "i" and "p". Without
-    // them every attribute value is translatable and no tag starts a unit.
+    // them every attribute value is translatable and no tag starts a unit. Namespace declarations
+    // (xmlns, xmlns:*) and xml:* attributes are never translatable.
     tcConvertorHTML(const wxString& sTypeName, tcDocument* pDoc, const wxString& sSourceLanguage, bool bLists);
     ~tcConvertorHTML() override;
 
@@ -64,13 +65,15 @@ public:
     // segment nSelected selected; the page is made again only when the text changed.
     wxWindow* PreviewSegments(const wxString& sSkeleton, const wxString& sText, int nSelected, wxWindow* pParent,
                               tcNode* pFile) override;
-    // PostProcessOutput, then WriteTextFile; false when the file could not be written.
+    // RestoreLineBreaks, then WriteTextFile; false when the file could not be written.
     bool Export(const wxString& sSkeleton, const wxString& sText, const wxString& sOutputPath, tcNode* pFile) override;
 
     // The document's own text from generated text, in place: each line feed (a "<br>" of the source
     // or one the translator typed) becomes "<br />", the break codes become a line feed or a
     // carriage return, and the preview markers become highlight spans.
     static void PostProcessOutput(wxString& sText);
+    // PostProcessOutput without the highlight spans: what Export writes.
+    static void RestoreLineBreaks(wxString& sText);
 
     // The text of a run as it goes to the unit writer: XML content in which references stand for
     // characters. The HTML convertor keeps it as written.
@@ -105,7 +108,8 @@ protected:
     teDeclarations m_declarations = teDeclarations::HTML;
 };
 
-// XML documents: the tokenizer of tcConvertorHTML, every attribute value translatable, no block
+// XML documents: the tokenizer of tcConvertorHTML, every attribute value translatable (but
+// namespace declarations and xml:* attributes), no block
 // tags (units are cut only at declarations), the styles of "b", "i" and "p".
 class tcConvertorXML : public tcConvertorHTML
 {

@@ -7,6 +7,7 @@
 #include "engine/InlineMarkup.h"
 #include "engine/LanguageVariant.h"
 #include "engine/MemDocLookupPool.h"
+#include "engine/TargetCodes.h"
 #include "engine/VRMemDoc.h"
 #include "engine/XLIFFDTD.h"
 #include "varnak/include/kvLog.h"
@@ -524,20 +525,22 @@ const tcNode* FindLookedUpSegment(const tcNode* pTransUnit, int nNumber)
     return nullptr;
 }
 
-// Fills pNode with a proposal's target, its codes put onto the segment's own codes as the
-// translator's "Use" does, so that formatting stays on the same words. Without the segment the
-// codes are left out.
-void FillWithCodes(tcNode* pNode, const wxString& sProposal, const tcNode* pSegment)
+// Fills pNode (a target or target segment of pTransUnit) with a proposal's target, its codes put
+// onto the segment's own codes as the translator's "Use" does, so that formatting stays on the same
+// words. Without the segment the codes are left out. Markup of the memory's that is no code of the
+// source stays the text it shows.
+void FillWithCodes(tcNode* pNode, const wxString& sProposal, const tcNode* pSegment, const tcNode* pTransUnit)
 {
     if (!pSegment)
-    {
         ParseInto(pNode, StripCodes(sProposal));
-        return;
+    else
+    {
+        ParseInto(pNode, sProposal);
+        std::vector<tcNode*> apSourceTags, apTargetTags;
+        CollectInlineTags(pSegment, apSourceTags);
+        SyncInlineTags(Context().pDoc, pNode, apSourceTags, apTargetTags, true);
     }
-    ParseInto(pNode, sProposal);
-    std::vector<tcNode*> apSourceTags, apTargetTags;
-    CollectInlineTags(pSegment, apSourceTags);
-    SyncInlineTags(Context().pDoc, pNode, apSourceTags, apTargetTags, true);
+    tMakeTargetSafe(pNode, CSourceCodes(pTransUnit));
 }
 
 // The mrk kind under seg-source with its mtype and mid attributes, declared when missing.
@@ -1060,6 +1063,9 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
         ParseInto(pSource, match.m_sSource);
         tcNode* pTarget = NewNode(dtd.m_pTargetElement);
         ParseInto(pTarget, match.m_sTarget);
+        // Offered as the text it shows: a memory is shared, and what it holds beyond codes is no markup
+        // of this document.
+        tMakeProposalSafe(pTarget);
         pAltTrans->AddChildOrdered(pSource);
         pAltTrans->AddChildOrdered(pTarget);
         pTransUnit->AddChildLast(pAltTrans);
@@ -1095,7 +1101,7 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
     const wxString sQualifier = nBestScore >= 100 ? L"exact-match" : L"fuzzy-match";
     if (nNumber == -1)
     {
-        FillWithCodes(pTarget, pBest->m_sTarget, FindLookedUpSegment(pTransUnit, -1));
+        FillWithCodes(pTarget, pBest->m_sTarget, FindLookedUpSegment(pTransUnit, -1), pTransUnit);
         if (dtd.m_pTargetStateAttr && dtd.m_pTargetStateQualifierAttr)
         {
             pTarget->SetAttributeDisplayByString(dtd.m_pTargetStateAttr, kszPrefilledState);
@@ -1111,7 +1117,7 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
     if (!pMrk)
         return;
     pTarget->AddChildLast(pMrk);
-    FillWithCodes(pMrk, pBest->m_sTarget, FindLookedUpSegment(pTransUnit, nNumber));
+    FillWithCodes(pMrk, pBest->m_sTarget, FindLookedUpSegment(pTransUnit, nNumber), pTransUnit);
     pMrk->SetAttributeRawByString(pMtype, L"seg", false, L",");
     pMrk->SetAttributeRawByString(pMid, FormatInt(nNumber), false, L",");
     tMirrorSegmentGaps(ctx.pDoc, pTarget, FindLookedUpSegment(pTransUnit, -1));

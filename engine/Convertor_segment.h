@@ -236,5 +236,7 @@ tcNode* AddSegmentMarker(int nNumber, const wxString& sMarkup, tcNode* pSegSourc
 void AddMemoryMatches(tcNode* pTransUnit, const wxString& sText, int nNumber);
 // The writing half of AddMemoryMatches: the proposals of a look-up as alt-trans, and the pre-filled
 // target, whose codes are the segment's own put where the proposal's stand (SyncInlineTags); the
-// segment (seg-source, or its mrk nNumber) must be written before.
+// segment (seg-source, or its mrk nNumber) must be written before. Markup of a proposal's that is no
+// code (a CDATA section, another element) is kept as the text it shows, in the alt-trans and the
+// target alike (tMakeProposalSafe, tMakeTargetSafe).
 void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& aMatches, int nNumber);

@@ -247,15 +247,20 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
     }
     SetMemDocsPath(m_pHeldMemDoc->GetFileName());
 
-    // A project from someone else may carry codes in its translations that its source never had;
+    // A project from someone else may carry markup in its translations that its source never had:
     // output writes a code's content into the document as it stands.
-    const int nDropped = tDropTargetCodesNotInSource(m_pXliffNode);
-    if (nDropped > 0)
+    const int nRepaired = tMakeTargetsSafe(m_pXliffNode).Total();
+    if (nRepaired > 0)
     {
-        kvLogError(L"%s: %d inline codes of translations that their source lacks were removed", sPath, nDropped);
-        tUserPrompts().ShowMessage(tLocalisedWith("TARGET_CODES_DROPPED", sPath, wxString::Format("%d", nDropped)),
+        kvLogError(L"%s: %d pieces of markup in translations that are no codes of their source were removed or made "
+                   L"text",
+                   sPath, nRepaired);
+        tUserPrompts().ShowMessage(tLocalisedWith("TARGET_CODES_DROPPED", sPath, wxString::Format("%d", nRepaired)),
                                    g_LocEngine.FindTranslation("MESSAGETITLE_WARNING"), wxOK | wxICON_WARNING, nullptr);
     }
+
+    // An alt text another tool translated inside the sentence's code is that segment's translation.
+    tSubFlowTranslationsAsSegments(m_pXliffNode);
 
     // A saved project always opens again, also when files were removed or added until no segment
     // is left: its panes are then empty.
@@ -593,6 +598,13 @@ bool VRProjectModel::Save(const wxString& sPath, wxString* psError)
             *psError = "The project has no document";
         return false;
     }
+    // Whatever reached a target since it was stored (a script can write any node), the saved project
+    // holds only what a target may hold.
+    const int nRepaired = tMakeTargetsSafe(m_pXliffNode).Total();
+    if (nRepaired > 0)
+        kvLog(L"%d pieces of markup in translations that are no codes of their source were removed or made text "
+              L"before saving",
+              nRepaired);
     // Other tools read the project by the schema; the program reads the older forms as well.
     tMakeValidXLIFF(m_pXliffNode);
     // Saved by this program, the project keeps its states per segment: opened again, it must not be

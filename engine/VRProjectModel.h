@@ -161,8 +161,9 @@ public:
     const wxString& GetMemDocProblem() const { return m_sMemDocProblem; }
 
     // Saves through the handler: to the data source, or to sPath when given (it becomes the data
-    // source and the path). On success clears the changed mark. False on failure; psError (may be
-    // null) then receives the reason the writer logged.
+    // source and the path). Targets are repaired first (tMakeTargetsSafe), whatever wrote them. On
+    // success clears the changed mark. False on failure; psError (may be null) then receives the
+    // reason the writer logged.
     bool Save(const wxString& sPath = wxString(), wxString* psError = nullptr);
 
     tcDocument* GetDocument() const { return m_pDoc.get(); }

@@ -13,6 +13,7 @@ list(APPEND LINTRADO_CORE_SOURCES
     engine/MemDocLookupPool.cpp
     engine/VRMemDocManager.cpp
     engine/Convertor.cpp
+    engine/OutputText.cpp
     engine/ConvertorRegistry.cpp
     engine/ConvertorPreview.cpp
     engine/Convertor_html.cpp

@@ -3,6 +3,7 @@
 #include "Shared/AppUtils_shared.h"
 #include "Shared/AppUtils_sharedText.h"
 #include "engine/InlineMarkup.h"
+#include "engine/TargetCodes.h"
 #include "engine/XLIFFDTD.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tAssert.h"
@@ -368,6 +369,9 @@ STargetCommit CommitTargetXML(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pS
     CollectInlineTags(pSourceNode, apSourceTags);
     CollectInlineTags(pDestination, apTargetTags);
     SyncInlineTags(pDoc, pDestination, apSourceTags, apTargetTags);
+    // Typed or used text may still hold markup that is no code of the source (a CDATA section, an
+    // element of the page's own language): it is stored as the text it shows.
+    tMakeTargetSafe(pDestination, CSourceCodes(pUnit));
     tNodeModified(pDoc, pDestination, false, true);
     return result;
 }

@@ -103,7 +103,8 @@ struct STargetCommit
 // the unit's order) and, for a `mrk` segment, the target `mrk` with its `mid` (the first one with
 // that `mid`; a new one, with mtype "seg", goes before the first `mrk` with a greater `mid`, else at
 // the end); replaces its content with the parsed text; makes its inline codes those of the source
-// segment; marks the document changed and reports the node modified. Text that does not parse is
+// segment and keeps only what a target may hold (tMakeTargetSafe: other markup becomes the text it
+// shows); marks the document changed and reports the node modified. Text that does not parse is
 // escaped (EscapeStrayMarkup) and, failing that, stored whole as plain text, with a log line, so a
 // keystroke is never dropped.
 STargetCommit CommitTargetXML(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pSourceNode, const wxString& sText);

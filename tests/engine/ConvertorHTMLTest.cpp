@@ -78,6 +78,12 @@ const SMarkupCase kMarkupCases[] = {
      "U[S1(img||<img  alt = '{Car}' >)]", nullptr},
     {"every XML attribute value is a sub-flow; an id too", true, "<item id=\"7\" kind='seed'>x</item>",
      "U[S1(item||<item id=\"{7}\" kind='{seed}'>)T(x)E(</item>=S1)]", nullptr},
+    {"namespace declarations and xml: attributes are never text", true,
+     "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink='http://www.w3.org/1999/xlink' xml:lang=\"en\" "
+     "title=\"Gear\">x</svg>",
+     "U[S1(svg||<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink='http://www.w3.org/1999/xlink' "
+     "xml:lang=\"en\" title=\"{Gear}\">)T(x)E(</svg>=S1)]",
+     nullptr},
     {"in HTML a br ends its unit and comes back as written", false, "a<br>b<BR/>c",
      "U[T(a)S1(<br>)]U[T(b)S2(<BR/>)]U[T(c)]", nullptr},
     {"in XML a br is a line feed in the text and comes back as <br />", true, "a<br>b<br/>c", "U[T(a\\nb\\nc)]",

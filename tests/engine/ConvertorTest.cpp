@@ -212,8 +212,8 @@ const std::vector<UnitTextCase> kUnitTextCases = {
      R"(<source>H<bpt id="1"><![CDATA[<sub>]]></bpt>2<ept id="1"><![CDATA[</sub>]]></ept>O</source>)", "en", false, "",
      "H<sub>2</sub>O", nullptr},
     {"text is escaped, code markup is not",
-     R"(<source>A</source><target xml:lang="de">a &lt; b &amp; c&gt;<ph><![CDATA[<br>]]></ph>d</target>)", "de", false,
-     "", "a &lt; b &amp; c&gt;<br>d", nullptr},
+     R"(<source>A<ph><![CDATA[<br>]]></ph>B</source><target xml:lang="de">a &lt; b &amp; c&gt;<ph><![CDATA[<br>]]></ph>d</target>)",
+     "de", false, "", "a &lt; b &amp; c&gt;<br>d", nullptr},
     {"a code written as escaped text gives its markup",
      R"(<source>Click <bpt id="1">&lt;b&gt;</bpt>here<ept id="1">&lt;/b&gt;</ept> &amp; go</source>)", "en", false, "",
      "Click <b>here</b> &amp; go", nullptr},
@@ -287,6 +287,101 @@ TEST_F(ConvertorTest, TransUnitTextTable)
         EXPECT_EQ(pUnit->GenerateXML().utf8_string(), sUnitBefore);
         EXPECT_EQ(m_pRoot->GetNumDescendants(), nNodesBefore);
         EXPECT_FALSE(m_doc.IsDirty());
+    }
+}
+
+// A unit whose sentence holds an image with its alt text as a sub-flow: the code's markup opens the
+// value with szOpen ("alt=\"", "alt='", "alt=") and closes it with szClose; the target translates
+// the sentence and the alt text (szAlt, XML content).
+std::string AltUnit(const char* szOpen, const char* szClose, const char* szAlt)
+{
+    const std::string sImage = std::string("<ph><![CDATA[<img ") + szOpen +
+                               "]]><sub><mrk mtype=\"seg\" mid=\"2\">Car"
+                               "</mrk></sub><![CDATA[" +
+                               szClose + ">]]></ph>";
+    return "<source>x</source><seg-source><mrk mtype=\"seg\" mid=\"1\">See " + sImage +
+           "</mrk></seg-source><target xml:lang=\"de\"><mrk mtype=\"seg\" mid=\"1\">Siehe " + sImage +
+           "</mrk><mrk mtype=\"seg\" mid=\"2\">" + szAlt + "</mrk></target>";
+}
+
+// Text goes into the document escaped for where it stands: an attribute value a sub-flow stands for
+// keeps its own quote and its line breaks as references (an unquoted one its blanks and a quote that
+// would open it too), so that no translation ends the value or adds an attribute; the markup of the
+// code around it stays as it is.
+TEST_F(ConvertorTest, TranslatedTextIsEscapedForWhereItGoes)
+{
+    struct Case
+    {
+        const char* szWhat;
+        std::string sUnit;
+        const char* szExpected;
+    };
+    const Case aCases[] = {
+        {"double quotes", AltUnit("alt=\"", "\"", "Symbol \"Zahnrad\" &amp; &lt;mehr&gt;"),
+         "Siehe <img alt=\"Symbol &quot;Zahnrad&quot; &amp; &lt;mehr&gt;\">"},
+        {"a handler planted in a double-quoted value", AltUnit("alt=\"", "\"", "x\" onerror=\"alert(1)"),
+         "Siehe <img alt=\"x&quot; onerror=&quot;alert(1)\">"},
+        {"single quotes, an apostrophe", AltUnit("alt='", "'", "L'icône \"Rad\""),
+         "Siehe <img alt='L&#39;icône \"Rad\"'>"},
+        {"spaces around = before the quote", AltUnit("alt = '", "'", "L'icône"), "Siehe <img alt = 'L&#39;icône'>"},
+        {"unquoted: blanks and a quote that would open the value", AltUnit("alt=", "", "\"Rotes\" Auto"),
+         "Siehe <img alt=&quot;Rotes\"&#32;Auto>"},
+        {"unquoted: an apostrophe inside stays", AltUnit("alt=", "", "Don't"), "Siehe <img alt=Don't>"},
+        {"line breaks in a value", AltUnit("alt=\"", "\"", "Rotes&#10;Auto"), "Siehe <img alt=\"Rotes&#10;Auto\">"},
+        {"a comment's text is element text", AltUnit("--", "--", "a --&gt; &lt;script&gt;"),
+         "Siehe <img --a --&gt; &lt;script&gt;-->"},
+        {"a marker's name typed as text stays text",
+         R"(<source>x</source><target xml:lang="de">__Lintrado_segment_selected_begin__ B</target>)",
+         "__Lintrado_segment_selected_begin__ B"},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.szWhat);
+        tcNode* pFile = AddFile(wxString::FromUTF8("<body><trans-unit>" + c.sUnit + "</trans-unit></body>"));
+        TestConvertor convertor(&m_doc, L"en");
+        EXPECT_TRUE(convertor.OutputTranslation(&m_dtd, L"out", L"de", pFile));
+        EXPECT_EQ(convertor.sExported.utf8_string(), c.szExpected);
+        // The source language gives the value as it was.
+        EXPECT_TRUE(convertor.OutputTranslation(&m_dtd, L"out", L"en", pFile));
+        EXPECT_EQ(convertor.sExported.utf8_string(), "x");
+    }
+}
+
+// Another tool, or a hand edit, translates an alt text inside the sentence's copy of the image's
+// code: that is still the source's code, written once with its translation; a segment of its own
+// for the alt text wins.
+TEST_F(ConvertorTest, AnAltTextTranslatedInsideItsCodeIsThatCodesSubFlow)
+{
+    const std::string sSegSource =
+        "<source>x</source><seg-source><mrk mtype=\"seg\" mid=\"1\">See <ph id=\"4\"><![CDATA["
+        "<img src=\"a.png\" alt=\"]]><sub><mrk mtype=\"seg\" mid=\"2\">Red car</mrk></sub>"
+        "<![CDATA[\">]]></ph> now.</mrk></seg-source>";
+    const std::string sInside =
+        "<mrk mtype=\"seg\" mid=\"1\">Siehe <ph id=\"4\"><![CDATA[<img src=\"a.png\" alt=\"]]>"
+        "<sub><mrk mtype=\"seg\" mid=\"2\">Rotes Auto</mrk></sub><![CDATA[\">]]></ph> jetzt.</mrk>";
+    struct Case
+    {
+        const char* szWhat;
+        std::string sTarget;
+        const char* szExpected;
+    };
+    const Case aCases[] = {
+        {"inside the code", sInside, "Siehe <img src=\"a.png\" alt=\"Rotes Auto\"> jetzt."},
+        {"inside the code, without a segment",
+         "<mrk mtype=\"seg\" mid=\"1\">Siehe <ph id=\"4\"><![CDATA[<img src=\"a.png\" alt=\"]]><sub>Rotes Auto</sub>"
+         "<![CDATA[\">]]></ph> jetzt.</mrk>",
+         "Siehe <img src=\"a.png\" alt=\"Rotes Auto\"> jetzt."},
+        {"a segment of its own as well", sInside + "<mrk mtype=\"seg\" mid=\"2\">Rotes Fahrzeug</mrk>",
+         "Siehe <img src=\"a.png\" alt=\"Rotes Fahrzeug\"> jetzt."},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.szWhat);
+        tcNode* pFile = AddFile(wxString::FromUTF8("<body><trans-unit>" + sSegSource + "<target xml:lang=\"de\">" +
+                                                   c.sTarget + "</target></trans-unit></body>"));
+        TestConvertor convertor(&m_doc, L"en");
+        EXPECT_TRUE(convertor.OutputTranslation(&m_dtd, L"out", L"de", pFile));
+        EXPECT_EQ(convertor.sExported.utf8_string(), c.szExpected);
     }
 }
 

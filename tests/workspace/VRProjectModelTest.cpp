@@ -13,9 +13,11 @@
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcLocalisationEngine.h"
 #include "varnak/include/tcNode.h"
+#include "workspace/SegmentXML.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -600,6 +602,51 @@ TEST_F(ProjectModelTest, TargetCodesTheSourceLacksAreRemovedOnOpening)
                            sMemory));
     EXPECT_TRUE(m_prompts.asMessages.empty());
     EXPECT_FALSE(clean.IsChanged());
+}
+
+// Another tool translates an alt text inside the sentence's copy of the image's code: opened, that
+// translation is the alt text segment's own, unless the target has one already; the program's own
+// copy of the code, which carries the source's text, translates nothing. Nothing to report.
+TEST_F(ProjectModelTest, AnAltTextTranslatedInsideItsCodeIsItsSegmentsTarget)
+{
+    const std::string sMemory = EmptyMemory().utf8_string();
+    const auto image = [](const char* szAlt)
+    {
+        return std::string("<ph id=\"1\"><![CDATA[<img alt=\"]]><sub><mrk mtype=\"seg\" mid=\"2\">") + szAlt +
+               "</mrk></sub><![CDATA[\">]]></ph>";
+    };
+    struct Case
+    {
+        const char* szWhat;
+        const char* szInside;
+        std::string sTargetRest;
+        const char* szAltTarget;
+    };
+    const Case aCases[] = {
+        {"read as its segment", "Rotes Auto", " <mrk mtype=\"seg\" mid=\"3\">Jetzt.</mrk>", "Rotes Auto"},
+        {"its own segment stays", "Rotes Auto", " <mrk mtype=\"seg\" mid=\"2\">Rotes Fahrzeug</mrk>", "Rotes Fahrzeug"},
+        {"the source's text is no translation", "Red car", " <mrk mtype=\"seg\" mid=\"3\">Jetzt.</mrk>", ""},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.szWhat);
+        VRProjectModel model(&m_manager);
+        Open(model, ProjectXML("<body><trans-unit id=\"1\"><source>x</source><seg-source><mrk mtype=\"seg\" "
+                               "mid=\"1\">See " +
+                                   image("Red car<note>n</note>") +
+                                   "</mrk> <mrk mtype=\"seg\" mid=\"3\">Now.</mrk>"
+                                   "</seg-source><target><mrk mtype=\"seg\" mid=\"1\">Siehe " +
+                                   image(c.szInside) + "</mrk>" + c.sTargetRest + "</target></trans-unit></body>",
+                               sMemory));
+        EXPECT_TRUE(m_prompts.asMessages.empty());
+        EXPECT_FALSE(model.IsChanged());
+        const SXLIFFDTD& dtd = model.GetXLIFFDTD();
+        const std::vector<tcNode*>& apSegments = model.GetSegments();
+        const auto alt = std::find_if(apSegments.begin(), apSegments.end(),
+                                      [&](const tcNode* p) { return GetSegmentMid(dtd, p) == 2; });
+        ASSERT_NE(alt, apSegments.end());
+        EXPECT_EQ(GetTargetXML(dtd, *alt).utf8_string(), c.szAltTarget);
+    }
 }
 
 TEST_F(ProjectModelTest, DamagedProjectFailsWithItsLoadErrors)

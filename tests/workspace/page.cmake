@@ -20,3 +20,8 @@ lintrado_test_program(confirming_gui_tests gui ConfirmingGuiTest.cpp)
 if(TARGET confirming_gui_tests)
     target_compile_definitions(confirming_gui_tests PRIVATE LINTRADO_DATA_DIR="${CMAKE_SOURCE_DIR}/Data")
 endif()
+# Translated pages hold only their own markup, whichever way a translation came.
+lintrado_test_program(safe_output_gui_tests gui SafeOutputGuiTest.cpp)
+if(TARGET safe_output_gui_tests)
+    target_compile_definitions(safe_output_gui_tests PRIVATE LINTRADO_DATA_DIR="${CMAKE_SOURCE_DIR}/Data")
+endif()
