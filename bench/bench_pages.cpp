@@ -20,7 +20,7 @@
 // - pages_written_as_read: pages whose output (every target equal to its source) reads as the page
 //   itself, with "<br>" and "<br/>" as "<br />" allowed, and the page's encoding declared as UTF-8;
 // both with references read as the characters they stand for in page and output alike
-// (WithReferencesRead), as a browser reads them.
+// (tPageAsRead), as a browser reads them.
 // - segments_over_100_words and largest_segment_words, listings' segments left out;
 // - segments_joining_blocks: offered segments with text on both sides of a block element's tag (a
 //   heading's end and the text after it, two options of a list);
@@ -34,7 +34,6 @@
 #include "Shared/VRSRXDoc.h"
 #include "engine/Convertor_html.h"
 #include "engine/Convertor_segment.h"
-#include "engine/HTMLReferences.h"
 #include "engine/InlineMarkup.h"
 #include "engine/XLIFFDTD.h"
 #include "import/SRXImporter.h"
@@ -112,63 +111,6 @@ bool InAttributeValue(const tcNode* pNode)
         if (p->GetElement() && p->GetElement()->GetName() == L"sub")
             return !p->GenerateXML(false, false).StartsWith(L"<sub datatype=\"\" ctype=\"Comment\"");
     return false;
-}
-
-// The page in a form where what reads the same is the same: every reference (named, also without
-// ";" as browsers read some, or numeric) as the characters it stands for, a "&" or "<" among them,
-// and every "&" that starts none, as "&amp;" or "&lt;", and "&gt;" as ">"; references of line breaks
-// stay as they stand. Written with a loop: an expression over a whole page overflows the stack of
-// std::regex.
-std::string WithReferencesRead(const std::string& sPage)
-{
-    const wxString s = wxString::FromUTF8(sPage);
-    wxString sOut;
-    sOut.reserve(s.length());
-    for (size_t i = 0; i < s.length(); ++i)
-    {
-        const wxUniChar c = s[i];
-        if (c != L'&')
-        {
-            sOut += c;
-            continue;
-        }
-        const size_t nSemi = s.find(L';', i);
-        wxString sChars;
-        size_t nLength = 0;
-        if (nSemi != wxString::npos && nSemi - i <= 40)
-        {
-            const wxString sName = s.substr(i + 1, nSemi - i - 1);
-            wxString sNumber;
-            unsigned long nChar = 0;
-            if (sName.StartsWith(L"#x", &sNumber) || sName.StartsWith(L"#X", &sNumber))
-                sNumber.ToULong(&nChar, 16);
-            else if (sName.StartsWith(L"#", &sNumber))
-                sNumber.ToULong(&nChar, 10);
-            else
-                sChars = tHTMLNamedReference(sName);
-            if (nChar != 0 && nChar <= 0x10FFFF)
-                sChars = wxString(wxUniChar(static_cast<wxUint32>(nChar)));
-            nLength = nSemi + 1 - i;
-        }
-        if (sChars.empty())
-            nLength = tHTMLLegacyReferenceAt(s, i + 1, sChars) + 1;
-        if (sChars.empty())
-        {
-            sOut += L"&amp;";
-            continue;
-        }
-        if (sChars.find_first_of(L"\r\n") != wxString::npos)
-        {
-            sOut += s.substr(i, nLength);
-            i += nLength - 1;
-            continue;
-        }
-        sChars.Replace(L"&", L"&amp;");
-        sChars.Replace(L"<", L"&lt;");
-        sOut += sChars;
-        i += nLength - 1;
-    }
-    return sOut.utf8_string();
 }
 
 // The page's pre elements, found with a loop for the same reason.
@@ -445,9 +387,9 @@ void CountPage(const fs::path& file, const fs::path& work, const fs::path& out, 
         std::fprintf(stderr, "%s: not written\n", file.string().c_str());
         return;
     }
-    const std::string sOutput = WithReferencesRead(ReadFile(output));
+    const std::string sOutput = tPageAsRead(ReadFile(output));
     // The page as read, declaring the encoding output writes.
-    const std::string sDecoded = WithReferencesRead(
+    const std::string sDecoded = tPageAsRead(
         tDeclareUTF8(wxString(tDecodeDeclaredText(sPage, teDeclarations::HTML)), teDeclarations::HTML).utf8_string());
     if (sOutput == sDecoded || sOutput == Replace(Replace(sDecoded, "<br>", "<br />"), "<br/>", "<br />"))
         ++counts.nAsRead;
