@@ -21,12 +21,15 @@ TEST(HTMLReferences, NamesAreReadAsWrittenWhateverTheirLength)
         const char* szName;
         const char* szText;
     } kCases[] = {
-        {"aring", "\u00E5"},   {"Aring", "\u00C5"},               // case counts
-        {"ARING", ""},                                            // no such name
-        {"lsquo", "\u2018"},                                      // a quote of a manual's
-        {"nbsp", "\u00A0"},    {"NotEqualTilde", "\u2242\u0338"}, // two characters
-        {"Afr", "\U0001D504"},                                    // beyond the first plane
-        {"amp", "&"},          {"", ""},
+        {"aring", "\u00E5"},               // a letter in a word
+        {"Aring", "\u00C5"},               // case counts
+        {"ARING", ""},                     // no such name
+        {"lsquo", "\u2018"},               // a quote of a manual's
+        {"nbsp", "\u00A0"},                // a blank of its own
+        {"NotEqualTilde", "\u2242\u0338"}, // two characters
+        {"Afr", "\U0001D504"},             // beyond the first plane
+        {"amp", "&"},                      // one of XML's too
+        {"", ""},                          // no name at all
     };
     for (const auto& c : kCases)
     {
