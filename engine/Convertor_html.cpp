@@ -610,6 +610,9 @@ void CHTMLTokenizer::Comment(const wxString& sRaw)
     }
     if (FlushPending(false))
         m_bInlineComments = true;
+    // A comment after a block is no part of it: a note between sections is a text of its own.
+    if (m_bBlockEnded)
+        NewUnit();
     const wxString sContent = bShort ? wxString() : sRaw.substr(3, sRaw.length() - 5);
     // Output escapes "&", "<" and ">" in text, which a comment does not decode: a comment holding
     // them (often markup or script) is kept whole as a code instead of becoming text.

@@ -193,6 +193,11 @@ const SMarkupCase kUnitCases[] = {
      "U[]U[S1(div||<div class=\"note\">)]U[S2(h3||<h3>)T(Warning)E(</h3>=S2)NL]U[T(In 2.4.34, )S3(b|Bold|<b>)T(not)"
      "E(</b>=S3)T( so.)]U[S4(p|Paragraph|<p>)T(More.)E(</p>=S4)]U[T( After.)E(</div>=S1)]",
      nullptr},
+    {"a comment after a closed block is a unit of its own", false,
+     "<p>Text.</p>\n<!-- Old headings. Do not remove. -->\n<p>More.</p>",
+     "U[]U[S1(p|Paragraph|<p>)T(Text.)E(</p>=S1)NL]U[S2(|Comment|<!--)T( Old headings. Do not remove. )E(-->=S2)NL]"
+     "U[S3(p|Paragraph|<p>)T(More.)E(</p>=S3)]",
+     nullptr},
     {"an inline element after a closed block starts a unit too", false, "<h3>Note</h3><a href=\"#x\">x</a>",
      "U[]U[S1(h3||<h3>)T(Note)E(</h3>=S1)]U[S2(a||<a href=\"#x\">)T(x)E(</a>=S2)]", nullptr},
     {"HTML5's sections, asides, figures and details are blocks", false,
