@@ -345,9 +345,10 @@ void CountPage(const fs::path& file, const fs::path& work, const fs::path& out, 
         pFile->FindDescendantsOfElementType(dtd.m_pTransUnitElement->GetID(), apUnits);
         for (const tcNode* pUnit : apUnits)
         {
-            const tcNode* pContent = pUnit->FindChildElementInChildNodes(dtd.m_pSegSourceElement);
-            if (!pContent)
-                pContent = pUnit->FindChildElementInChildNodes(dtd.m_pSourceElement);
+            // A unit offered unsegmented is read in its source, any other in its segments.
+            const tcNode* pContent = pUnit->FindChildElementInChildNodes(dtd.m_pSourceElement);
+            if (!apOffered.count(pContent) && pUnit->FindChildElementInChildNodes(dtd.m_pSegSourceElement))
+                pContent = pUnit->FindChildElementInChildNodes(dtd.m_pSegSourceElement);
             if (pContent)
                 walk.Unit(pContent);
         }
