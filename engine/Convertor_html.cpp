@@ -547,8 +547,8 @@ void CHTMLTokenizer::HandleTag()
         StartTag(sRaw, sTag);
 }
 
-// In HTML a line break ends the line's unit, its code kept as written; elsewhere it is a line feed
-// of the text, which output writes as "<br />".
+// In HTML a line break ends the line's unit, its code kept as written, but for a listing's, which
+// stays in its one unit; elsewhere it is a line feed of the text, which output writes as "<br />".
 void CHTMLTokenizer::LineBreakTag(const wxString& sRaw)
 {
     if (!m_rules.bHTML)
@@ -558,7 +558,8 @@ void CHTMLTokenizer::LineBreakTag(const wxString& sRaw)
     }
     FlushPending(false);
     Add(MakeCode(L"<" + sRaw + L">"));
-    NewUnit();
+    if (m_nPreDepth == 0)
+        NewUnit();
 }
 
 void CHTMLTokenizer::EndTag(const wxString& sRaw, const wxString& sName)

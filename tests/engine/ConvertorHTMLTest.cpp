@@ -188,6 +188,8 @@ const SMarkupCase kUnitCases[] = {
      "U[]U[S1(p|Paragraph|<p>)T(Messages look like this:)E(</p>=S1)]U[S2(pre||<pre class=\"programlisting\">)L(==1== "
      "x)NLL(  ==1== y)NLT()E(</pre>=S2)]",
      nullptr},
+    {"a br in a listing is one of its lines", false, "<pre>a<br>b\n</pre>",
+     "U[]U[S1(pre||<pre>)L(a)S2(<br>)L(b)NLT()E(</pre>=S1)]", nullptr},
     {"text after a closed block inside the same parent is a unit of its own", false,
      "<div class=\"note\"><h3>Warning</h3>\nIn 2.4.34, <b>not</b> so.<p>More.</p> After.</div>",
      "U[]U[S1(div||<div class=\"note\">)]U[S2(h3||<h3>)T(Warning)E(</h3>=S2)NL]U[T(In 2.4.34, )S3(b|Bold|<b>)T(not)"
