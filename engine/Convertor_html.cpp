@@ -898,9 +898,13 @@ bool tcConvertorHTML::Export(const wxString&, const wxString& sText, const wxStr
     wxString sOutput = sText;
     PostProcessOutput(sOutput);
     // Written as UTF-8, the document must not go on declaring the encoding it was read in; a page
-    // that declares none is read in whatever encoding a browser guesses, so it goes out in ASCII.
+    // that declares none is read in whatever encoding a browser guesses, so it goes out in ASCII,
+    // by numbers where an XML parser may read it without HTML's names.
     if (m_declarations == teDeclarations::HTML && tFindEncodingLabels(sOutput.ToStdWstring(), m_declarations).empty())
-        return WriteTextFile(sOutputPath, tHTMLBeyondASCIIAsReferences(sOutput));
+    {
+        const bool bXHTML = sOutput.StartsWith(L"<?xml") || sOutput.Contains(L"http://www.w3.org/1999/xhtml");
+        return WriteTextFile(sOutputPath, tHTMLBeyondASCIIAsReferences(sOutput, !bXHTML));
+    }
     return WriteTextFile(sOutputPath, tDeclareUTF8(sOutput, m_declarations));
 }
 

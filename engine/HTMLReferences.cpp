@@ -39,12 +39,15 @@ bool StartsAt(const wxString& s, size_t nPos, const wchar_t* szWhat, bool bNoCas
     return true;
 }
 
-void AppendAsASCII(wchar_t c, wxString& sOut)
+void AppendAsASCII(wchar_t c, bool bByName, wxString& sOut)
 {
-    if (static_cast<unsigned long>(c) < 0x80)
+    const auto nChar = static_cast<unsigned long>(c);
+    if (nChar < 0x80)
         sOut += c;
-    else
+    else if (bByName)
         sOut += tHTMLReferenceFor(wxUniChar(static_cast<wxUint32>(c)));
+    else
+        sOut += wxString::Format(L"&#x%lX;", nChar);
 }
 
 // Copies sPage from nPos up to and including the end marker (or to the page's end), as it stands.
@@ -96,7 +99,7 @@ wxString tHTMLReferenceFor(wxUniChar c)
     return wxString::Format(L"&#x%X;", nChar);
 }
 
-wxString tHTMLBeyondASCIIAsReferences(const wxString& sPage)
+wxString tHTMLBeyondASCIIAsReferences(const wxString& sPage, bool bByName)
 {
     if (std::all_of(sPage.begin(), sPage.end(), [](wxUniChar c) { return c.IsAscii(); }))
         return sPage;
@@ -109,7 +112,7 @@ wxString tHTMLBeyondASCIIAsReferences(const wxString& sPage)
         const wchar_t c = sPage[i];
         if (c != L'<')
         {
-            AppendAsASCII(c, sOut);
+            AppendAsASCII(c, bByName, sOut);
             ++i;
             continue;
         }
@@ -151,7 +154,7 @@ wxString tHTMLBeyondASCIIAsReferences(const wxString& sPage)
             {
                 if (d == cQuote)
                     cQuote = 0;
-                AppendAsASCII(d, sOut);
+                AppendAsASCII(d, bByName, sOut);
                 continue;
             }
             sOut += d;

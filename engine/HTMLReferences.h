@@ -23,7 +23,8 @@ wxString tHTMLReferenceFor(wxUniChar c);
 
 // A page as it goes out without a declared encoding: a browser reads such a page in an encoding of
 // its own choosing, in which only ASCII is sure to mean what it meant. Every character beyond ASCII
-// in its text and in its quoted attribute values is written as a reference (tHTMLReferenceFor);
-// tags' own names, comments, declarations, processing instructions and the content of "script" and
-// "style" elements, where no reference is read, stay as they are.
-wxString tHTMLBeyondASCIIAsReferences(const wxString& sPage);
+// in its text and in its quoted attribute values is written as a reference: with bByName as
+// tHTMLReferenceFor does, else by its number, which an XML parser reads without HTML's names too
+// (XHTML). Tags' own names, comments, declarations, processing instructions and the content of
+// "script" and "style" elements, where no reference is read, stay as they are.
+wxString tHTMLBeyondASCIIAsReferences(const wxString& sPage, bool bByName = true);

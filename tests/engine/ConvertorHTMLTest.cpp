@@ -125,6 +125,11 @@ const SMarkupCase kMarkupCases[] = {
      "E(</p>=S6)]",
      "<script>s=\"\u00E9\"</script><style>p{content:\"\u00E9\"}</style><!-- \u00E9 --><p title=\"&eacute;\">"
      "&eacute;</p>"},
+    {"an XHTML page that declares no encoding goes out in ASCII, by numbers", false,
+     "<html xmlns=\"http://www.w3.org/1999/xhtml\"><p>caf&eacute;</p></html>",
+     "U[]U[S1(html||<html xmlns=\"http://www.w3.org/1999/xhtml\">)]U[S2(p|Paragraph|<p>)T(caf\u00E9)E(</p>=S2)T()"
+     "E(</html>=S1)]",
+     "<html xmlns=\"http://www.w3.org/1999/xhtml\"><p>caf&#xE9;</p></html>"},
     {"XML keeps the names of its own DTD as codes, HTML's among them", true, "<t>&eacute;</t>",
      "U[S1(t||<t>)S2(&eacute;)E(</t>=S1)]", nullptr},
     {"XML text is decoded but stays escaped", true, "<t>&lt;&#233;&gt;</t>", "U[S1(t||<t>)T(&lt;é&gt;)E(</t>=S1)]",

@@ -103,4 +103,7 @@ TEST(HTMLReferences, APageInASCIIKeepsWhatReadsNoReferences)
         SCOPED_TRACE(c.szName);
         EXPECT_EQ(UTF8(tHTMLBeyondASCIIAsReferences(wxString::FromUTF8(c.szPage))), c.szWritten);
     }
+    // XHTML's parsers know no names but XML's own.
+    EXPECT_EQ(UTF8(tHTMLBeyondASCIIAsReferences(wxString::FromUTF8("<p title=\"\u00E9\">\u2018\u00E9</p>"), false)),
+              "<p title=\"&#xE9;\">&#x2018;&#xE9;</p>");
 }
