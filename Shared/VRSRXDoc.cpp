@@ -1,6 +1,7 @@
 #include "Shared/VRSRXDoc.h"
 
 #include "import/SRXImporter.h"
+#include "import/XMLFormatImporter.h"
 #include "varnak/include/TextFailure.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tAssert.h"
@@ -9,7 +10,10 @@
 #include "varnak/include/tcDictionary.h"
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcIO.h"
+#include "varnak/include/tXMLText.h"
 #include "varnak/include/tcNode.h"
+
+#include <wx/filename.h>
 
 #include <boost/regex.hpp>
 #include <boost/regex/icu.hpp>
@@ -218,15 +222,101 @@ bool NeedsUnicodeCompiler(const std::wstring& sText)
     return bProperty;
 }
 
-// Compiles a rule text with the plain wide expressions first, and with the ICU-aware ones when
-// those reject a text with Unicode property classes. Throws TextFailure with the wide compiler's
-// message when neither accepts it.
-std::shared_ptr<const CVRSRXExpression> Compile(const wxString& sText)
+// Whether a [ of the expression is never closed: the library sometimes says a ( is at fault.
+bool HasUnclosedSet(const std::wstring& sText)
 {
+    bool bInSet = false;
+    for (size_t i = 0; i < sText.size(); ++i)
+    {
+        if (sText[i] == L'\\')
+            ++i;
+        else if (!bInSet && sText[i] == L'[')
+        {
+            bInSet = true;
+            // A ] right after the opening (or after its ^) is a member.
+            if (i + 1 < sText.size() && sText[i + 1] == L'^')
+                ++i;
+            if (i + 1 < sText.size() && sText[i + 1] == L']')
+                ++i;
+        }
+        else if (bInSet && sText[i] == L'[' && i + 1 < sText.size() && sText[i + 1] == L':')
+        {
+            const size_t nClose = sText.find(L":]", i + 2);
+            i = nClose == std::wstring::npos ? sText.size() : nClose + 1;
+        }
+        else if (bInSet && sText[i] == L']')
+            bInSet = false;
+    }
+    return bInSet;
+}
+
+// What is wrong with the expression sText, which the library refused, in words a rule's author
+// reads.
+const wchar_t* Problem(const std::exception& e, const std::wstring& sText)
+{
+    if (HasUnclosedSet(sText))
+        return L"a [ is never closed by its ]";
+    const auto* pError = dynamic_cast<const boost::regex_error*>(&e);
+    if (!pError)
+        return L"it is no regular expression the program can read";
+    namespace rc = boost::regex_constants;
+    switch (pError->code())
+    {
+    case rc::error_brack:
+        return L"a [ is never closed by its ]";
+    case rc::error_paren:
+        return L"its ( and ) do not pair";
+    case rc::error_brace:
+    case rc::error_badbrace:
+        return L"a count in { } is not closed or holds no valid numbers";
+    case rc::error_badrepeat:
+        return L"a *, + or ? repeats nothing";
+    case rc::error_escape:
+        return L"a backslash ends it or stands before what it cannot escape";
+    case rc::error_range:
+        return L"a range inside [ ] runs backwards";
+    case rc::error_ctype:
+    case rc::error_collate:
+        return L"it names a class of characters that does not exist";
+    case rc::error_backref:
+        return L"it refers back to a group it does not have";
+    case rc::error_perl_extension:
+        return L"it holds a (? group of a kind the program does not know";
+    case rc::error_complexity:
+    case rc::error_stack:
+    case rc::error_size:
+    case rc::error_space:
+        return L"it is too complex";
+    default:
+        return L"it is no regular expression the program can read";
+    }
+}
+
+// A rule text as its author wrote it: the rules are read escaped.
+wxString AsWritten(const wxString& sText)
+{
+    return tUnescapeXMLCharacters(sText);
+}
+
+// Compiles a rule text with the plain wide expressions first, and with the ICU-aware ones when
+// those reject a text with Unicode property classes. Throws TextFailure saying what is wrong, the
+// expression named by szWhich, when neither accepts it.
+std::shared_ptr<const CVRSRXExpression> Compile(const wxString& sText, const wchar_t* szWhich)
+{
+    // A look-behind meets "<" as "&lt;" here, where the library reads "(?&" as a call of a group.
+    if (sText.find(L"(?&lt;=") != wxString::npos || sText.find(L"(?&lt;!") != wxString::npos)
+        throw TextFailure(kvFormat(L"the %s expression \"%s\" looks behind, which a rule cannot: rules are matched "
+                                   L"against the escaped text of a unit",
+                                   szWhich, AsWritten(sText)));
     const std::wstring sPattern = NormaliseUnicodeClasses(sText.ToStdWstring());
     auto pExpr = std::make_shared<CVRSRXExpression>();
     pExpr->bResumable = sPattern.find(L"\\G") == std::wstring::npos;
     pExpr->bFilterable = HasOnlyPlainGroups(sPattern);
+    const auto failure = [&](const std::exception& e)
+    {
+        return TextFailure(
+            kvFormat(L"the %s expression \"%s\" cannot be read: %s", szWhich, AsWritten(sText), Problem(e, sPattern)));
+    };
     try
     {
         pExpr->regex.emplace<boost::wregex>(sPattern);
@@ -235,7 +325,7 @@ std::shared_ptr<const CVRSRXExpression> Compile(const wxString& sText)
     catch (const std::exception& eWide)
     {
         if (!NeedsUnicodeCompiler(sText.ToStdWstring()))
-            throw TextFailure(MessageText(eWide));
+            throw failure(eWide);
         try
         {
             pExpr->regex.emplace<boost::u32regex>(boost::make_u32regex(sPattern.c_str()));
@@ -243,7 +333,7 @@ std::shared_ptr<const CVRSRXExpression> Compile(const wxString& sText)
         }
         catch (const std::exception&)
         {
-            throw TextFailure(MessageText(eWide));
+            throw failure(eWide);
         }
     }
 }
@@ -542,30 +632,34 @@ int ScanAfter(const Regex& re, const CVRSRXExpression* pFilter, const wchar_t* p
 
 // ----- Errors of SetLanguage ---------------------------------------------------------------------
 
-const char* const kaszErrors[] = {
-    "",
-    "Invalid SRX File: no maprule elements present",
-    "Invalid SRX File: no languagemap elements present",
-    "Invalid SRX File: missing languagepattern attribute",
-    "Invalid SRX File: missing languagerulename attribute",
-    "Invalid SRX File: empty languagerulename attribute",
-    "Invalid SRX File: no languagerule elements",
+const wchar_t* const kaszErrors[] = {
+    L"",
+    L"it maps no language to rules: it has no maprule or maprules element",
+    L"it maps no language to rules: no languagemap stands in its first maprule or right under its maprules",
+    L"a languagemap lacks its languagepattern",
+    L"a languagemap or languagerule lacks its languagerulename",
+    nullptr, // composed with the language: kszNoMapForLanguage
+    L"it holds no rules: it has no languagerule element",
     nullptr, // composed with its arguments: kszNoRuleSetForMap
-    "Invalid SRX File: languagerule contains no rule elements",
-    "Invalid SRX File: rule element with missing break attribute",
-    "Invalid SRX File: rule contains no beforebreak element",
-    "Invalid SRX File: rule contains no afterbreak element",
-    "Invalid SRX File: beforebreak element is empty",
-    "Invalid SRX File: afterbreak element is empty",
+    L"a rule set it applies holds no rule",
+    L"none of its rules says whether it breaks: no rule has a break attribute",
+    L"a rule lacks its beforebreak",
+    L"a rule lacks its afterbreak",
+    L"none of its beforebreak elements holds an expression",
+    L"none of its afterbreak elements holds an expression",
 };
 
+const wchar_t* const kszNoMapForLanguage = L"no languagemap gives rules for the language \"%s\"";
 const wchar_t* const kszNoRuleSetForMap =
-    L"Invalid SRX File: no languagerule element to match name specified in languagemap element %s for language %s";
+    L"a languagemap names the rule set \"%s\" for the language \"%s\", and it holds no languagerule of that name";
+const wchar_t* const kszCannotUse = L"The segmentation rules in %s cannot be used: %s";
 
-[[noreturn]] void Fail(int nError)
+// Fails, and logs, with what is wrong with the rules in sPath.
+[[noreturn]] void FailRules(const wxString& sPath, const wxString& sWhat)
 {
-    tcLog::LogStr(kaszErrors[nError]);
-    throw TextFailure(wxString::FromUTF8(kaszErrors[nError]));
+    const wxString sMessage = kvFormat(kszCannotUse, sPath, sWhat);
+    kvLog(L"%s", sMessage);
+    throw TextFailure(sMessage);
 }
 
 // Descendants of a kind below pNode in document order; none when the kind is missing.
@@ -583,13 +677,29 @@ wxString RuleText(const tcNode* pNode)
     return pNode->GenerateXMLChildren(true, false);
 }
 
-// Whether the header asks for the rules of every matching language map, in map order (SRX 2.0).
-bool IsCascading(const tcDocument* pDoc)
+// The version the root element states ("1.0", "2.0"); empty when it states none.
+wxString Version(const tcDocument* pDoc)
 {
+    const tcElement* pRootKind = pDoc->GetDTD()->FindElementByName("srx");
+    const tcAttribute* pVersion = pRootKind ? pRootKind->FindAttributeByName("version") : nullptr;
+    const std::vector<tcNode*> apRoots = Descendants(pDoc->GetDictionary(), pRootKind);
+    return pVersion && !apRoots.empty() ? apRoots.front()->GetAttributeDisplayAsString(pVersion) : wxString();
+}
+
+// Whether the rules of every matching language map apply, in map order: the header's cascade
+// attribute says so, and an SRX 2.0 file that says nothing means it (the tools that write such files
+// give a language's own exceptions and the default breaks in separate, cascading sets). *pbAssumed
+// tells that the file said nothing.
+bool IsCascading(const tcDocument* pDoc, bool* pbAssumed)
+{
+    *pbAssumed = false;
     const tcElement* pHeaderKind = pDoc->GetDTD()->FindElementByName("header");
     const tcAttribute* pCascade = pHeaderKind ? pHeaderKind->FindAttributeByName("cascade") : nullptr;
     const std::vector<tcNode*> apHeaders = Descendants(pDoc->GetDictionary(), pHeaderKind);
-    return pCascade && !apHeaders.empty() && apHeaders.front()->GetAttributeDisplayAsString(pCascade).Lower() == "yes";
+    if (pCascade && !apHeaders.empty() && apHeaders.front()->HasAttributeValue(pCascade))
+        return apHeaders.front()->GetAttributeDisplayAsString(pCascade).Lower() == "yes";
+    *pbAssumed = Version(pDoc).StartsWith(L"2.");
+    return *pbAssumed;
 }
 
 wxString JoinNames(const std::vector<wxString>& asNames)
@@ -660,9 +770,9 @@ CVRSRXRule::CVRSRXRule(const wxString& sBefore, const wxString& sAfter)
 {
     tcDebugInfo dbg("CVRSRXRule::CVRSRXRule");
     if (m_bHasBefore)
-        m_pBefore = Compile(sBefore);
+        m_pBefore = Compile(sBefore, L"before-break");
     if (m_bHasAfter)
-        m_pAfter = Compile(sAfter);
+        m_pAfter = Compile(sAfter, L"after-break");
 }
 
 CVRSRXRule::~CVRSRXRule()
@@ -773,7 +883,7 @@ int CVRSRXRule::AfterResult(const wchar_t* pStart, int nPos, const wchar_t* pEnd
 
 // ----- CVRSRXDoc ---------------------------------------------------------------------------------
 
-CVRSRXDoc::CVRSRXDoc(const wxString& sPath)
+CVRSRXDoc::CVRSRXDoc(const wxString& sPath) : m_sPath(sPath)
 {
     tcDebugInfo dbg("CVRSRXDoc::CVRSRXDoc");
     m_pDoc = std::make_unique<tcDocument>();
@@ -792,13 +902,25 @@ CVRSRXDoc::CVRSRXDoc(const wxString& sPath)
     {
         nResult = m_pIO->LoadDictionary(nProgress, abBuffer.data());
     } while (nResult > 0);
+    // Another kind of XML file (a memory, a project) chosen by mistake is named as such, whether
+    // its reading went on or not.
+    const auto* pFormat = dynamic_cast<const CXMLFormatImporter*>(m_pIO.get());
+    const wxString sRoot = pFormat ? pFormat->GetDocumentElement() : wxString("srx");
+    if (!sRoot.empty() && sRoot != "srx")
+    {
+        m_pIO->DetachDoc();
+        FailRules(sPath, kvFormat(L"it is no SRX file: its document element is <%s>, not <srx>", sRoot));
+    }
     if (nResult < 0)
     {
         wxString sErrors;
         for (int i = 0; i < m_pIO->GetNumLoadErrors(); ++i)
             sErrors += m_pIO->GetLoadError(i) + "\n";
         m_pIO->DetachDoc();
-        throw TextFailure(sErrors);
+        const wxString sWhat = !wxFileName::FileExists(sPath) ? L"there is no such file"
+                               : sRoot.empty()                ? L"it is no XML file"
+                                                              : L"it is no well-formed XML";
+        throw TextFailure(kvFormat(L"The segmentation rules in %s cannot be read: %s.\n%s", sPath, sWhat, sErrors));
     }
 }
 
@@ -831,19 +953,19 @@ void CVRSRXDoc::SetLanguage(const wxString& sLanguage)
             apMapRules = apContainers;
     }
     if (apMapRules.empty())
-        Fail(1);
+        FailRules(m_sPath, kaszErrors[1]);
     const tcElement* pMapKind = pDTD->FindElementByName("languagemap");
     if (!pMapKind)
-        Fail(2);
+        FailRules(m_sPath, kaszErrors[2]);
     const tcAttribute* pPatternAttr = pMapKind->FindAttributeByName("languagepattern");
     if (!pPatternAttr)
-        Fail(3);
+        FailRules(m_sPath, kaszErrors[3]);
     const tcAttribute* pMapNameAttr = pMapKind->FindAttributeByName("languagerulename");
     if (!pMapNameAttr)
-        Fail(4);
+        FailRules(m_sPath, kaszErrors[4]);
     const std::vector<tcNode*> apMaps = Descendants(apMapRules.front(), pMapKind);
     if (apMaps.empty())
-        Fail(2);
+        FailRules(m_sPath, kaszErrors[2]);
 
     std::vector<wxString> asPatterns;
     std::vector<wxString> asNames;
@@ -852,22 +974,28 @@ void CVRSRXDoc::SetLanguage(const wxString& sLanguage)
         asPatterns.push_back(pMap->GetAttributeDisplayAsString(pPatternAttr));
         asNames.push_back(pMap->GetAttributeDisplayAsString(pMapNameAttr));
     }
-    const std::vector<wxString> asRuleSets = tSRXRuleSetsFor(sKey, asPatterns, asNames, IsCascading(m_pDoc.get()));
+    bool bCascadeAssumed = false;
+    const bool bCascade = IsCascading(m_pDoc.get(), &bCascadeAssumed);
+    if (bCascadeAssumed && !m_bCascadeLogged)
+        kvLog(L"SRX: %s is SRX %s and its header says nothing of cascade: its rule sets cascade", m_sPath,
+              Version(m_pDoc.get()));
+    m_bCascadeLogged = m_bCascadeLogged || bCascadeAssumed;
+    const std::vector<wxString> asRuleSets = tSRXRuleSetsFor(sKey, asPatterns, asNames, bCascade);
     if (asRuleSets.empty())
-        Fail(5);
+        FailRules(m_sPath, kvFormat(kszNoMapForLanguage, sStored));
     kvLog(L"SRX: language %s uses the rule set%s %s", sStored, asRuleSets.size() == 1 ? L"" : L"s",
           JoinNames(asRuleSets));
 
     // The rule sets of those names.
     const tcElement* pRuleSetKind = pDTD->FindElementByName("languagerule");
     if (!pRuleSetKind)
-        Fail(6);
+        FailRules(m_sPath, kaszErrors[6]);
     const tcAttribute* pRuleSetNameAttr = pRuleSetKind->FindAttributeByName("languagerulename");
     if (!pRuleSetNameAttr)
-        Fail(4);
+        FailRules(m_sPath, kaszErrors[4]);
     const std::vector<tcNode*> apRuleSets = Descendants(pRoot, pRuleSetKind);
     if (apRuleSets.empty())
-        Fail(6);
+        FailRules(m_sPath, kaszErrors[6]);
     std::vector<const tcNode*> apChosen;
     for (const wxString& sRuleSet : asRuleSets)
     {
@@ -881,50 +1009,46 @@ void CVRSRXDoc::SetLanguage(const wxString& sLanguage)
             }
         }
         if (!pRuleSet)
-        {
-            kvLog(kszNoRuleSetForMap, sRuleSet, sStored);
-            throw TextFailure(kvFormat(kszNoRuleSetForMap, sRuleSet, sStored));
-        }
+            FailRules(m_sPath, kvFormat(kszNoRuleSetForMap, sRuleSet, sStored));
         apChosen.push_back(pRuleSet);
     }
 
     // Its rules.
     const tcElement* pRuleKind = pDTD->FindElementByName("rule");
     if (!pRuleKind)
-        Fail(8);
+        FailRules(m_sPath, kaszErrors[8]);
     const tcAttribute* pBreakAttr = pRuleKind->FindAttributeByName("break");
     if (!pBreakAttr)
-        Fail(9);
-    std::vector<tcNode*> apRules;
-    for (const tcNode* pRuleSet : apChosen)
-    {
-        const std::vector<tcNode*> apSetRules = Descendants(pRuleSet, pRuleKind);
-        apRules.insert(apRules.end(), apSetRules.begin(), apSetRules.end());
-    }
+        FailRules(m_sPath, kaszErrors[9]);
+    // Each rule with the name of its set, which an error names.
+    std::vector<std::pair<tcNode*, wxString>> apRules;
+    for (size_t i = 0; i < apChosen.size(); ++i)
+        for (tcNode* pRule : Descendants(apChosen[i], pRuleKind))
+            apRules.emplace_back(pRule, asRuleSets[i]);
     if (apRules.empty())
-        Fail(8);
+        FailRules(m_sPath, kaszErrors[8]);
     const tcElement* pBeforeKind = pDTD->FindElementByName("beforebreak");
     if (!pBeforeKind)
-        Fail(10);
+        FailRules(m_sPath, kaszErrors[10]);
     const tcElement* pAfterKind = pDTD->FindElementByName("afterbreak");
     if (!pAfterKind)
-        Fail(11);
+        FailRules(m_sPath, kaszErrors[11]);
     if (!pBeforeKind->AllowsPCDATA())
-        Fail(12);
+        FailRules(m_sPath, kaszErrors[12]);
     if (!pAfterKind->AllowsPCDATA())
-        Fail(13);
+        FailRules(m_sPath, kaszErrors[13]);
 
     // Built aside, so that an error leaves the lists as they were.
     std::vector<CVRSRXRule> aBreaks;
     std::vector<CVRSRXRule> aExceptions;
-    for (const tcNode* pRule : apRules)
+    for (const auto& [pRule, sRuleSet] : apRules)
     {
         const tcNode* pBefore = pRule->FindChildElementInChildNodes(pBeforeKind);
         if (!pBefore)
-            Fail(10);
+            FailRules(m_sPath, kaszErrors[10]);
         const tcNode* pAfter = pRule->FindChildElementInChildNodes(pAfterKind);
         if (!pAfter)
-            Fail(11);
+            FailRules(m_sPath, kaszErrors[11]);
         const wxString sBreak = pRule->GetAttributeDisplayAsString(pBreakAttr);
         const bool bBreak = sBreak == "true" || sBreak == "yes";
         if (!bBreak && sBreak != "false" && sBreak != "no")
@@ -932,8 +1056,15 @@ void CVRSRXDoc::SetLanguage(const wxString& sLanguage)
             tAssert("VRSRXDoc", kAssertBadBreakValue, "0");
             continue;
         }
-        CVRSRXRule rule(RuleText(pBefore), RuleText(pAfter));
-        (bBreak ? aBreaks : aExceptions).push_back(rule);
+        try
+        {
+            CVRSRXRule rule(RuleText(pBefore), RuleText(pAfter));
+            (bBreak ? aBreaks : aExceptions).push_back(rule);
+        }
+        catch (const TextFailure& e)
+        {
+            FailRules(m_sPath, kvFormat(L"in the rule set \"%s\", %s", sRuleSet, e.GetText()));
+        }
     }
 
     m_sLanguage = sStored;

@@ -52,8 +52,9 @@ public:
         bool bExhausted = false;
     };
 
-    // Compiles the two texts; an empty text means no condition. Throws TextFailure with the
-    // expression library's message when one does not compile.
+    // Compiles the two texts; an empty text means no condition. Throws TextFailure saying in plain
+    // words which expression (before-break or after-break, as written) cannot be used and why: it
+    // looks behind, or what the expression library found wrong with it.
     CVRSRXRule(const wxString& sBefore, const wxString& sAfter);
     virtual ~CVRSRXRule();
     CVRSRXRule(const CVRSRXRule& other);
@@ -116,6 +117,8 @@ private:
 // Stateful (the scan position follows one unit): main thread only.
 //
 // Language maps are those of the first maprule (SRX 1.0) or those right under maprules (SRX 2.0).
+// Failures name the rules file and say what is wrong with it: "The segmentation rules in <path>
+// cannot be used: <what>".
 class CVRSRXDoc
 {
 public:
@@ -123,7 +126,9 @@ public:
     static constexpr long long kBudgetPerChar = 1000;
 
     // Loads the rule file. Throws TextFailure: "Could not assign an IO handler for type SRX" when no
-    // SRX handler is registered, or the handler's load errors, each followed by "\n".
+    // SRX handler is registered; "The segmentation rules in <path> cannot be read:" and the
+    // handler's load errors, each on a line of its own and followed by "\n"; or, for an XML file
+    // whose document element is no srx element, that it is no SRX file.
     explicit CVRSRXDoc(const wxString& sPath);
     virtual ~CVRSRXDoc();
     CVRSRXDoc(const CVRSRXDoc&) = delete;
@@ -132,8 +137,9 @@ public:
     // Selects the rules of a language and appends them. The language is compared in lower case with
     // each languagemap's languagepattern as plain text (the last equal map wins); without one, the
     // last map whose pattern is exactly ".*" serves. "all" and "default" store the language ".*".
-    // Throws TextFailure with one of the "Invalid SRX File: ..." messages (also logged), or with the
-    // expression library's message for a rule that does not compile; a failed call changes nothing.
+    // An SRX 2.0 file whose header has no cascade attribute cascades (logged once). Throws (and
+    // logs) TextFailure saying what is wrong with the file, for a rule that does not compile its
+    // rule set and expression too; a failed call changes nothing.
     // A rule whose break value is none of "yes", "no", "true", "false" is reported as an assertion
     // and skipped.
     void SetLanguage(const wxString& sLanguage);
@@ -169,8 +175,10 @@ private:
     void ResetBudgets();
     void GrowBudgets(const wchar_t* pStart, const wchar_t* pEnd);
 
+    wxString m_sPath;
     std::unique_ptr<tcDocument> m_pDoc;
     std::unique_ptr<tcIO> m_pIO;
+    bool m_bCascadeLogged = false;
     std::vector<CVRSRXRule> m_aBreakRules;
     std::vector<CVRSRXRule> m_aExceptionRules;
     wxString m_sLanguage;

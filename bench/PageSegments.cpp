@@ -1,5 +1,6 @@
 #include "bench/PageSegments.h"
 
+#include "engine/HTMLReferences.h"
 #include "engine/InlineCodes.h"
 #include "engine/XLIFFDTD.h"
 #include "varnak/include/tcDocument.h"
@@ -68,4 +69,56 @@ bool tSetSegmentTargets(const SXLIFFDTD& dtd, tcDocument& doc, tcNode* pFile, co
                                   &doc) &&
                   bParsed;
     return bParsed;
+}
+
+std::string tPageAsRead(const std::string& sPage)
+{
+    const wxString s = wxString::FromUTF8(sPage);
+    wxString sOut;
+    sOut.reserve(s.length());
+    for (size_t i = 0; i < s.length(); ++i)
+    {
+        const wxUniChar c = s[i];
+        if (c != L'&')
+        {
+            sOut += c;
+            continue;
+        }
+        const size_t nSemi = s.find(L';', i);
+        wxString sChars;
+        size_t nLength = 0;
+        if (nSemi != wxString::npos && nSemi - i <= 40)
+        {
+            const wxString sName = s.substr(i + 1, nSemi - i - 1);
+            wxString sNumber;
+            unsigned long nChar = 0;
+            if (sName.StartsWith(L"#x", &sNumber) || sName.StartsWith(L"#X", &sNumber))
+                sNumber.ToULong(&nChar, 16);
+            else if (sName.StartsWith(L"#", &sNumber))
+                sNumber.ToULong(&nChar, 10);
+            else
+                sChars = tHTMLNamedReference(sName);
+            if (nChar != 0 && nChar <= 0x10FFFF)
+                sChars = wxString(wxUniChar(static_cast<wxUint32>(nChar)));
+            nLength = nSemi + 1 - i;
+        }
+        if (sChars.empty())
+            nLength = tHTMLLegacyReferenceAt(s, i + 1, sChars) + 1;
+        if (sChars.empty())
+        {
+            sOut += L"&amp;";
+            continue;
+        }
+        if (sChars.find_first_of(L"\r\n") != wxString::npos)
+        {
+            sOut += s.substr(i, nLength);
+            i += nLength - 1;
+            continue;
+        }
+        sChars.Replace(L"&", L"&amp;");
+        sChars.Replace(L"<", L"&lt;");
+        sOut += sChars;
+        i += nLength - 1;
+    }
+    return sOut.utf8_string();
 }

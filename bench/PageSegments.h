@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
 
 struct SXLIFFDTD;
 class tcDocument;
@@ -20,3 +21,10 @@ wxString tSegmentReading(const tcNode* pSegment);
 // them as fnContent writes it (XLIFF content). False when a target could not be parsed.
 bool tSetSegmentTargets(const SXLIFFDTD& dtd, tcDocument& doc, tcNode* pFile, const wxString& sLanguage,
                         const std::function<wxString(const tcNode*)>& fnContent);
+
+// A page (UTF-8) in a form where what a browser reads alike is the same: every reference (named,
+// also without ";" as browsers read some, or numeric) as the characters it stands for, a "&" or
+// "<" among them, and every "&" that starts none, as "&amp;" or "&lt;", and "&gt;" as ">";
+// references of line breaks stay as they stand. Written with a loop: an expression over a whole page
+// overflows the stack of std::regex.
+std::string tPageAsRead(const std::string& sPage);

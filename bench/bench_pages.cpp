@@ -9,7 +9,7 @@
 //
 // - pages, pages_read, segments_offered;
 // - sentence_ends_inside_at_line_break: a full stop, question or exclamation mark followed by a
-//   line break of the source and a capital, inside one offered segment;
+//   line break of the source and a capital, inside one offered segment that is no listing's;
 // - labels_cut_from_titles: offered segments that are only a number label ("8.", "A.1.",
 //   "Chapter 8.", "Table 8.1."), cut off the title they number;
 // - letterless_segments_offered: offered segments without a letter (blank, digits, punctuation);
@@ -17,11 +17,17 @@
 //   segments that are alt texts;
 // - pre_blocks and pre_blocks_changed_on_output: the pages' pre elements, and those that output with
 //   every target equal to its source does not give back byte for byte;
-// - pages_written_as_read: pages whose output (every target equal to its source) is the page itself,
-//   with "<br>" and "<br/>" as "<br />" allowed;
-// both with "&quot;", "&apos;" and character references as the characters they stand for, as output
-// writes them.
-// - segments_over_100_words and largest_segment_words.
+// - pages_written_as_read: pages whose output (every target equal to its source) reads as the page
+//   itself, with "<br>" and "<br/>" as "<br />" allowed, and the page's encoding declared as UTF-8;
+// both with references read as the characters they stand for in page and output alike
+// (tPageAsRead), as a browser reads them.
+// - segments_over_100_words and largest_segment_words, listings' segments left out;
+// - segments_joining_blocks: offered segments with text on both sides of a block element's tag (a
+//   heading's end and the text after it, two options of a list);
+// - listing_segments: offered segments of text inside a pre element;
+// - segments_with_reference_codes: offered segments holding a named reference ("&lsquo;") as a code;
+// - cuts_inside_code_spans: segment breaks inside a code, kbd, samp, tt or var element, with its text
+//   on both sides.
 
 #include "bench/PageSegments.h"
 
@@ -32,6 +38,7 @@
 #include "engine/XLIFFDTD.h"
 #include "import/SRXImporter.h"
 #include "varnak/include/TextFailure.h"
+#include "varnak/include/tTextEncoding.h"
 #include "varnak/include/tcDictionary.h"
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcNode.h"
@@ -45,11 +52,13 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <locale>
 #include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,40 +113,179 @@ bool InAttributeValue(const tcNode* pNode)
     return false;
 }
 
-// The page with the references that output documentedly writes as characters ("&quot;", "&apos;",
-// character references other than those of "&", "<", ">" and line breaks) decoded.
-std::string WithDocumentedReferencesDecoded(const std::string& sPage)
-{
-    static const std::regex reference("&(?:quot|apos|#([0-9]+)|#[xX]([0-9a-fA-F]+));");
-    std::string sOut;
-    size_t nFrom = 0;
-    for (auto it = std::sregex_iterator(sPage.begin(), sPage.end(), reference); it != std::sregex_iterator(); ++it)
-    {
-        const std::smatch& m = *it;
-        sOut += sPage.substr(nFrom, static_cast<size_t>(m.position()) - nFrom);
-        nFrom = static_cast<size_t>(m.position() + m.length());
-        unsigned long nChar = m.str() == "&quot;" ? '"' : m.str() == "&apos;" ? '\'' : 0;
-        if (m[1].matched)
-            nChar = std::stoul(m[1].str());
-        else if (m[2].matched)
-            nChar = std::stoul(m[2].str(), nullptr, 16);
-        if (nChar == '&' || nChar == '<' || nChar == '>' || nChar == '\n' || nChar == '\r' || nChar == 0 ||
-            nChar > 0x10FFFF)
-            sOut += m.str();
-        else
-            sOut += wxString(wxUniChar(static_cast<wxUint32>(nChar))).utf8_string();
-    }
-    return sOut + sPage.substr(nFrom);
-}
-
+// The page's pre elements, found with a loop for the same reason.
 std::vector<std::string> PreBlocks(const std::string& sPage)
 {
-    static const std::regex pre("<pre[\\s>][\\s\\S]*?</pre>", std::regex::icase);
+    std::string sLower = sPage;
+    std::transform(sLower.begin(), sLower.end(), sLower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     std::vector<std::string> as;
-    for (auto it = std::sregex_iterator(sPage.begin(), sPage.end(), pre); it != std::sregex_iterator(); ++it)
-        as.push_back(it->str());
+    for (size_t n = sLower.find("<pre"); n != std::string::npos; n = sLower.find("<pre", n + 1))
+    {
+        const char cAfter = n + 4 < sLower.size() ? sLower[n + 4] : '\0';
+        if (cAfter != '>' && cAfter != ' ' && cAfter != '\t' && cAfter != '\n' && cAfter != '\r')
+            continue;
+        const size_t nEnd = sLower.find("</pre>", n);
+        if (nEnd == std::string::npos)
+            break;
+        as.push_back(sPage.substr(n, nEnd + 6 - n));
+        n = nEnd;
+    }
     return as;
 }
+
+// The element a code's markup opens or closes, in lower case ("<h3 id=x>" and "</h3>" give "h3"),
+// with bEnd for a closing one; empty for anything else.
+std::wstring CodeElement(const wxString& sCode, bool& bEnd)
+{
+    bEnd = sCode.StartsWith(L"</");
+    size_t i = bEnd ? 2 : 1;
+    if (!sCode.StartsWith(L"<"))
+        return std::wstring();
+    std::wstring sName;
+    for (; i < sCode.length() && std::iswalnum(static_cast<wint_t>(sCode[i])); ++i)
+        sName += static_cast<wchar_t>(std::towlower(static_cast<wint_t>(sCode[i])));
+    return sName;
+}
+
+// What a browser lays out as a block.
+bool IsBlock(const std::wstring& sName)
+{
+    static const std::set<std::wstring> asBlocks = {
+        L"address",  L"article", L"aside", L"blockquote", L"body",   L"caption",  L"center",     L"dd",      L"details",
+        L"dialog",   L"dir",     L"div",   L"dl",         L"dt",     L"fieldset", L"figcaption", L"figure",  L"footer",
+        L"form",     L"h1",      L"h2",    L"h3",         L"h4",     L"h5",       L"h6",         L"head",    L"header",
+        L"hgroup",   L"hr",      L"html",  L"legend",     L"li",     L"main",     L"menu",       L"nav",     L"ol",
+        L"optgroup", L"option",  L"p",     L"pre",        L"search", L"section",  L"select",     L"summary", L"table",
+        L"tbody",    L"td",      L"tfoot", L"th",         L"thead",  L"title",    L"tr",         L"ul"};
+    return asBlocks.count(sName) > 0;
+}
+
+bool IsCodeSpan(const std::wstring& sName)
+{
+    return sName == L"code" || sName == L"kbd" || sName == L"samp" || sName == L"tt" || sName == L"var";
+}
+
+bool IsNamedReference(const wxString& sCode)
+{
+    if (sCode.length() < 3 || sCode[0] != L'&' || sCode.Last() != L';' || !std::iswalpha(sCode[1]))
+        return false;
+    return std::all_of(sCode.begin() + 1, sCode.end() - 1, [](wxUniChar c) { return std::iswalnum(c.GetValue()); });
+}
+
+// What the walk over a page's units finds in its offered segments.
+struct SegmentFacts
+{
+    int nJoiningBlocks = 0;
+    int nListing = 0;
+    int nWithReferenceCodes = 0;
+    int nCodeSpanCuts = 0;
+    std::set<const tcNode*> apListing;
+};
+
+// Walks the units of a converted page in document order, their codes telling which elements are
+// open where each offered segment's text stands.
+class SegmentWalk
+{
+public:
+    SegmentWalk(const std::string& sFile, const std::set<const tcNode*>& apOffered, SegmentFacts& facts)
+        : m_sFile(sFile), m_apOffered(apOffered), m_facts(facts)
+    {
+    }
+
+    void Unit(const tcNode* pContent)
+    {
+        m_abCodeSpans.clear();
+        m_bUnitHadSegment = false;
+        if (m_apOffered.count(pContent))
+            Segment(pContent);
+        else
+            Walk(pContent);
+    }
+
+private:
+    void Segment(const tcNode* pSegment)
+    {
+        // A span that opens right where a sentence starts is no cut: its text must lie on both sides.
+        if (m_bUnitHadSegment && std::find(m_abCodeSpans.begin(), m_abCodeSpans.end(), true) != m_abCodeSpans.end())
+        {
+            ++m_facts.nCodeSpanCuts;
+            std::fprintf(stderr, "%s: cut inside a code span before: %s\n", m_sFile.c_str(),
+                         tSegmentReading(pSegment).utf8_string().c_str());
+        }
+        m_bUnitHadSegment = true;
+        m_pSegment = pSegment;
+        m_bLetter = m_bBlockAfterLetter = m_bJoined = m_bReference = m_bListing = false;
+        Walk(pSegment);
+        m_facts.nJoiningBlocks += m_bJoined ? 1 : 0;
+        m_facts.nWithReferenceCodes += m_bReference ? 1 : 0;
+        if (m_bListing)
+        {
+            ++m_facts.nListing;
+            m_facts.apListing.insert(pSegment);
+        }
+        m_pSegment = nullptr;
+    }
+
+    void Walk(const tcNode* pNode)
+    {
+        for (const tcNode* pChild : pNode->GetChildren())
+        {
+            if (pChild->IsClass(NODE_TEXTNODE))
+                Text(static_cast<const tcText*>(pChild)->GetText());
+            else if (tIsNativeCode(pChild))
+                Code(tCodeText(pChild));
+            else if (m_apOffered.count(pChild) && !m_pSegment)
+                Segment(pChild);
+            else
+                Walk(pChild);
+        }
+    }
+
+    void Text(const wxString& sText)
+    {
+        if (!HasLetter(sText.ToStdWstring()))
+            return;
+        m_abCodeSpans.assign(m_abCodeSpans.size(), true);
+        if (!m_pSegment)
+            return;
+        m_bJoined = m_bJoined || m_bBlockAfterLetter;
+        m_bLetter = true;
+        m_bListing = m_bListing || m_nPre > 0;
+    }
+
+    void Code(const wxString& sCode)
+    {
+        bool bEnd = false;
+        const std::wstring sName = CodeElement(sCode, bEnd);
+        if (sName == L"pre")
+            m_nPre = std::max(0, m_nPre + (bEnd ? -1 : 1));
+        if (IsCodeSpan(sName) && !bEnd)
+            m_abCodeSpans.push_back(false);
+        else if (IsCodeSpan(sName) && !m_abCodeSpans.empty())
+            m_abCodeSpans.pop_back();
+        if (!m_pSegment)
+            return;
+        if (IsBlock(sName) && m_bLetter)
+            m_bBlockAfterLetter = true;
+        if (IsNamedReference(sCode))
+            m_bReference = true;
+    }
+
+    const std::string m_sFile;
+    const std::set<const tcNode*>& m_apOffered;
+    SegmentFacts& m_facts;
+    int m_nPre = 0;
+    // The code spans open in the unit, each with whether text stood in it yet.
+    std::vector<bool> m_abCodeSpans;
+    bool m_bUnitHadSegment = false;
+    const tcNode* m_pSegment = nullptr;
+    bool m_bLetter = false;
+    bool m_bBlockAfterLetter = false;
+    bool m_bJoined = false;
+    bool m_bReference = false;
+    bool m_bListing = false;
+};
 
 struct Counts
 {
@@ -154,6 +302,7 @@ struct Counts
     int nAsRead = 0;
     int nOver100Words = 0;
     int nLargest = 0;
+    SegmentFacts facts;
 };
 
 void CountPage(const fs::path& file, const fs::path& work, const fs::path& out, CVRSRXDoc& rules, Counts& counts)
@@ -187,16 +336,36 @@ void CountPage(const fs::path& file, const fs::path& work, const fs::path& out, 
     if (std::getenv("BENCH_PAGES_XLIFF"))
         std::ofstream(out / (std::to_string(counts.nPages) + "-" + file.filename().string() + ".xlf"), std::ios::binary)
             << pFile->GenerateXML(true, true).utf8_string();
-    for (const tcNode* pSegment : CollectUnitSegments(dtd, pFile, true))
+    const std::vector<tcNode*> apSegments = CollectUnitSegments(dtd, pFile, true);
+    {
+        const std::set<const tcNode*> apOffered(apSegments.begin(), apSegments.end());
+        counts.facts.apListing.clear();
+        SegmentWalk walk(file.string(), apOffered, counts.facts);
+        std::vector<tcNode*> apUnits;
+        pFile->FindDescendantsOfElementType(dtd.m_pTransUnitElement->GetID(), apUnits);
+        for (const tcNode* pUnit : apUnits)
+        {
+            // A unit offered unsegmented is read in its source, any other in its segments.
+            const tcNode* pContent = pUnit->FindChildElementInChildNodes(dtd.m_pSourceElement);
+            if (!apOffered.count(pContent) && pUnit->FindChildElementInChildNodes(dtd.m_pSegSourceElement))
+                pContent = pUnit->FindChildElementInChildNodes(dtd.m_pSegSourceElement);
+            if (pContent)
+                walk.Unit(pContent);
+        }
+    }
+    for (const tcNode* pSegment : apSegments)
     {
         ++counts.nSegments;
         const std::wstring sText = Trimmed(tSegmentReading(pSegment).ToStdWstring());
         const int nInside = static_cast<int>(
             std::distance(std::wsregex_iterator(sText.begin(), sText.end(), sentenceEnd), std::wsregex_iterator()));
-        if (nInside > 0)
+        const bool bListing = counts.facts.apListing.count(pSegment) > 0;
+        if (nInside > 0 && !bListing)
+        {
             std::fprintf(stderr, "%s: sentence end inside: %s\n", file.string().c_str(),
                          wxString(sText).utf8_string().c_str());
-        counts.nSentenceEndsInside += nInside;
+            counts.nSentenceEndsInside += nInside;
+        }
         if (std::regex_match(sText, label))
             ++counts.nLabelsCut;
         if (!HasLetter(sText))
@@ -206,6 +375,8 @@ void CountPage(const fs::path& file, const fs::path& work, const fs::path& out, 
         std::wstring sWords = sText;
         std::replace(sWords.begin(), sWords.end(), L'\u23CE', L' ');
         const int nWords = CountWords(wxString(sWords));
+        if (bListing)
+            continue;
         counts.nOver100Words += nWords > 100 ? 1 : 0;
         counts.nLargest = std::max(counts.nLargest, nWords);
     }
@@ -217,8 +388,10 @@ void CountPage(const fs::path& file, const fs::path& work, const fs::path& out, 
         std::fprintf(stderr, "%s: not written\n", file.string().c_str());
         return;
     }
-    const std::string sOutput = ReadFile(output);
-    const std::string sDecoded = WithDocumentedReferencesDecoded(sPage);
+    const std::string sOutput = tPageAsRead(ReadFile(output));
+    // The page as read, declaring the encoding output writes.
+    const std::string sDecoded = tPageAsRead(
+        tDeclareUTF8(wxString(tDecodeDeclaredText(sPage, teDeclarations::HTML)), teDeclarations::HTML).utf8_string());
     if (sOutput == sDecoded || sOutput == Replace(Replace(sDecoded, "<br>", "<br />"), "<br/>", "<br />"))
         ++counts.nAsRead;
     else
@@ -226,7 +399,7 @@ void CountPage(const fs::path& file, const fs::path& work, const fs::path& out, 
         std::fprintf(stderr, "%s: output differs from the page\n", file.string().c_str());
         if (!out.empty())
             std::ofstream(out / (std::to_string(counts.nPages) + "-" + file.filename().string()), std::ios::binary)
-                << sOutput;
+                << ReadFile(output);
     }
     const std::vector<std::string> asBefore = PreBlocks(sDecoded);
     const std::vector<std::string> asAfter = PreBlocks(sOutput);
@@ -294,5 +467,9 @@ int main(int argc, char** argv)
     Print("pages_written_as_read", counts.nAsRead);
     Print("segments_over_100_words", counts.nOver100Words);
     Print("largest_segment_words", counts.nLargest);
+    Print("segments_joining_blocks", counts.facts.nJoiningBlocks);
+    Print("listing_segments", counts.facts.nListing);
+    Print("segments_with_reference_codes", counts.facts.nWithReferenceCodes);
+    Print("cuts_inside_code_spans", counts.facts.nCodeSpanCuts);
     return bOK ? 0 : 1;
 }

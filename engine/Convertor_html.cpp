@@ -3,6 +3,7 @@
 #include "Shared/SegmentPage.h"
 #include "engine/ConvertorPreview.h"
 #include "engine/Convertor_segment.h"
+#include "engine/HTMLReferences.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tString.h"
 #include "varnak/include/tTextEncoding.h"
@@ -95,11 +96,47 @@ struct SContentSink
     std::function<void(std::unique_ptr<CSegmentTUChild>)> fnCode;
 };
 
+// The characters an HTML named reference at the "&" at nPos stands for, other than the predefined
+// entities of XML, which the writer reads itself; *pnLength is the reference's length. As browsers
+// read them, a name that HTML also knows without ";" counts without it ("&copy 2024", "&notit;"),
+// except in an attribute value before "=" or a letter or digit. Empty when none stands there.
+wxString HTMLReferenceAt(const wxString& sText, size_t nPos, size_t nLength, bool bAttribute, size_t* pnLength)
+{
+    if (nLength > 2 && sText[nPos + 1] != L'#')
+    {
+        const wxString sName = sText.substr(nPos + 1, nLength - 2);
+        if (sName == L"amp" || sName == L"lt" || sName == L"gt" || sName == L"quot" || sName == L"apos")
+            return wxString();
+        const wxString sChars = tHTMLNamedReference(sName);
+        if (!sChars.empty())
+        {
+            *pnLength = nLength;
+            return sChars;
+        }
+    }
+    else if (nLength > 0)
+        return wxString();
+    wxString sChars;
+    const size_t nName = tHTMLLegacyReferenceAt(sText, nPos + 1, sChars);
+    if (nName == 0)
+        return wxString();
+    const size_t nAfter = nPos + 1 + nName;
+    const wchar_t cAfter = nAfter < sText.length() ? static_cast<wchar_t>(sText[nAfter]) : 0;
+    if (bAttribute && (cAfter == L'=' || (cAfter >= L'0' && cAfter <= L'9') || (cAfter >= L'a' && cAfter <= L'z') ||
+                       (cAfter >= L'A' && cAfter <= L'Z')))
+        return wxString();
+    *pnLength = nName + 1;
+    return sChars;
+}
+
 // Adds document text as XML content for the writer, nothing dropped: a "<" or ">" is escaped, and so
-// is an "&" that starts no reference; a reference the writer decodes stays as written; any other
-// reference (an HTML entity such as "&nbsp;", an entity of the document's own DTD) becomes a
-// standalone code holding it, so output writes it back as it was.
-void AddContent(const wxString& sText, bool bAttribute, const tcDocument* pDoc, const SContentSink& sink)
+// is an "&" that starts no reference; a reference the writer decodes stays as written; with
+// bHTMLNames an HTML named reference ("&eacute;", "&lsquo;", "&nbsp;") becomes the characters it
+// stands for, so that the translator reads and types text; any other reference (an entity of the
+// document's own DTD, a name HTML does not know, a line break or, in an attribute value, a quote)
+// becomes a standalone code holding it, so output writes it back as it was.
+void AddContent(const wxString& sText, bool bAttribute, bool bHTMLNames, const tcDocument* pDoc,
+                const SContentSink& sink)
 {
     wxString sPiece;
     for (size_t i = 0; i < sText.length(); ++i)
@@ -108,14 +145,24 @@ void AddContent(const wxString& sText, bool bAttribute, const tcDocument* pDoc, 
         if (c == L'&')
         {
             const size_t nLength = ReferenceLength(sText, i);
-            if (nLength == 0)
+            size_t nNamed = 0;
+            const wxString sChars = bHTMLNames ? HTMLReferenceAt(sText, i, nLength, bAttribute, &nNamed) : wxString();
+            if (!sChars.empty() && sChars.find_first_of(L"\r\n") == wxString::npos &&
+                (!bAttribute || sChars.find_first_of(L"\"'") == wxString::npos))
+            {
+                sPiece += tEscapeXMLCharacters_PCDATA(sChars);
+                i += nNamed - 1;
+                continue;
+            }
+            const size_t nRef = sChars.empty() ? nLength : nNamed;
+            if (nRef == 0)
             {
                 sPiece += L"&amp;";
                 continue;
             }
-            const wxString sRef = sText.substr(i, nLength);
-            i += nLength - 1;
-            if (StaysText(sRef, bAttribute, pDoc))
+            const wxString sRef = sText.substr(i, nRef);
+            i += nRef - 1;
+            if (sChars.empty() && StaysText(sRef, bAttribute, pDoc))
             {
                 sPiece += sRef;
                 continue;
@@ -205,6 +252,12 @@ wxString ElementName(const wxString& sRaw)
         return wxString();
     const size_t nTo = sRaw.find_first_of(szEnds, nFrom);
     return sRaw.substr(nFrom, nTo == wxString::npos ? wxString::npos : nTo - nFrom);
+}
+
+// HTML's inline elements of code, keyboard input, sample output and variables.
+bool IsCodeSpan(const wxString& sName)
+{
+    return sName == L"code" || sName == L"tt" || sName == L"kbd" || sName == L"samp" || sName == L"var";
 }
 
 // HTML elements that never have content: their start tags stay open without nesting anything.
@@ -313,6 +366,9 @@ private:
     wxString m_sRefusal;
     // Open "pre" elements: their line breaks are the listing's own.
     int m_nPreDepth = 0;
+    // A block ended: text or an inline element that follows starts a unit; blanks, line breaks and
+    // the end tags of the blocks around it stay in the one it ended.
+    bool m_bBlockEnded = false;
     // While inside a script or style element: its end tag, in lower case, and the content so far.
     wxString m_sRawEnd;
     wxString m_sRaw;
@@ -320,6 +376,7 @@ private:
 
 void CHTMLTokenizer::NewUnit()
 {
+    m_bBlockEnded = false;
     m_apUnits.push_back(std::make_unique<CSegmentUnit>());
     m_pUnit = m_apUnits.back().get();
 }
@@ -368,15 +425,11 @@ void CHTMLTokenizer::Feed(wchar_t c)
 }
 
 // A line break of the document between tags: a code, which in running text of HTML outside a "pre"
-// the rules read as the blank a reader sees, and which in a "pre" ends the listing's line.
+// the rules read as the blank a reader sees, and which in a "pre" is the listing's own.
 void CHTMLTokenizer::LineBreak(wchar_t c)
 {
     FlushPending(false);
     AddBreakCode(c);
-    // Each line of a listing is a unit of its own: its line breaks and indentation then stand
-    // outside any segment and come back as they were, whatever the translator writes.
-    if (m_rules.bHTML && m_nPreDepth > 0)
-        NewUnit();
 }
 
 void CHTMLTokenizer::AddBreakCode(wchar_t c)
@@ -463,11 +516,18 @@ bool CHTMLTokenizer::FlushPending(bool bAlways)
             Add(std::make_unique<CSegmentText>());
         return false;
     }
+    if (m_bBlockEnded && m_sPending.find_first_not_of(L" \t\f") != wxString::npos)
+        NewUnit();
     SContentSink sink;
-    sink.fnText = [this](const wxString& sPiece)
-    { Add(std::make_unique<CSegmentText>(m_convertor.UnescapeText(sPiece))); };
+    const bool bListing = m_rules.bHTML && m_nPreDepth > 0;
+    sink.fnText = [this, bListing](const wxString& sPiece)
+    {
+        auto pText = std::make_unique<CSegmentText>(m_convertor.UnescapeText(sPiece));
+        pText->SetPreformatted(bListing);
+        Add(std::move(pText));
+    };
     sink.fnCode = [this](std::unique_ptr<CSegmentTUChild> pCode) { Add(std::move(pCode)); };
-    AddContent(m_sPending, false, m_convertor.GetDocument(), sink);
+    AddContent(m_sPending, false, m_rules.bHTML, m_convertor.GetDocument(), sink);
     m_sPending.clear();
     return true;
 }
@@ -494,8 +554,8 @@ void CHTMLTokenizer::HandleTag()
         StartTag(sRaw, sTag);
 }
 
-// In HTML a line break ends the line's unit, its code kept as written; elsewhere it is a line feed
-// of the text, which output writes as "<br />".
+// In HTML a line break ends the line's unit, its code kept as written, but for a listing's, which
+// stays in its one unit; elsewhere it is a line feed of the text, which output writes as "<br />".
 void CHTMLTokenizer::LineBreakTag(const wxString& sRaw)
 {
     if (!m_rules.bHTML)
@@ -505,7 +565,8 @@ void CHTMLTokenizer::LineBreakTag(const wxString& sRaw)
     }
     FlushPending(false);
     Add(MakeCode(L"<" + sRaw + L">"));
-    NewUnit();
+    if (m_nPreDepth == 0)
+        NewUnit();
 }
 
 void CHTMLTokenizer::EndTag(const wxString& sRaw, const wxString& sName)
@@ -527,11 +588,10 @@ void CHTMLTokenizer::EndTag(const wxString& sRaw, const wxString& sName)
     pEnd->AddTextWithLineBreaks(L"<" + sRaw + L">");
     Add(std::move(pEnd));
     if (m_rules.bHTML && sKey == L"pre" && pStart)
-    {
-        // Text after a listing is no part of it.
         m_nPreDepth = std::max(0, m_nPreDepth - 1);
-        NewUnit();
-    }
+    // Text after a block (a note's heading, a footnote, a listing) is no part of it.
+    if (Contains(m_rules.asBlockTags, sKey))
+        m_bBlockEnded = true;
 }
 
 void CHTMLTokenizer::Declaration(const wxString& sRaw)
@@ -558,6 +618,9 @@ void CHTMLTokenizer::Comment(const wxString& sRaw)
     }
     if (FlushPending(false))
         m_bInlineComments = true;
+    // A comment after a block is no part of it: a note between sections is a text of its own.
+    if (m_bBlockEnded)
+        NewUnit();
     const wxString sContent = bShort ? wxString() : sRaw.substr(3, sRaw.length() - 5);
     // Output escapes "&", "<" and ">" in text, which a comment does not decode: a comment holding
     // them (often markup or script) is kept whole as a code instead of becoming text.
@@ -604,7 +667,7 @@ void CHTMLTokenizer::StartTag(const wxString& sRaw, const wxString& sTag)
         return;
     }
     FlushPending(false);
-    if (Contains(m_rules.asBlockTags, sKey))
+    if (Contains(m_rules.asBlockTags, sKey) || m_bBlockEnded)
         NewUnit();
 
     std::vector<wxString> aWords = SplitTagWords(sRaw);
@@ -622,8 +685,13 @@ void CHTMLTokenizer::StartTag(const wxString& sRaw, const wxString& sTag)
     if (itStyle != m_rules.mapStyles.end())
         pCode->SetStyleName(itStyle->second);
     pCode->SetTagName(sName);
+    // Code, keyboard input and sample output: a "?" or "." there ends no sentence.
+    pCode->SetKeepsWhole(m_rules.bHTML && IsCodeSpan(sKey));
     CSegmentStyleStart* pStart = pCode.get();
     Add(std::move(pCode));
+    // A block that holds nothing ("hr") ends where it starts.
+    if ((bSelfClosing || (m_rules.bHTML && IsVoidElement(sKey))) && Contains(m_rules.asBlockTags, sKey))
+        m_bBlockEnded = true;
     if (bSelfClosing)
         return;
     m_mapOpen[sKey].push_back(pStart);
@@ -683,7 +751,7 @@ void CHTMLTokenizer::AddAttribute(CSegmentStyleStart& code, const wxString& sWor
     SContentSink sink;
     sink.fnText = [pTarget](const wxString& sPiece) { pTarget->AddTextWithLineBreaks(sPiece); };
     sink.fnCode = [pTarget](std::unique_ptr<CSegmentTUChild> pChild) { pTarget->AddChild(std::move(pChild)); };
-    AddContent(sValue, true, m_convertor.GetDocument(), sink);
+    AddContent(sValue, true, m_rules.bHTML, m_convertor.GetDocument(), sink);
     code.AddChild(std::move(pSub));
     code.AddTextWithLineBreaks(sSuffix);
 }
@@ -712,9 +780,15 @@ tcConvertorHTML::tcConvertorHTML(const wxString& sTypeName, tcDocument* pDoc, co
     if (bLists)
     {
         m_asTranslatableAttributes = {L"alt"};
-        m_asBlockTags = {L"html", L"head", L"body", L"div", L"p",     L"table",   L"h1",         L"h2",        L"h3",
-                         L"h4",   L"h5",   L"h6",   L"li",  L"dt",    L"dd",      L"td",         L"th",        L"tr",
-                         L"pre",  L"ul",   L"ol",   L"dl",  L"title", L"caption", L"blockquote", L"figcaption"};
+        // What a browser lays out as a block, form controls that list choices included.
+        m_asBlockTags = {L"html",   L"head",       L"body",       L"title",    L"div",      L"p",       L"h1",
+                         L"h2",     L"h3",         L"h4",         L"h5",       L"h6",       L"hgroup",  L"ul",
+                         L"ol",     L"li",         L"dl",         L"dt",       L"dd",       L"menu",    L"dir",
+                         L"table",  L"caption",    L"thead",      L"tbody",    L"tfoot",    L"tr",      L"td",
+                         L"th",     L"pre",        L"blockquote", L"address",  L"center",   L"hr",      L"article",
+                         L"aside",  L"section",    L"nav",        L"header",   L"footer",   L"main",    L"search",
+                         L"figure", L"figcaption", L"details",    L"summary",  L"dialog",   L"form",    L"fieldset",
+                         L"legend", L"select",     L"option",     L"optgroup", L"frameset", L"noframes"};
         SetStyle(L"b", L"Bold");
         SetStyle(L"i", L"Italic");
         SetStyle(L"p", L"Paragraph");
@@ -839,7 +913,14 @@ bool tcConvertorHTML::Export(const wxString&, const wxString& sText, const wxStr
     // translation's text and stays text.
     wxString sOutput = sText;
     RestoreLineBreaks(sOutput);
-    // Written as UTF-8, the document must not go on declaring the encoding it was read in.
+    // Written as UTF-8, the document must not go on declaring the encoding it was read in; a page
+    // that declares none is read in whatever encoding a browser guesses, so it goes out in ASCII,
+    // by numbers where an XML parser may read it without HTML's names.
+    if (m_declarations == teDeclarations::HTML && tFindEncodingLabels(sOutput.ToStdWstring(), m_declarations).empty())
+    {
+        const bool bXHTML = sOutput.StartsWith(L"<?xml") || sOutput.Contains(L"http://www.w3.org/1999/xhtml");
+        return WriteTextFile(sOutputPath, tHTMLBeyondASCIIAsReferences(sOutput, !bXHTML));
+    }
     return WriteTextFile(sOutputPath, tDeclareUTF8(sOutput, m_declarations));
 }
 

@@ -16,8 +16,14 @@ class tcPreviewWindowFamily;
 // of text runs and inline codes: tags become codes (their markup kept verbatim), the text between
 // them translatable text, selected attribute values and comments sub-flows, and line breaks of the
 // source "<newline>" and "<carriagereturn>" codes (in HTML's running text outside "pre" read as
-// blanks by the segmentation rules). Script and style content stays one code, never text. Output concatenates the
-// units' text in the language asked for and turns the break codes back into characters.
+// blanks by the segmentation rules). Script and style content stays one code, never text. Output
+// concatenates the units' text in the language asked for and turns the break codes back into
+// characters.
+//
+// In HTML a block element starts a unit and its end tag ends one, so text after a closed block is
+// a unit of its own; a "pre" is one unit of listing text, never cut by the sentence rules; the
+// content of code, kbd, samp, tt and var elements is never cut either; named references ("&eacute;",
+// "&lsquo;", "&nbsp;") are read as the characters they stand for.
 //
 // Tags are known by their element name, whatever their attributes: in HTML without regard to case,
 // in XML as written. The name decides whether a start tag begins a new unit (a block tag), which
@@ -32,11 +38,14 @@ class tcPreviewWindowFamily;
 //   and comes back as written);
 // - a bare "&" or ">" in text, or a bare "&" or "<" in a translatable attribute value, comes back
 //   escaped ("&amp;", "&gt;", "&lt;"), and character references and "&quot;" or "&apos;" in text
-//   as the characters they stand for;
+//   as the characters they stand for; so do HTML's named references in text and translatable
+//   attribute values (but for those standing for a line break, or for a quote in a value);
 // - the output is UTF-8 without byte order mark whatever the source's encoding, and a declaration
 //   naming another encoding (the XML declaration's encoding; in HTML also a meta element's charset
 //   or its http-equiv Content-Type charset) is rewritten to "utf-8" in the written document only
-//   (the project keeps the document as read; nothing is added where nothing was declared);
+//   (the project keeps the document as read; nothing is added where nothing was declared); an HTML
+//   page that declares no encoding goes out in ASCII, the other characters of its text and quoted
+//   attribute values written as references (tHTMLBeyondASCIIAsReferences);
 // - a line feed the translator types becomes "<br />" (in XML as well), and an element that is
 //   itself named `newline` or `carriagereturn` comes back as a line break.
 // Main thread only.
@@ -44,9 +53,10 @@ class tcConvertorHTML : public tcConvertor
 {
 public:
     // With bLists, the tables of HTML: "alt" as the one translatable attribute, the block tags
-    // (the document's structure, headings, paragraphs, list items and terms, table rows and cells,
-    // preformatted text, quotations and captions), and the styles of "b", "i" and "p". Without
-    // them every attribute value is translatable and no tag starts a unit. Namespace declarations
+    // (every element a browser lays out as a block: the document's structure, headings, paragraphs,
+    // lists, tables, preformatted text, quotations, HTML5's sections, figures and details, forms
+    // and their lists of choices), and the styles of "b", "i" and "p". Without them every attribute
+    // value is translatable and no tag starts a unit. Namespace declarations
     // (xmlns, xmlns:*) and xml:* attributes are never translatable.
     tcConvertorHTML(const wxString& sTypeName, tcDocument* pDoc, const wxString& sSourceLanguage, bool bLists);
     ~tcConvertorHTML() override;

@@ -51,10 +51,18 @@ struct SWriterContext
     wxString sTargetLanguage;
     // Set for a unit whose markup did not parse: text runs are then escaped as they are written.
     bool bEscapeTextRuns = false;
+    // Set while a listing's unit is written: only exact matches pre-fill its segments.
+    bool bExactOnly = false;
     // While CSegmentDoc::Segment runs with a memory: the look-ups go to the workers, and their
     // proposals are written later, in the order asked, for these trans-units and segment numbers.
     CMemDocLookupPool* pLookups = nullptr;
-    std::deque<std::pair<tcNode*, int>> aPendingMatches;
+    struct SPendingMatches
+    {
+        tcNode* pTransUnit;
+        int nNumber;
+        bool bExactOnly;
+    };
+    std::deque<SPendingMatches> aPendingMatches;
 };
 
 SWriterContext& Context()
@@ -559,7 +567,11 @@ class CEscapeModeScope
 {
 public:
     CEscapeModeScope() = default;
-    ~CEscapeModeScope() { Context().bEscapeTextRuns = false; }
+    ~CEscapeModeScope()
+    {
+        Context().bEscapeTextRuns = false;
+        Context().bExactOnly = false;
+    }
     CEscapeModeScope(const CEscapeModeScope&) = delete;
     CEscapeModeScope& operator=(const CEscapeModeScope&) = delete;
 };
@@ -582,6 +594,55 @@ void FirstPass(const CSegmentUnit& unit, wxString& sMarkup, wxString& sPlain, st
         else
             sPlain += sPart;
     }
+}
+
+// Whether the unit holds a listing's text (CSegmentTUChild::SetPreformatted).
+bool IsListing(const CSegmentUnit& unit)
+{
+    return std::any_of(unit.begin(), unit.end(),
+                       [](const auto& pChild)
+                       { return pChild->Kind() == teSegmentKind::Text && pChild->IsPreformatted(); });
+}
+
+// The breaks that fall outside every span a start code keeps whole (CSegmentTUChild::SetKeepsWhole):
+// from the end of the code to its partner end code, or to the unit's end when that is elsewhere.
+// Positions are those of the unit's plain text, each child's share in aLengths.
+std::vector<int> BreaksOutsideWholeSpans(const CSegmentUnit& unit, const std::vector<int>& aLengths,
+                                         std::vector<int> aBreaks)
+{
+    std::vector<std::pair<int, int>> aSpans;
+    std::vector<std::pair<const CSegmentTUChild*, int>> aOpen;
+    int nPos = 0;
+    for (size_t k = 0; k < unit.size(); ++k)
+    {
+        const CSegmentTUChild& child = *unit[k];
+        if (child.Kind() == teSegmentKind::End)
+        {
+            const CSegmentStyle* pPartner = static_cast<const CSegmentStyle&>(child).GetPartner();
+            const auto it = std::find_if(aOpen.begin(), aOpen.end(),
+                                         [pPartner](const auto& open) { return open.first == pPartner; });
+            if (it != aOpen.end())
+            {
+                aSpans.emplace_back(it->second, nPos);
+                aOpen.erase(it);
+            }
+        }
+        nPos += aLengths[k];
+        if (child.Kind() == teSegmentKind::Start && child.KeepsWhole())
+            aOpen.emplace_back(&child, nPos);
+    }
+    for (const auto& open : aOpen)
+        aSpans.emplace_back(open.second, nPos);
+    if (aSpans.empty())
+        return aBreaks;
+    std::erase_if(aBreaks,
+                  [&aSpans](int nBreak)
+                  {
+                      return std::any_of(aSpans.begin(), aSpans.end(),
+                                         [nBreak](const std::pair<int, int>& span)
+                                         { return span.first < nBreak && nBreak < span.second; });
+                  });
+    return aBreaks;
 }
 
 // Whether a unit of one sentence has codes around the sentence (a block's own tags, a line break
@@ -860,9 +921,9 @@ constexpr size_t kPendingLookups = 256;
 // Writes the proposals of the earliest pending look-up.
 void WriteNextMatches(SWriterContext& ctx)
 {
-    const auto [pTransUnit, nNumber] = ctx.aPendingMatches.front();
+    const SWriterContext::SPendingMatches pending = ctx.aPendingMatches.front();
     ctx.aPendingMatches.pop_front();
-    WriteMemoryMatches(pTransUnit, ctx.pLookups->TakeNext(), nNumber);
+    WriteMemoryMatches(pending.pTransUnit, ctx.pLookups->TakeNext(), pending.nNumber, pending.bExactOnly);
 }
 
 // Sets the context's pool for the time of a Segment run, and leaves no pending look-up behind.
@@ -964,8 +1025,13 @@ void SegmentTranslationUnit(const CSegmentUnit& unit)
         return;
     }
 
+    // A listing is one segment: its lines are no sentences, and a cut would leave half a program.
+    const bool bListing = IsListing(unit);
+    ctx.bExactOnly = bListing;
     const std::vector<int> aBreaks =
-        bTextHasLetter ? BreaksBetweenLetters(sPlain, FindBreaks(ctx.pRules, sPlain)) : std::vector<int>();
+        bTextHasLetter && !bListing
+            ? BreaksBetweenLetters(sPlain, BreaksOutsideWholeSpans(unit, aLengths, FindBreaks(ctx.pRules, sPlain)))
+            : std::vector<int>();
     tcNode* pSegSource = NewNode(dtd.m_pSegSourceElement);
     pTransUnit->AddChildOrdered(pSegSource);
     // With sub-flows, the unit's own text is a segment too, or only the sub-flows would be offered.
@@ -1033,13 +1099,14 @@ void AddMemoryMatches(tcNode* pTransUnit, const wxString& sText, int nNumber)
     if (ctx.pLookups)
     {
         ctx.pLookups->Submit(sLookup);
-        ctx.aPendingMatches.emplace_back(pTransUnit, nNumber);
+        ctx.aPendingMatches.push_back({pTransUnit, nNumber, ctx.bExactOnly});
         return;
     }
-    WriteMemoryMatches(pTransUnit, ctx.pMemory->LookupTranslations(sLookup, ctx.sLookupLanguage), nNumber);
+    WriteMemoryMatches(pTransUnit, ctx.pMemory->LookupTranslations(sLookup, ctx.sLookupLanguage), nNumber,
+                       ctx.bExactOnly);
 }
 
-void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& aMatches, int nNumber)
+void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& aMatches, int nNumber, bool bExactOnly)
 {
     const SWriterContext& ctx = Context();
     if (!pTransUnit || !ctx.pXLIFFDTD)
@@ -1085,7 +1152,8 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
             pBest = &match;
         }
     }
-    if (!pBest || nBestScore < ctx.nThreshold)
+    // A listing's text is code and program output, where a near sentence is a wrong one.
+    if (!pBest || nBestScore < ctx.nThreshold || (bExactOnly && nBestScore < 100))
         return;
 
     const int nTargetID = dtd.m_pTargetElement ? dtd.m_pTargetElement->GetID() : -1;

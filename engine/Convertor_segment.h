@@ -70,6 +70,15 @@ public:
     // line break is cut there and an abbreviation after one is still known.
     void SetReadsAsBlank(bool bBlank) { m_bReadsAsBlank = bBlank; }
     bool ReadsAsBlank() const { return m_bReadsAsBlank; }
+    // A start code whose content, up to its partner end code in the same unit (else to the unit's
+    // end), the sentence rules never cut: an inline code span, where a "?" or "." is no sentence's
+    // end.
+    void SetKeepsWhole(bool bWhole) { m_bKeepsWhole = bWhole; }
+    bool KeepsWhole() const { return m_bKeepsWhole; }
+    // Text of a listing: a unit holding such a run (at its top level) is one segment, never cut by
+    // the sentence rules, and only an exact match of the memory pre-fills it.
+    void SetPreformatted(bool bPreformatted) { m_bPreformatted = bPreformatted; }
+    bool IsPreformatted() const { return m_bPreformatted; }
 
     // Appends this node's XLIFF markup to *psMarkup and its plain text to *psPlain, each only when
     // given, and sets *pbSubFlow when the node holds a sub-flow. nSegStart and nSegEnd bound the
@@ -103,6 +112,8 @@ private:
     int m_nIndex = -1;
     const CSegmentUnit* m_pUnit = nullptr;
     bool m_bReadsAsBlank = false;
+    bool m_bKeepsWhole = false;
+    bool m_bPreformatted = false;
 };
 
 // A run of text. The text is XML character content and reaches the markup as it stands: a
@@ -219,8 +230,10 @@ private:
 // context without document, handles or body. Only text with a letter is offered: a unit whose text
 // and sub-flows hold none is marked translate="no", a letterless piece between breaks joins the
 // segment before it (or, at the start, the one after it), and a letterless sub-flow gets no segment.
-// A unit with sub-flows and text of its own has that text as a segment too. Markup the document cannot parse (text runs holding a
-// bare "<" or "&") is reported by an assertion and written again with its text runs escaped.
+// A unit with sub-flows and text of its own has that text as a segment too. No break falls inside a
+// span a start code keeps whole; a listing's unit is one segment, pre-filled only by an exact match
+// (its sub-flows too). Markup the document cannot parse (text runs holding a bare "<" or "&") is
+// reported by an assertion and written again with its text runs escaped.
 void SegmentTranslationUnit(const CSegmentUnit& unit);
 
 // Adds segment nNumber, holding sMarkup, to the seg-source node as an mrk node of pMrkElement, and
@@ -238,5 +251,7 @@ void AddMemoryMatches(tcNode* pTransUnit, const wxString& sText, int nNumber);
 // target, whose codes are the segment's own put where the proposal's stand (SyncInlineTags); the
 // segment (seg-source, or its mrk nNumber) must be written before. Markup of a proposal's that is no
 // code (a CDATA section, another element) is kept as the text it shows, in the alt-trans and the
-// target alike (tMakeProposalSafe, tMakeTargetSafe).
-void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& aMatches, int nNumber);
+// target alike (tMakeProposalSafe, tMakeTargetSafe). With bExactOnly (a listing's segment) only a
+// match of 100 pre-fills, whatever the threshold.
+void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& aMatches, int nNumber,
+                        bool bExactOnly = false);

@@ -17,6 +17,7 @@ list(APPEND LINTRADO_CORE_SOURCES
     engine/ConvertorRegistry.cpp
     engine/ConvertorPreview.cpp
     engine/Convertor_html.cpp
+    engine/HTMLReferences.cpp
     engine/Convertor_txt.cpp
     engine/VRProjectModel.cpp
     engine/TargetCodes.cpp
@@ -41,3 +42,14 @@ list(APPEND LINTRADO_CORE_SOURCES
 list(APPEND LINTRADO_UI_SOURCES
     engine/EmbedWordWx.cpp
 )
+# The named character references of HTML, from the list Python carries.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(LINTRADO_HTML_REFERENCE_TABLE ${CMAKE_BINARY_DIR}/engine_gen/HTMLReferenceTable.cpp)
+add_custom_command(
+    OUTPUT ${LINTRADO_HTML_REFERENCE_TABLE}
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/gen_html_references.py ${LINTRADO_HTML_REFERENCE_TABLE}
+    COMMAND ${CMAKE_COMMAND} -E touch ${LINTRADO_HTML_REFERENCE_TABLE}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/gen_html_references.py
+    COMMENT "Generating the table of HTML's named character references"
+    VERBATIM)
+list(APPEND LINTRADO_CORE_SOURCES ${LINTRADO_HTML_REFERENCE_TABLE})

@@ -68,6 +68,7 @@ void CXMLFormatImporter::startDocument()
     // A parse that stopped at a fatal error leaves elements open; the next one starts afresh.
     m_nDepth = 0;
     m_bOwnRoot = false;
+    m_sDocumentElement.clear();
     m_bForeignRoot = false;
     CXMLImporter::startDocument();
 }
@@ -79,6 +80,8 @@ void CXMLFormatImporter::startElement(const XMLCh* const uri, const XMLCh* const
     if (m_format.szScopeStart)
         dbg.emplace(m_format.szScopeStart);
     const bool bDocumentElement = m_nDepth == 0;
+    if (bDocumentElement)
+        m_sDocumentElement = FromXMLCh(localname);
     ++m_nDepth;
     if (bDocumentElement && !m_bStopParsing && m_pDoc && SameName(localname, m_format.szRoot))
     {

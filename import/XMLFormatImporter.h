@@ -58,6 +58,9 @@ public:
     int SaveAs(const wxString& sPath, tcProgress* pProgress) override;
 
     void startDocument() override;
+    // The local name of the last file's document element; empty when its reading met none (no
+    // file, no XML).
+    const wxString& GetDocumentElement() const { return m_sDocumentElement; }
     void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
                       const xercesc::Attributes& attrs) override;
     void endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) override;
@@ -98,6 +101,7 @@ private:
     // True when the last file read had another document element: the generic reading of it is
     // not written back as this format.
     bool m_bForeignRoot = false;
+    wxString m_sDocumentElement;
 };
 
 // Lets the user choose a file to open through the installed user prompts, with sFilter as the

@@ -56,19 +56,42 @@ std::string RuleSetWith(const std::string& sRules)
 }
 
 const std::string kGoodRule = "<rule break=\"yes\"><beforebreak>\\.</beforebreak><afterbreak>\\s</afterbreak></rule>";
+
+// The failure of rules that cannot be used: it names their file.
+wxString CannotUse(const wxString& sPath, const wxString& sWhat)
+{
+    return "The segmentation rules in " + sPath + " cannot be used: " + sWhat;
+}
 } // namespace
 
 // ----- Loading -----------------------------------------------------------------------------------
 
-TEST_F(SRXTest, LoadFailuresCarryTheHandlersMessages)
+// A file that cannot be read is named, with what is wrong in plain words and then the reader's own
+// lines; another kind of XML file is no SRX file.
+TEST_F(SRXTest, LoadFailuresNameTheFileAndSayWhatIsWrong)
 {
-    const wxString sMissing = FailureOf([] { CVRSRXDoc doc("/nonexistent/rules.srx"); });
-    EXPECT_FALSE(sMissing.empty());
-    EXPECT_TRUE(sMissing.EndsWith("\n")) << sMissing;
-
-    const wxString sBroken = FailureOf([] { CVRSRXDoc doc(WriteSRX("<srx><body><maprules></srx>")); });
-    EXPECT_FALSE(sBroken.empty());
-    EXPECT_TRUE(sBroken.EndsWith("\n")) << sBroken;
+    struct Case
+    {
+        const char* szName;
+        wxString sPath;
+        const char* szStart;
+    };
+    const Case kCases[] = {
+        {"no such file", "/nonexistent/rules.srx", "cannot be read: there is no such file.\n"},
+        {"no XML", WriteSRX("Rules: break after a full stop.", "text.srx"), "cannot be read: it is no XML file.\n"},
+        {"XML cut short", WriteSRX("<srx><body><maprules></srx>", "cut.srx"),
+         "cannot be read: it is no well-formed XML.\n"},
+        {"a memory", WriteSRX("<?xml version=\"1.0\"?><tmx version=\"1.4\"><header/><body/></tmx>", "tm.srx"),
+         "cannot be used: it is no SRX file: its document element is <tmx>, not <srx>"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.szName);
+        const wxString sFailure = FailureOf([&] { CVRSRXDoc doc(c.sPath); });
+        EXPECT_TRUE(sFailure.StartsWith("The segmentation rules in " + c.sPath + " " + c.szStart))
+            << sFailure.utf8_string();
+        EXPECT_TRUE(sFailure.EndsWith(wxString(c.szStart).EndsWith("\n") ? "\n" : ">")) << sFailure.utf8_string();
+    }
 
     Done_SRXImporter();
     EXPECT_EQ(FailureOf([] { CVRSRXDoc doc(Fixture("rules.srx")); }), "Could not assign an IO handler for type SRX");
@@ -176,23 +199,83 @@ TEST_F(SRXTest, VersionTwoFilesAreReadWithTheirMapsAndCascade)
     EXPECT_EQ(single.GetNumExceptionRules(), 0);
     EXPECT_EQ(single.GetNumBreakRules(), 1);
 }
+// Rules as the tools that write SRX 2.0 lay them out, without a word on cascading: a language's own
+// exceptions and breaks in one set, the breaks every language shares in a default set after it.
+// English gets both sets, as those tools mean, and that is logged.
+TEST_F(SRXTest, VersionTwoFilesThatSayNothingOfCascadeCascade)
+{
+    const std::string sRules = R"(<?xml version="1.0" encoding="UTF-8"?>
+<srx xmlns="http://www.lisa.org/srx20" version="2.0">
+  <header segmentsubflows="yes">
+    <formathandle type="start" include="no"/>
+    <formathandle type="end" include="yes"/>
+    <formathandle type="isolated" include="yes"/>
+  </header>
+  <body>
+    <languagerules>
+      <languagerule languagerulename="English">
+        <rule break="no">
+          <beforebreak>\b(?:Mr|Dr|e\.g)\.</beforebreak>
+          <afterbreak>\s</afterbreak>
+        </rule>
+        <rule break="yes">
+          <beforebreak>\?</beforebreak>
+          <afterbreak>\s+\p{Lu}</afterbreak>
+        </rule>
+      </languagerule>
+      <languagerule languagerulename="Default">
+        <rule break="yes">
+          <beforebreak>[.!]+</beforebreak>
+          <afterbreak>\s+\p{Lu}</afterbreak>
+        </rule>
+      </languagerule>
+    </languagerules>
+    <maprules>
+      <languagemap languagepattern="EN.*" languagerulename="English"/>
+      <languagemap languagepattern=".*" languagerulename="Default"/>
+    </maprules>
+  </body>
+</srx>
+)";
+    const wxString sPath = WriteSRX(sRules, "tool.srx");
+    tcLogCapture log;
+    CVRSRXDoc doc(sPath);
+    doc.SetLanguage("en-US");
+    EXPECT_EQ(doc.GetNumExceptionRules(), 1);
+    EXPECT_EQ(doc.GetNumBreakRules(), 2);
+    EXPECT_EQ(Segment(doc, L"Ask Mr. Smith first. Is he in? Then go, e.g. Now. Done!"),
+              (std::vector<std::wstring>{L"Ask Mr. Smith first.", L" Is he in?", L" Then go, e.g. Now.", L" Done!"}));
+    EXPECT_TRUE(log.Contains("SRX: " + sPath + " is SRX 2.0 and its header says nothing of cascade"));
+
+    // Said in so many words, no cascade is no cascade.
+    std::string sSingle = sRules;
+    const std::string sSubFlows = "segmentsubflows=\"yes\"";
+    sSingle.replace(sSingle.find(sSubFlows), sSubFlows.size(), sSubFlows + " cascade=\"no\"");
+    CVRSRXDoc single(WriteSRX(sSingle, "single.srx"));
+    single.SetLanguage("en-US");
+    EXPECT_EQ(single.GetNumBreakRules(), 1);
+    EXPECT_EQ(Segment(single, L"Ask Mr. Smith first. Is he in? Then go."),
+              (std::vector<std::wstring>{L"Ask Mr. Smith first. Is he in?", L" Then go."}));
+}
+
 
 TEST_F(SRXTest, RuleSetNamesAreCaseSensitiveAndMissingOnesNameTheStoredLanguage)
 {
     CVRSRXDoc doc(Fixture("maps.srx"));
     tcLogCapture log;
     const wxString sExpected =
-        "Invalid SRX File: no languagerule element to match name specified in languagemap element french for "
-        "language IT";
+        CannotUse(Fixture("maps.srx"), "a languagemap names the rule set \"french\" for the language \"IT\", and it "
+                                       "holds no languagerule of that name");
     EXPECT_EQ(FailureOf([&] { doc.SetLanguage("IT"); }), sExpected);
     EXPECT_TRUE(log.Contains(sExpected));
 
-    CVRSRXDoc fallback(WriteSRX(Doc(
+    const wxString sFallback = WriteSRX(Doc(
         kRuleSet +
-        "<maprules><maprule><languagemap languagepattern=\".*\" languagerulename=\"Nowhere\"/></maprule></maprules>")));
+        "<maprules><maprule><languagemap languagepattern=\".*\" languagerulename=\"Nowhere\"/></maprule></maprules>"));
+    CVRSRXDoc fallback(sFallback);
     EXPECT_EQ(FailureOf([&] { fallback.SetLanguage("Default"); }),
-              "Invalid SRX File: no languagerule element to match name specified in languagemap element Nowhere for "
-              "language .*");
+              CannotUse(sFallback, "a languagemap names the rule set \"Nowhere\" for the language \".*\", and it "
+                                   "holds no languagerule of that name"));
 }
 
 TEST_F(SRXTest, InvalidStructureFailsWithItsMessageAndLogsIt)
@@ -201,62 +284,80 @@ TEST_F(SRXTest, InvalidStructureFailsWithItsMessageAndLogsIt)
     {
         const char* szWhat;
         std::string sBody;
-        const char* szError;
+        std::string sError;
     };
+    const std::string kNoMaps = "it maps no language to rules: no languagemap stands in its first maprule or right "
+                                "under its maprules";
+    const std::string kNoName = "a languagemap or languagerule lacks its languagerulename";
     const std::string kMapTo = "<languagemap languagepattern=\".*\" languagerulename=\"R\"/>";
     const Case kCases[] = {
-        {"no maprule", kRuleSet + "<maprules/>", "Invalid SRX File: no maprule elements present"},
-        {"no languagemap kind", kRuleSet + "<maprules><maprule/></maprules>",
-         "Invalid SRX File: no languagemap elements present"},
+        {"no maprule", kRuleSet + "<maprules/>", "it maps no language to rules: it has no maprule or maprules element"},
+        {"no languagemap kind", kRuleSet + "<maprules><maprule/></maprules>", kNoMaps},
         {"maps only in a later maprule", kRuleSet + "<maprules><maprule/><maprule>" + kMapTo + "</maprule></maprules>",
-         "Invalid SRX File: no languagemap elements present"},
+         kNoMaps},
         {"no languagepattern",
          kRuleSet + "<maprules><maprule><languagemap languagerulename=\"R\"/></maprule></maprules>",
-         "Invalid SRX File: missing languagepattern attribute"},
+         "a languagemap lacks its languagepattern"},
         {"map without languagerulename",
-         kRuleSet + "<maprules><maprule><languagemap languagepattern=\".*\"/></maprule></maprules>",
-         "Invalid SRX File: missing languagerulename attribute"},
+         kRuleSet + "<maprules><maprule><languagemap languagepattern=\".*\"/></maprule></maprules>", kNoName},
         {"rule set without languagerulename",
-         "<languagerules><languagerule>" + kGoodRule + "</languagerule></languagerules>" + kMapRules,
-         "Invalid SRX File: missing languagerulename attribute"},
+         "<languagerules><languagerule>" + kGoodRule + "</languagerule></languagerules>" + kMapRules, kNoName},
         {"no map for the language",
          kRuleSet + "<maprules><maprule><languagemap languagepattern=\"fr\" languagerulename=\"R\"/>"
                     "<languagemap languagepattern=\".*\" languagerulename=\"\"/></maprule></maprules>",
-         "Invalid SRX File: empty languagerulename attribute"},
-        {"no languagerule", kMapRules, "Invalid SRX File: no languagerule elements"},
+         "no languagemap gives rules for the language \"en\""},
+        {"no languagerule", kMapRules, "it holds no rules: it has no languagerule element"},
         {"no rule kind", "<languagerules><languagerule languagerulename=\"R\"/></languagerules>" + kMapRules,
-         "Invalid SRX File: languagerule contains no rule elements"},
+         "a rule set it applies holds no rule"},
         {"the chosen set has no rule",
          "<languagerules><languagerule languagerulename=\"R\"/><languagerule languagerulename=\"S\">" + kGoodRule +
              "</languagerule></languagerules>" + kMapRules,
-         "Invalid SRX File: languagerule contains no rule elements"},
+         "a rule set it applies holds no rule"},
         {"no break attribute",
          RuleSetWith("<rule><beforebreak>\\.</beforebreak><afterbreak>\\s</afterbreak></rule>") + kMapRules,
-         "Invalid SRX File: rule element with missing break attribute"},
+         "none of its rules says whether it breaks: no rule has a break attribute"},
         {"no beforebreak kind", RuleSetWith("<rule break=\"yes\"><afterbreak>\\s</afterbreak></rule>") + kMapRules,
-         "Invalid SRX File: rule contains no beforebreak element"},
+         "a rule lacks its beforebreak"},
         {"a rule without beforebreak",
          RuleSetWith(kGoodRule + "<rule break=\"yes\"><afterbreak>\\s</afterbreak></rule>") + kMapRules,
-         "Invalid SRX File: rule contains no beforebreak element"},
+         "a rule lacks its beforebreak"},
         {"no afterbreak kind", RuleSetWith("<rule break=\"yes\"><beforebreak>\\.</beforebreak></rule>") + kMapRules,
-         "Invalid SRX File: rule contains no afterbreak element"},
+         "a rule lacks its afterbreak"},
         {"a rule without afterbreak",
          RuleSetWith(kGoodRule + "<rule break=\"no\"><beforebreak>\\.</beforebreak></rule>") + kMapRules,
-         "Invalid SRX File: rule contains no afterbreak element"},
+         "a rule lacks its afterbreak"},
         {"beforebreak never holds text",
          RuleSetWith("<rule break=\"yes\"><beforebreak/><afterbreak>\\s</afterbreak></rule>") + kMapRules,
-         "Invalid SRX File: beforebreak element is empty"},
+         "none of its beforebreak elements holds an expression"},
         {"afterbreak never holds text",
          RuleSetWith("<rule break=\"yes\"><beforebreak>\\.</beforebreak><afterbreak/></rule>") + kMapRules,
-         "Invalid SRX File: afterbreak element is empty"},
+         "none of its afterbreak elements holds an expression"},
+        {"a look-behind",
+         RuleSetWith(kGoodRule + "<rule break=\"no\"><beforebreak>(?&lt;=Mr)\\.</beforebreak>"
+                                 "<afterbreak>\\s</afterbreak></rule>") +
+             kMapRules,
+         "in the rule set \"R\", the before-break expression \"(?<=Mr)\\.\" looks behind, which a rule cannot: rules "
+         "are matched against the escaped text of a unit"},
+        {"a set never closed",
+         RuleSetWith("<rule break=\"yes\"><beforebreak>\\.</beforebreak><afterbreak>\\s[A-Z"
+                     "</afterbreak></rule>") +
+             kMapRules,
+         "in the rule set \"R\", the after-break expression \"\\s[A-Z\" cannot be read: a [ is never closed by its ]"},
+        {"brackets that do not pair",
+         RuleSetWith("<rule break=\"yes\"><beforebreak>(\\.</beforebreak>"
+                     "<afterbreak>\\s</afterbreak></rule>") +
+             kMapRules,
+         "in the rule set \"R\", the before-break expression \"(\\.\" cannot be read: its ( and ) do not pair"},
     };
     for (const Case& c : kCases)
     {
         SCOPED_TRACE(c.szWhat);
-        CVRSRXDoc doc(WriteSRX(Doc(c.sBody)));
+        const wxString sPath = WriteSRX(Doc(c.sBody));
+        CVRSRXDoc doc(sPath);
         tcLogCapture log;
-        EXPECT_EQ(FailureOf([&] { doc.SetLanguage("en"); }), c.szError);
-        EXPECT_TRUE(log.Contains(c.szError));
+        EXPECT_EQ(FailureOf([&] { doc.SetLanguage("en"); }).utf8_string(),
+                  CannotUse(sPath, wxString::FromUTF8(c.sError)).utf8_string());
+        EXPECT_TRUE(log.Contains(CannotUse(sPath, wxString::FromUTF8(c.sError))));
         EXPECT_EQ(doc.GetLanguage(), "");
         EXPECT_EQ(doc.GetNumBreakRules() + doc.GetNumExceptionRules(), 0);
     }
@@ -275,9 +376,11 @@ TEST_F(SRXTest, BadBreakValuesAreSkippedAndBadExpressionsLeaveTheRulesAsTheyWere
     EXPECT_FALSE(doc.GetExceptionRules()[0].HasAfter());
     EXPECT_EQ(Segment(doc, L"Dr. No! Yes. Fine? Ok"), (std::vector<std::wstring>{L"Dr. No! Yes.", L" Fine? Ok"}));
 
-    const wxString sError = FailureOf([&] { doc.SetLanguage("bad-regex"); });
-    EXPECT_FALSE(sError.empty());
-    EXPECT_FALSE(sError.StartsWith("Invalid SRX File")) << sError;
+    EXPECT_EQ(FailureOf([&] { doc.SetLanguage("bad-regex"); }).utf8_string(),
+              CannotUse(Fixture("rules.srx"),
+                        "in the rule set \"BadRegex\", the before-break expression \"[a-\" cannot "
+                        "be read: a [ is never closed by its ]")
+                  .utf8_string());
     EXPECT_EQ(doc.GetLanguage(), "bad-break");
     EXPECT_EQ(doc.GetNumBreakRules(), 1);
     EXPECT_EQ(doc.GetNumExceptionRules(), 1);

@@ -63,7 +63,7 @@ std::string Code(const CSegmentTUChild& node, StartNumbers& numbers)
     switch (node.Kind())
     {
     case teSegmentKind::Text:
-        return "T(" + Text(static_cast<const CSegmentText&>(node).GetText()) + ")";
+        return (node.IsPreformatted() ? "L(" : "T(") + Text(static_cast<const CSegmentText&>(node).GetText()) + ")";
     case teSegmentKind::Start:
     {
         const int nNumber = static_cast<int>(numbers.size()) + 1;
@@ -71,14 +71,14 @@ std::string Code(const CSegmentTUChild& node, StartNumbers& numbers)
         std::string sHead;
         if (!node.GetTagName().empty() || !node.GetStyleName().empty())
             sHead = Text(node.GetTagName()) + "|" + node.GetStyleName().utf8_string() + "|";
-        return "S" + std::to_string(nNumber) + "(" + sHead + Content(node, numbers) + ")";
+        return (node.KeepsWhole() ? "K" : "S") + std::to_string(nNumber) + "(" + sHead + Content(node, numbers) + ")";
     }
     case teSegmentKind::End:
     {
         std::string s = "E(" + Content(node, numbers);
         const CSegmentStyle* pPartner = static_cast<const CSegmentStyle&>(node).GetPartner();
         if (pPartner && numbers.count(pPartner))
-            s += "=S" + std::to_string(numbers[pPartner]);
+            s += (pPartner->KeepsWhole() ? "=K" : "=S") + std::to_string(numbers[pPartner]);
         return s + ")";
     }
     case teSegmentKind::Group:

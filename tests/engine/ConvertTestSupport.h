@@ -22,8 +22,9 @@ class tcNode;
 // Helpers of the convertor tests.
 
 // A segment model as compact text, units in order as "U[...]":
-// - T(text) a text run, line feeds written "\n";
-// - Sn(tag|style|content) the n-th start code of the model (without tag name and style: Sn(content));
+// - T(text) a text run, line feeds written "\n"; L(text) a run of a listing's text;
+// - Sn(tag|style|content) the n-th start code of the model (without tag name and style: Sn(content)),
+//   Kn(...) when the sentence rules never cut its content;
 // - E(content) an end code, E(content=Sn) when paired with start code n;
 // - NL and CR the line-break codes, G(...) the group around a sub-flow.
 // Inside a code's content text stands as it is, a sub-flow as {content} or {style:content}, a line

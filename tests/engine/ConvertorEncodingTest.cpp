@@ -129,9 +129,10 @@ TEST(ConvertorEncoding, DocumentsComeInByTheirEncodingAndGoOutAsDeclaredUTF8)
          nullptr},
         // Plain text declares nothing: undeclared bytes that are not UTF-8 are Latin-1.
         {"latin1.txt", "caf\xE9 \x93", {sCafe + " \xC2\x93"}, sCafe + " \xC2\x93", nullptr, "", nullptr},
-        // Undeclared HTML that is not UTF-8 is read as a browser reads it, and nothing is added to it
-        // (so a parser's reading of it depends on that parser's defaults).
-        {"undeclared.html", Html("", "5 \x80"), {"5 \xE2\x82\xAC"}, Html("", "5 \xE2\x82\xAC"), nullptr, "", nullptr},
+        // Undeclared HTML that is not UTF-8 is read as a browser reads it, and nothing is added to it:
+        // it goes out in ASCII, its other characters as references, which read the same whatever
+        // encoding a browser guesses.
+        {"undeclared.html", Html("", "5 \x80"), {"5 \xE2\x82\xAC"}, Html("", "5 &euro;"), nullptr, "", nullptr},
         {"unknown.html",
          Html("<meta charset=\"x-klingon\">", sCafe),
          {sCafe, "x-klingon"},

@@ -107,9 +107,37 @@ const SMarkupCase kMarkupCases[] = {
      "U[S1(a||<a t=\"{x&gt;y}\"/>)]", "<a t=\"x&gt;y\"/>"},
     {"a > without quotes ends the tag", false, "<a title=x>y>z</a>", "U[S1(a||<a title=x>)T(y&gt;z)E(</a>=S1)]",
      "<a title=x>y&gt;z</a>"},
-    {"references: known ones stay text, others become codes, a bare & is escaped", false,
-     "Tom & Jerry &amp; &nbsp;&#233;&#10;x", "U[T(Tom &amp; Jerry &amp; )S1(&nbsp;)T(&#233;)S2(&#10;)T(x)]",
-     "Tom &amp; Jerry &amp; &nbsp;é&#10;x"},
+    {"references: known ones stay text, a line break's a code, a bare & is escaped; a page that declares no "
+     "encoding goes out in ASCII",
+     false, "Tom & Jerry &amp; &nbsp;&#233;&#10;x", "U[T(Tom &amp; Jerry &amp; \u00A0&#233;)S1(&#10;)T(x)]",
+     "Tom &amp; Jerry &amp; &nbsp;&eacute;&#10;x"},
+    {"HTML's names are their characters, also those read without \";\"; a name HTML lacks is a code", false,
+     "caf&eacute; &lsquo;x&rsquo;&AMP; &copy 2024 &notit; &bogus; &NotEqualTilde; &#x1D504;",
+     "U[T(caf\u00E9 \u2018x\u2019&amp; \u00A9 2024 \u00ACit; )S1(&bogus;)T( \u2242\u0338 &#x1D504;)]",
+     "caf&eacute; &lsquo;x&rsquo;&amp; &copy; 2024 &not;it; &bogus; &#x2242;&#x338; &#x1D504;"},
+    {"in a translatable value a name is its characters but for a quote, and without \";\" only before "
+     "what ends a name",
+     false, "<img alt=\"caf&eacute; &QUOT;x&QUOT; &copy=1 &copy2 &copy.\">",
+     "U[S1(img||<img alt=\"{caf\u00E9 S2(&QUOT;)xS3(&QUOT;) &amp;copy=1 &amp;copy2 \u00A9.}\">)]",
+     "<img alt=\"caf&eacute; &QUOT;x&QUOT; &amp;copy=1 &amp;copy2 &copy;.\">"},
+    {"a page that declares its encoding goes out with the characters", false,
+     "<meta charset=\"utf-8\"><p>caf&eacute;&nbsp;x</p>",
+     "U[S1(meta||<meta charset=\"utf-8\">)]U[S2(p|Paragraph|<p>)T(caf\u00E9\u00A0x)E(</p>=S2)]",
+     "<meta charset=\"utf-8\"><p>caf\u00E9\u00A0x</p>"},
+    {"in ASCII, scripts, styles, comments and names stay as they are", false,
+     "<script>s=\"\u00E9\"</script><style>p{content:\"\u00E9\"}</style><!-- \u00E9 --><p title=\"\u00E9\">\u00E9</p>",
+     "U[S1(script||<script>)S2(s=\"\u00E9\")T()E(</script>=S1)S3(style||<style>)S4(p{content:\"\u00E9\"})T()"
+     "E(</style>=S3)S5(|Comment|<!--)T( \u00E9 )E(-->=S5)]U[S6(p|Paragraph|<p title=\"\u00E9\">)T(\u00E9)"
+     "E(</p>=S6)]",
+     "<script>s=\"\u00E9\"</script><style>p{content:\"\u00E9\"}</style><!-- \u00E9 --><p title=\"&eacute;\">"
+     "&eacute;</p>"},
+    {"an XHTML page that declares no encoding goes out in ASCII, by numbers", false,
+     "<html xmlns=\"http://www.w3.org/1999/xhtml\"><p>caf&eacute;</p></html>",
+     "U[]U[S1(html||<html xmlns=\"http://www.w3.org/1999/xhtml\">)]U[S2(p|Paragraph|<p>)T(caf\u00E9)E(</p>=S2)T()"
+     "E(</html>=S1)]",
+     "<html xmlns=\"http://www.w3.org/1999/xhtml\"><p>caf&#xE9;</p></html>"},
+    {"XML keeps the names of its own DTD as codes, HTML's among them", true, "<t>&eacute;</t>",
+     "U[S1(t||<t>)S2(&eacute;)E(</t>=S1)]", nullptr},
     {"XML text is decoded but stays escaped", true, "<t>&lt;&#233;&gt;</t>", "U[S1(t||<t>)T(&lt;é&gt;)E(</t>=S1)]",
      "<t>&lt;é&gt;</t>"},
     {"a reference to a quote in an attribute value stays a code", false, "<img alt=\"5&quot;\">",
@@ -125,7 +153,7 @@ const SMarkupCase kMarkupCases[] = {
     {"in XML script content is markup", true, "<script>a<b/></script>",
      "U[S1(script||<script>)T(a)S2(b|Bold|<b/>)T()E(</script>=S1)]", nullptr},
     {"text after a pre starts a unit", false, "<td><pre>x\n</pre>Note</td>",
-     "U[]U[S1(td||<td>)]U[S2(pre||<pre>)T(x)NL]U[T()E(</pre>=S2)]U[T(Note)E(</td>=S1)]", nullptr},
+     "U[]U[S1(td||<td>)]U[S2(pre||<pre>)L(x)NLT()E(</pre>=S2)]U[T(Note)E(</td>=S1)]", nullptr},
     {"a CDATA section is one code", true, "<![CDATA[a>b]]>c", "U[S1(<![CDATA[a>b]]>)]U[T(c)]", nullptr},
     {"a processing instruction is one code", true, "<?xml version=\"1.0\"?>\n<r/>",
      "U[S1(<?xml version=\"1.0\"?>)NLS2(r||<r/>)]", nullptr},
@@ -138,7 +166,7 @@ const SMarkupCase kMarkupCases[] = {
     {"text at the end of the file", false, "<b>x</b> tail", "U[S1(b|Bold|<b>)T(x)E(</b>=S1)T( tail)]", nullptr},
     {"an unterminated tag", false, "a<b class=\"x", "U[T(a)S1(<b class=\"x)]", nullptr},
     {"an unterminated comment", false, "a<!-- never\nclosed", "U[T(a)S1(<!-- never[NL]closed)]", nullptr},
-    {"characters XML forbids", false, "a\x01z", "U[T(a\xEF\xBF\xBDz)]", "a\xEF\xBF\xBDz"},
+    {"characters XML forbids", false, "a\x01z", "U[T(a\xEF\xBF\xBDz)]", "a&#xFFFD;z"},
     {"an empty file", false, "", "U[]", nullptr},
 };
 
@@ -166,10 +194,48 @@ const SMarkupCase kUnitCases[] = {
      "U[]U[S1(table||<table>)]U[S2(caption||<caption>)T(T)E(</caption>=S2)]U[S3(tr||<tr>)]"
      "U[S4(th||<th>)T(Name)E(</th>=S4)]U[S5(td||<td class=\"c\">)T(x)E(</td>=S5)T()E(</tr>=S3)T()E(</table>=S1)]",
      nullptr},
-    {"preformatted text leaves the sentence before it, each of its lines a unit", false,
-     "<p>Messages look like this:</p><pre class=\"programlisting\">==1== x\n</pre>",
-     "U[]U[S1(p|Paragraph|<p>)T(Messages look like this:)E(</p>=S1)]U[S2(pre||<pre class=\"programlisting\">)T(==1== "
-     "x)NL]U[T()E(</pre>=S2)]U[]",
+    {"preformatted text leaves the sentence before it, one unit of listing text with its lines", false,
+     "<p>Messages look like this:</p><pre class=\"programlisting\">==1== x\n  ==1== y\n</pre>",
+     "U[]U[S1(p|Paragraph|<p>)T(Messages look like this:)E(</p>=S1)]U[S2(pre||<pre class=\"programlisting\">)L(==1== "
+     "x)NLL(  ==1== y)NLT()E(</pre>=S2)]",
+     nullptr},
+    {"a br in a listing is one of its lines", false, "<pre>a<br>b\n</pre>",
+     "U[]U[S1(pre||<pre>)L(a)S2(<br>)L(b)NLT()E(</pre>=S1)]", nullptr},
+    {"text after a closed block inside the same parent is a unit of its own", false,
+     "<div class=\"note\"><h3>Warning</h3>\nIn 2.4.34, <b>not</b> so.<p>More.</p> After.</div>",
+     "U[]U[S1(div||<div class=\"note\">)]U[S2(h3||<h3>)T(Warning)E(</h3>=S2)NL]U[T(In 2.4.34, )S3(b|Bold|<b>)T(not)"
+     "E(</b>=S3)T( so.)]U[S4(p|Paragraph|<p>)T(More.)E(</p>=S4)]U[T( After.)E(</div>=S1)]",
+     nullptr},
+    {"a comment after a closed block is a unit of its own", false,
+     "<p>Text.</p>\n<!-- Old headings. Do not remove. -->\n<p>More.</p>",
+     "U[]U[S1(p|Paragraph|<p>)T(Text.)E(</p>=S1)NL]U[S2(|Comment|<!--)T( Old headings. Do not remove. )E(-->=S2)NL]"
+     "U[S3(p|Paragraph|<p>)T(More.)E(</p>=S3)]",
+     nullptr},
+    {"an inline element after a closed block starts a unit too", false, "<h3>Note</h3><a href=\"#x\">x</a>",
+     "U[]U[S1(h3||<h3>)T(Note)E(</h3>=S1)]U[S2(a||<a href=\"#x\">)T(x)E(</a>=S2)]", nullptr},
+    {"HTML5's sections, asides, figures and details are blocks", false,
+     "<main><article><header>H</header><section><aside class=\"footnote\">[1] One.</aside><aside>[2] Two.</aside>"
+     "</section><figure><img src=\"a.png\"><figcaption>F</figcaption></figure><details><summary>S</summary>D"
+     "</details></article><footer>Ft</footer></main>",
+     "U[]U[S1(main||<main>)]U[S2(article||<article>)]U[S3(header||<header>)T(H)E(</header>=S3)]"
+     "U[S4(section||<section>)]U[S5(aside||<aside class=\"footnote\">)T([1] One.)E(</aside>=S5)]"
+     "U[S6(aside||<aside>)T([2] Two.)E(</aside>=S6)T()E(</section>=S4)]U[S7(figure||<figure>)S8(img||<img "
+     "src=\"a.png\">)]U[S9(figcaption||<figcaption>)T(F)E(</figcaption>=S9)T()E(</figure>=S7)]"
+     "U[S10(details||<details>)]U[S11(summary||<summary>)T(S)E(</summary>=S11)]U[T(D)E(</details>=S10)T()"
+     "E(</article>=S2)]U[S12(footer||<footer>)T(Ft)E(</footer>=S12)T()E(</main>=S1)]",
+     nullptr},
+    {"a form's lists of choices, each choice a unit; a rule between two texts", false,
+     "<form><select><option value=\"d\">Search Documentation</option><option>Search Changelog</option></select>"
+     "</form>a<hr>b",
+     "U[]U[S1(form||<form>)]U[S2(select||<select>)]U[S3(option||<option value=\"d\">)T(Search Documentation)"
+     "E(</option>=S3)]U[S4(option||<option>)T(Search Changelog)E(</option>=S4)T()E(</select>=S2)T()E(</form>=S1)]"
+     "U[T(a)]U[S5(hr||<hr>)]U[T(b)]",
+     nullptr},
+    {"code, keyboard input, samples and variables are kept whole", false,
+     "<p>Type <kbd>du -k .</kbd> or <code>(?</code><TT>x</TT><samp>s</samp><var>v</var><span>y</span></p>",
+     "U[]U[S1(p|Paragraph|<p>)T(Type )K2(kbd||<kbd>)T(du -k .)E(</kbd>=K2)T( or )K3(code||<code>)T((?)"
+     "E(</code>=K3)K4(TT||<TT>)T(x)E(</TT>=K4)K5(samp||<samp>)T(s)E(</samp>=K5)K6(var||<var>)T(v)E(</var>=K6)"
+     "S7(span||<span>)T(y)E(</span>=S7)T()E(</p>=S1)]",
      nullptr},
     {"title, quotation and figure caption", false,
      "<title>Manual</title><blockquote>Q</blockquote><figcaption>F</figcaption>",

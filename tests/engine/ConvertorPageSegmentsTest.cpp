@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ struct SPageCase
     std::vector<std::string> asOffered; // as tSegmentReading gives them, in document order
     // Output with every offered segment translated in capitals without codes.
     std::string sTranslated;
+    // Output with every target equal to its source, where that is not the page itself (it must then
+    // read as the page does: tPageAsRead).
+    std::string sWrittenBack = std::string();
 };
 
 const SPageCase kPages[] = {
@@ -84,10 +88,13 @@ const SPageCase kPages[] = {
      {"Chapter 8. I18N and L10N", "Table 8.1. List of codes", "A.1. The Debian maze",
       "\xC2\xA0"
       "6. Callgrind: a profiler",
+      "\xC2\xA0"
       "7. Cachegrind: a cache profiler"},
      "<h2>CHAPTER 8. I18N AND L10N</h2>\n<p>TABLE 8.1. LIST OF CODES</p>\n<h3>A.1. THE DEBIAN MAZE</h3>\n"
-     "<p>\xC2\xA0"
-     "6. CALLGRIND: A PROFILER</p>\n<p>&nbsp;7. CACHEGRIND: A CACHE PROFILER</p>\n"},
+     "<p>&nbsp;6. CALLGRIND: A PROFILER</p>\n<p>&nbsp;7. CACHEGRIND: A CACHE PROFILER</p>\n",
+     // The page declares no encoding: it goes out in ASCII.
+     "<h2>Chapter 8. I18N and L10N</h2>\n<p>Table 8.1. List of codes</p>\n<h3>A.1. The Debian maze</h3>\n"
+     "<p>&nbsp;6. Callgrind: a profiler</p>\n<p>&nbsp;7. Cachegrind: a cache profiler</p>\n"},
     {"segments without a letter are not offered and stay as they stand",
      "blank.html",
      "<div>\n  <div><br></div>\n  <table><tr><td>&nbsp;</td><td>.</td><td>42</td></tr></table>\n"
@@ -104,11 +111,94 @@ const SPageCase kPages[] = {
      "<p><img src=\"prev.png\" alt=\"PREV\"></p>\n<p> <img src=\"next.png\" alt=\"NEXT\"></p>\n"
      "<p>CLICK THE ICON  TO OPEN THE SETTINGS.<img src=\"i.png\" alt=\"SETTINGS\"></p>\n"
      "<p><img src=\"line.png\" alt=\"\"></p>\n"},
-    {"a listing is cut at its lines and ends with its pre",
+    {"a listing is one segment, its lines inside it, and ends with its pre",
      "listing.html",
      "<table><tr><td><pre>\nint a;\n\nint b;\n   \nreturn;\n</pre>Text after it.</td></tr></table>\n",
-     {"int a;", "int b;", "return;", "Text after it."},
-     "<table><tr><td><pre>\nINT A;\n\nINT B;\n   \nRETURN;\n</pre>TEXT AFTER IT.</td></tr></table>\n"},
+     {"int a;⏎⏎int b;⏎   ⏎return;", "Text after it."},
+     // A target without the listing's line codes gets them back after its text.
+     "<table><tr><td><pre>\nINT A;  INT B;     RETURN;\n\n   \n\n\n</pre>TEXT AFTER IT.</td></tr></table>\n"},
+    {"text after a closed heading is no part of it: a note box",
+     "note.html",
+     "<div class=\"note\"><h3>Warning</h3>\nIn 2.4.34, it is not possible to specify a filename with surrounding "
+     "quotes.\n</div>\n",
+     {"Warning", "In 2.4.34, it is not possible to specify a filename with surrounding quotes."},
+     "<div class=\"note\"><h3>WARNING</h3>\nIN 2.4.34, IT IS NOT POSSIBLE TO SPECIFY A FILENAME WITH SURROUNDING "
+     "QUOTES.\n</div>\n"},
+    {"footnotes in asides are units of their own",
+     "footnotes.html",
+     "<aside class=\"footnote-list brackets\">\n<aside class=\"footnote brackets\" id=\"f1\" role=\"doc-footnote\">\n"
+     "<span class=\"label\"><span class=\"fn-bracket\">[</span><a role=\"doc-backlink\" href=\"#r1\">1</a>"
+     "<span class=\"fn-bracket\">]</span></span>\n<p>Written in C</p>\n</aside>\n"
+     "<aside class=\"footnote brackets\" id=\"f2\" role=\"doc-footnote\">\n"
+     "<span class=\"label\"><span class=\"fn-bracket\">[</span><a role=\"doc-backlink\" href=\"#r2\">2</a>"
+     "<span class=\"fn-bracket\">]</span></span>\n<p>Ported to Rust in 2023</p>\n</aside>\n</aside>\n",
+     {"Written in C", "Ported to Rust in 2023"},
+     "<aside class=\"footnote-list brackets\">\n<aside class=\"footnote brackets\" id=\"f1\" role=\"doc-footnote\">\n"
+     "<span class=\"label\"><span class=\"fn-bracket\">[</span><a role=\"doc-backlink\" href=\"#r1\">1</a>"
+     "<span class=\"fn-bracket\">]</span></span>\n<p>WRITTEN IN C</p>\n</aside>\n"
+     "<aside class=\"footnote brackets\" id=\"f2\" role=\"doc-footnote\">\n"
+     "<span class=\"label\"><span class=\"fn-bracket\">[</span><a role=\"doc-backlink\" href=\"#r2\">2</a>"
+     "<span class=\"fn-bracket\">]</span></span>\n<p>PORTED TO RUST IN 2023</p>\n</aside>\n</aside>\n"},
+    {"HTML5's sections are blocks",
+     "sections.html",
+     "<header>Project Guide</header>\n<nav><a href=\"index.html\">Contents</a></nav>\n<main><article>"
+     "<section>First steps</section><section>Going further</section></article></main>\n"
+     "<footer>Updated in May</footer>\n",
+     {"Project Guide", "Contents", "First steps", "Going further", "Updated in May"},
+     "<header>PROJECT GUIDE</header>\n<nav><a href=\"index.html\">CONTENTS</a></nav>\n<main><article>"
+     "<section>FIRST STEPS</section><section>GOING FURTHER</section></article></main>\n"
+     "<footer>UPDATED IN MAY</footer>\n"},
+    {"each choice of a form's list is a unit",
+     "form.html",
+     "<form class=\"search\" action=\"/search\"><select name=\"area\"><option value=\"docs\">Search Documentation"
+     "</option><option value=\"log\">Search Changelog</option></select> <input type=\"submit\" value=\"Go\"></form>\n",
+     {"Search Documentation", "Search Changelog"},
+     "<form class=\"search\" action=\"/search\"><select name=\"area\"><option value=\"docs\">SEARCH DOCUMENTATION"
+     "</option><option value=\"log\">SEARCH CHANGELOG</option></select> <input type=\"submit\" value=\"Go\"></form>\n"},
+    {"an interpreter's listing with a blank line is one segment",
+     "doctest.html",
+     "<div class=\"highlight\"><pre><span class=\"gp\">&gt;&gt;&gt; </span><span class=\"mi\">1</span> "
+     "<span class=\"o\">/</span> <span class=\"mi\">0</span>\n"
+     "<span class=\"gt\">Traceback (most recent call last):</span>\n\n"
+     "<span class=\"gr\">ZeroDivisionError</span>: division by zero!\n</pre></div>\n<p>Then it stops.</p>\n",
+     {">>> 1 / 0⏎Traceback (most recent call last):⏎⏎ZeroDivisionError: division by zero!", "Then it stops."},
+     "<div class=\"highlight\"><pre><span class=\"gp\">&gt;&gt;&gt; 1 / 0 TRACEBACK (MOST RECENT CALL LAST):  "
+     "ZERODIVISIONERROR: DIVISION BY ZERO!</span><span class=\"mi\"></span> <span class=\"o\"></span> "
+     "<span class=\"mi\"></span>\n<span class=\"gt\"></span>\n\n<span class=\"gr\"></span>\n</pre></div>\n"
+     "<p>THEN IT STOPS.</p>\n"},
+    {"prose a page wraps by hand in a pre is one segment",
+     "wrapped-pre.html",
+     "<pre>This manual is free software. You may copy it\nunder the terms of the licence. See the file\n"
+     "COPYING for the details.</pre>\n",
+     {"This manual is free software. You may copy it⏎under the terms of the licence. See the file⏎COPYING for the "
+      "details."},
+     "<pre>THIS MANUAL IS FREE SOFTWARE. YOU MAY COPY IT UNDER THE TERMS OF THE LICENCE. SEE THE FILE COPYING FOR THE "
+     "DETAILS.\n\n</pre>\n"},
+    {"a manual's named quotes and a letter named in a word are text",
+     "texinfo.html",
+     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+     "<p>Set &lsquo;<code>LANG</code>&rsquo; to &lsquo;nb_NO&rsquo; for bokm&aring;l, &ldquo;Norsk&rdquo;.</p>\n",
+     {"Set \u2018LANG\u2019 to \u2018nb_NO\u2019 for bokm\u00E5l, \u201CNorsk\u201D."},
+     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+     "<p>SET \u2018LANG\u2019 TO \u2018NB_NO\u2019 FOR BOKM\u00C5L, \u201CNORSK\u201D.<code></code></p>\n",
+     // The page declares its encoding: the characters go out as they are.
+     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+     "<p>Set \u2018<code>LANG</code>\u2019 to \u2018nb_NO\u2019 for bokm\u00E5l, \u201CNorsk\u201D.</p>\n"},
+    {"a page that declares no encoding keeps its names",
+     "cafe.html",
+     "<p>Caf&eacute; &amp; cr&egrave;me&nbsp;br&ucirc;l&eacute;e</p>\n",
+     {"Caf\u00E9 & cr\u00E8me\u00A0br\u00FBl\u00E9e"},
+     "<p>CAF&Eacute; &amp; CR&Egrave;ME&nbsp;BR&Ucirc;L&Eacute;E</p>\n"},
+    {"no cut inside code: a \"?\" or \"...\" there ends no sentence",
+     "code.html",
+     "<p>For example, <code class=\"docutils literal\">(? :</code> starts a group. Put them in "
+     "<code>&lt;Directory directory-path&gt; ... &lt;/Directory&gt;</code> sections. Then run "
+     "<kbd>du -k . |xdu</kbd> for sizes.</p>\n",
+     {"For example, (? : starts a group.", "Put them in <Directory directory-path> ... </Directory> sections.",
+      "Then run du -k . |xdu for sizes."},
+     "<p>FOR EXAMPLE, (? : STARTS A GROUP.<code class=\"docutils literal\"></code> PUT THEM IN &lt;DIRECTORY "
+     "DIRECTORY-PATH&gt; ... &lt;/DIRECTORY&gt; SECTIONS.<code></code> THEN RUN DU -K . |XDU FOR "
+     "SIZES.<kbd></kbd></p>\n"},
     {"a br ends a segment",
      "release.html",
      "<p>Release 1.2<br>\nFixed the crash on start. Added a menu<br/>\nNew icons</p>\n",
@@ -185,9 +275,11 @@ TEST_F(PageSegmentsTest, PagesAreCutAsTheyReadAndWrittenBackFaithfully)
             asOffered.push_back(tSegmentReading(pSegment).utf8_string());
         EXPECT_EQ(asOffered, c.asOffered);
 
-        // Every target equal to its source: the page itself.
+        // Every target equal to its source: the page itself, or one that reads as it does.
         Translate(m_dtd, m_doc, pFile, [](const tcNode* p) { return TargetContent(p, teTarget::Source); });
-        EXPECT_EQ(Output(*pConvertor, pFile), c.sPage);
+        const std::string sWritten = Output(*pConvertor, pFile);
+        EXPECT_EQ(sWritten, c.sWrittenBack.empty() ? c.sPage : c.sWrittenBack);
+        EXPECT_EQ(tPageAsRead(sWritten), tPageAsRead(c.sPage));
 
         tcNode* pAgain = Convert(*pConvertor, c.szFile, c.sPage);
         ASSERT_NE(pAgain, nullptr);
@@ -197,7 +289,8 @@ TEST_F(PageSegmentsTest, PagesAreCutAsTheyReadAndWrittenBackFaithfully)
     EXPECT_EQ(asserts.m_asSeen, std::vector<std::string>());
 }
 
-// The white space of a listing comes back as it stood whatever the translator did with its lines.
+// The white space of a listing, inside its one segment, comes back as it stood whatever the translator
+// did with its text and its inline codes.
 TEST_F(PageSegmentsTest, AListingKeepsItsWhiteSpaceForAnyTarget)
 {
     const std::string sPage = "<pre class=\"c\">\n  int a;\n\n\tint b;   \n   \n  return <b>a</b>;\n</pre>\n";
@@ -212,8 +305,14 @@ TEST_F(PageSegmentsTest, AListingKeepsItsWhiteSpaceForAnyTarget)
          [](const tcNode* p)
          { return wxString::FromUTF8(Replace(p->GenerateXMLChildren().utf8_string(), "int", "long")); },
          "<pre class=\"c\">\n  long a;\n\n\tlong b;   \n   \n  return <b>a</b>;\n</pre>\n"},
-        {"text changed, codes left out", [](const tcNode* p) { return TargetContent(p, teTarget::UpperNoCodes); },
-         "<pre class=\"c\">\n  INT A;\n\n\tINT B;   \n   \n  RETURN A;<b></b>\n</pre>\n"},
+        {"text changed, the bold left out",
+         [](const tcNode* p)
+         {
+             static const std::regex bold("<(bpt|ept)[^>]*>.*?</\\1>");
+             const std::string sSource = Replace(p->GenerateXMLChildren().utf8_string(), "int", "long");
+             return wxString::FromUTF8(std::regex_replace(sSource, bold, ""));
+         },
+         "<pre class=\"c\">\n  long a;\n\n\tlong b;   \n   \n  return a;<b></b>\n</pre>\n"},
     };
     for (const Case& c : aCases)
     {

@@ -156,8 +156,8 @@ TEST_F(ConvertorProjectTest, ReopenedProjectWritesTranslatedDocuments)
     InitXLIFFDTD(pReopened.get(), reopenedDTD, true);
 
     // Each file written in the target language holds the memory's targets, pre-filled without
-    // codes but written back within the document's markup; in the source language it is the
-    // document again.
+    // codes but written back within the document's markup (the page, which declares no encoding, in
+    // ASCII); in the source language it is the document again.
     std::vector<tcNode*> apFiles;
     pReopened->GetDictionary()->FindDescendantsOfElementType(reopenedDTD.m_pFileElement->GetID(), apFiles);
     ASSERT_EQ(apFiles.size(), kSources.size());

@@ -65,8 +65,10 @@ struct SRoundTrip
 TEST(ConvertorRoundTrip, DocumentsComeBackInTheirSourceLanguage)
 {
     const std::string sPage = Fixture("page.html");
-    // A page's "<br>" comes back as written.
-    const std::string sPageOut = sPage;
+    // A page's "<br>" comes back as written; HTML's named references, in a page that declares its
+    // encoding, as the characters they stand for.
+    const std::string sPageOut = Replace(Replace(sPage, "&euro;", "\u20AC"), "&nbsp;", "\u00A0");
+    ASSERT_NE(sPageOut, sPage);
     const std::string sCatalog = Fixture("catalog.xml");
     const std::string sNotes = Fixture("notes.txt");
     ASSERT_NE(sPage.find("<br>"), std::string::npos);

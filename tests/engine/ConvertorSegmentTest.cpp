@@ -61,11 +61,21 @@ public:
         AddTUChild(m_pUnit, std::make_unique<CSegmentText>(sText));
         return *this;
     }
-    CModelBuilder& Open(const std::string& sKey, const wxString& sMarkup, const wxString& sStyle = wxString())
+    // A run of a listing's text.
+    CModelBuilder& Listing(const wxString& sText)
+    {
+        auto pText = std::make_unique<CSegmentText>(sText);
+        pText->SetPreformatted(true);
+        AddTUChild(m_pUnit, std::move(pText));
+        return *this;
+    }
+    CModelBuilder& Open(const std::string& sKey, const wxString& sMarkup, const wxString& sStyle = wxString(),
+                        bool bKeepsWhole = false)
     {
         auto pCode = std::make_unique<CSegmentStyleStart>();
         pCode->AddText(sMarkup);
         pCode->SetStyleName(sStyle);
+        pCode->SetKeepsWhole(bKeepsWhole);
         m_mapOpen[sKey] = pCode.get();
         AddTUChild(m_pUnit, std::move(pCode));
         return *this;
@@ -389,6 +399,52 @@ const std::vector<SUnitCase> kUnitCases = {
      R"(<seg-source><bpt id="1" ctype=""><![CDATA[<li>]]></bpt><mrk mtype="seg" mid="1">)"
      R"(<bpt id="2" ctype="Bold"><![CDATA[<b>]]></bpt>Save<ept id="2" ctype="Bold"><![CDATA[</b>]]></ept> it.</mrk>)"
      R"(<ept id="1" ctype=""><![CDATA[</li>]]></ept></seg-source></trans-unit>)"},
+    // Code spans: their "." and "?" end no sentence, one before or after them does.
+    {"no break inside a span kept whole, nor inside one left open",
+     [](CModelBuilder& b)
+     {
+         b.Unit().Text("Run ").Open("c", "<code>", "", true).Text("make. Then").Close("c", "</code>");
+         b.Text(" now. Use ").Open("k", "<kbd>", "", true).Text("du -k . |xdu");
+     },
+     {},
+     75,
+     R"(<trans-unit><source>Run <bpt id="1" ctype=""><![CDATA[<code>]]></bpt>make. Then)"
+     R"(<ept id="1" ctype=""><![CDATA[</code>]]></ept> now. Use <ph id="2"><![CDATA[<kbd>]]></ph>du -k . |xdu)"
+     R"(</source><seg-source><mrk mtype="seg" mid="1">Run <bpt id="1" ctype=""><![CDATA[<code>]]></bpt>make. Then)"
+     R"(<ept id="1" ctype=""><![CDATA[</code>]]></ept> now.</mrk> <mrk mtype="seg" mid="2">Use )"
+     R"(<ph id="2"><![CDATA[<kbd>]]></ph>du -k . |xdu</mrk></seg-source></trans-unit>)"},
+    // A listing is one segment, filled from the memory only by what it holds exactly.
+    {"a listing is never cut into sentences",
+     [](CModelBuilder& b) {
+         b.Unit()
+             .Open("pre", "<pre>")
+             .Listing("Good morning. It rains.")
+             .Code("\n")
+             .Listing("Bye.")
+             .Close("pre", "</pre>");
+     },
+     {},
+     75,
+     R"(<trans-unit><source><bpt id="1" ctype=""><![CDATA[<pre>]]></bpt>Good morning. It rains.)"
+     R"(<ph id="2"><![CDATA[<newline>]]></ph>Bye.<ept id="1" ctype=""><![CDATA[</pre>]]></ept></source><seg-source>)"
+     R"(<bpt id="1" ctype=""><![CDATA[<pre>]]></bpt><mrk mtype="seg" mid="1">Good morning. It rains.)"
+     R"(<ph id="2"><![CDATA[<newline>]]></ph>Bye.</mrk><ept id="1" ctype=""><![CDATA[</pre>]]></ept></seg-source>)"
+     R"(</trans-unit>)"},
+    {"a fuzzy match never fills a listing", [](CModelBuilder& b) { b.Unit().Listing("abcdefghij"); }, kScored, 75,
+     R"(<trans-unit><source>abcdefghij</source><seg-source>abcdefghij</seg-source>)"
+     R"(<alt-trans xml:lang="de-DE" match-quality="80"><source>a12defghij</source><target>eighty</target></alt-trans>)"
+     R"(<alt-trans xml:lang="de-DE" match-quality="90"><source>ab3defghij</source>)"
+     R"(<target>first ninety</target></alt-trans>)"
+     R"(<alt-trans xml:lang="de-DE" match-quality="90"><source>abcdefghi4</source>)"
+     R"(<target>second ninety</target></alt-trans></trans-unit>)"},
+    {"an exact match fills a listing",
+     [](CModelBuilder& b) { b.Unit().Listing("make all"); },
+     {{"make all", "make all", "de-DE"}},
+     75,
+     R"(<trans-unit><source>make all</source><seg-source>make all</seg-source>)"
+     R"(<target state="needs-review-translation" state-qualifier="exact-match">make all</target>)"
+     R"(<alt-trans xml:lang="de-DE" match-quality="100"><source>make all</source>)"
+     R"(<target>make all</target></alt-trans></trans-unit>)"},
 };
 
 TEST(SegmentWriter, GoldenUnits)

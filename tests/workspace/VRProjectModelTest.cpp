@@ -356,7 +356,7 @@ TEST_F(ProjectModelTest, ClosingKeepsAnotherProjectCurrent)
     EXPECT_EQ(second.GetIO(), tApp()->GetCurrentIO());
 }
 
-TEST_F(ProjectModelTest, UnreadableRulesFailWithTheirOwnText)
+TEST_F(ProjectModelTest, UnreadableRulesFailNamingTheirFile)
 {
     VRProjectModel model(&m_manager);
     const wxString sRules = WriteHomeFile("broken.srx", "<srx><body>");
@@ -367,9 +367,51 @@ TEST_F(ProjectModelTest, UnreadableRulesFailWithTheirOwnText)
     }
     catch (const TextFailure& e)
     {
-        EXPECT_FALSE(e.GetText().empty());
-        EXPECT_NE("XLIFF file does not contain any valid files", e.GetText());
+        EXPECT_TRUE(e.GetText().StartsWith("The segmentation rules in " + sRules +
+                                           " cannot be read: it is no well-formed XML.\n"))
+            << e.GetText().utf8_string();
     }
+}
+
+// Rules the program cannot use are named as the cause, in words their author can act on: a file that
+// is no SRX file fails the new project; a rule that looks behind, as each document is added.
+TEST_F(ProjectModelTest, RulesThatCannotBeUsedAreNamedAsTheCause)
+{
+    const wxString sMemoryAsRules =
+        WriteHomeFile("memory-as-rules.srx", "<?xml version=\"1.0\"?><tmx version=\"1.4\"><header/><body/></tmx>");
+    {
+        VRProjectModel model(&m_manager);
+        try
+        {
+            CreateNew(model, {{"a.txt", "One."}}, VRProjectModel::NewEmptyMemoryChoice(), nullptr, sMemoryAsRules);
+            ADD_FAILURE() << "no failure";
+        }
+        catch (const TextFailure& e)
+        {
+            EXPECT_EQ(e.GetText().utf8_string(),
+                      ("The segmentation rules in " + sMemoryAsRules +
+                       " cannot be used: it is no SRX file: its document element is <tmx>, not <srx>")
+                          .utf8_string());
+        }
+    }
+
+    const wxString sLookBehind = WriteHomeFile(
+        "look-behind.srx",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><srx xmlns=\"http://www.lisa.org/srx20\" version=\"2.0\">"
+        "<header segmentsubflows=\"yes\" cascade=\"no\"/><body><languagerules><languagerule languagerulename=\"Mine\">"
+        "<rule break=\"yes\"><beforebreak>(?&lt;=[a-z])\\.</beforebreak><afterbreak>\\s</afterbreak></rule>"
+        "</languagerule></languagerules><maprules><languagemap languagepattern=\".*\" languagerulename=\"Mine\"/>"
+        "</maprules></body></srx>");
+    VRProjectModel model(&m_manager);
+    m_prompts.anAnswers.push_back(wxOK);
+    // The one document was not added, so the project is not made either.
+    EXPECT_THROW(CreateNew(model, {{"a.txt", "One."}}, VRProjectModel::NewEmptyMemoryChoice(), nullptr, sLookBehind),
+                 TextFailure);
+    ASSERT_EQ(m_prompts.asMessages.size(), 1u);
+    EXPECT_TRUE(m_prompts.asMessages[0].Contains(
+        "The segmentation rules in " + sLookBehind +
+        " cannot be used: in the rule set \"Mine\", the before-break expression \"(?<=[a-z])\\.\" looks behind"))
+        << m_prompts.asMessages[0].utf8_string();
 }
 
 TEST_F(ProjectModelTest, MemoryChoiceOfANewProject)
