@@ -572,6 +572,14 @@ std::optional<std::u16string> tDecodeXMLFile(std::string_view sBytes)
         }
         return sText;
     }
+    // Only a name of XML's form goes to the transcoder service: ICU overruns its own buffer on a long
+    // or odd one, and the parser refuses such a declaration itself. IANA's names are at most 40 long.
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    const bool bName = !sEncoding.empty() && sEncoding.size() <= 40 && isLetter(sEncoding[0]) &&
+                       std::all_of(sEncoding.begin(), sEncoding.end(), [&](char c)
+                                   { return isLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'; });
+    if (!bName)
+        return std::nullopt;
     const std::u16string sName(sEncoding.begin(), sEncoding.end());
     xercesc::XMLTransService::Codes code = xercesc::XMLTransService::Ok;
     std::unique_ptr<xercesc::XMLTranscoder> pTranscoder(xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(

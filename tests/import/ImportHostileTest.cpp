@@ -375,3 +375,19 @@ TEST_F(ImportHostile, InvalidUTF8IsReportedWhereTheBadBytesStand)
     ASSERT_EQ(pLatin1->outcome.nResult, 0) << pLatin1->Errors();
     EXPECT_TRUE(DumpTree(pLatin1->pDoc->GetDictionary()).Contains(wxString::FromUTF8("\"\xC3\xA9t\xC3\xA9\"")));
 }
+
+TEST_F(ImportHostile, AnOddEncodingNameFailsTheLoadThroughEveryHandler)
+{
+    // A declared name of many odd bytes once reached the transcoder service, which overran its
+    // own buffer before the parser could refuse the declaration.
+    const std::string sName = "UTF" + std::string(30, '\xDA') + std::string("\0\0\1\0", 4) + std::string(40, '\xDA') + "-8";
+    const fs::path path =
+        WriteFile("odd-encoding.xml", "<?xml version=\"1.0\" encoding=\"" + sName + "\"?>\n<d>\n<\"><p>x<>y</d>");
+    for (const Handler& handler : kHandlers)
+    {
+        SCOPED_TRACE(handler.szName);
+        auto pLoaded = LoadWith(handler.pfnGuid(), path);
+        EXPECT_EQ(pLoaded->outcome.nResult, -1);
+        EXPECT_FALSE(pLoaded->outcome.asErrors.empty());
+    }
+}
