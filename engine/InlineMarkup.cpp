@@ -29,6 +29,18 @@ wxString TagAttribute(const std::wstring& s, size_t nTag, const wchar_t* szName)
     return nEnd == std::wstring::npos ? wxString() : wxString(sTag.substr(nValue, nEnd - nValue));
 }
 
+// pNode when it is a text of blanks only (or empty), else null.
+const tcText* BlankText(const tcNode* pNode)
+{
+    if (!pNode->IsClass(NODE_TEXTNODE))
+        return nullptr;
+    const tcText* pText = static_cast<const tcText*>(pNode);
+    const wxString& s = pText->GetText();
+    return std::all_of(s.begin(), s.end(), [](wxUniChar c) { return std::iswspace(static_cast<wint_t>(c.GetValue())); })
+               ? pText
+               : nullptr;
+}
+
 // The wrappers StripInlineMarkup removes: the segment markup, whose codes hold the document's own
 // markup.
 bool IsCodeWrapper(int nWrapper)
@@ -508,10 +520,8 @@ bool tMoveSentenceEdgesOut(tcDocument* pDoc, tcNode* pSegment)
     {
         if (pChild->IsClass(NODE_TEXTNODE))
         {
-            const wxString& sText = static_cast<const tcText*>(pChild)->GetText();
-            const bool bBlank = std::all_of(sText.begin(), sText.end(), [](wxUniChar c)
-                                            { return std::iswspace(static_cast<wint_t>(c.GetValue())); });
-            aPieces.push_back({bBlank ? SSegmentPiece::Kind::Blank : SSegmentPiece::Kind::Content, wxString()});
+            aPieces.push_back(
+                {BlankText(pChild) ? SSegmentPiece::Kind::Blank : SSegmentPiece::Kind::Content, wxString()});
         }
         else if (pChild->IsElementNode())
             aPieces.push_back({tSegmentPieceKind(pChild->GetElementName()), pChild->GetAttributeSByName(L"id")});
@@ -573,16 +583,6 @@ void tMirrorSegmentGaps(tcDocument* pDoc, tcNode* pTarget, const tcNode* pSegSou
     if (!pDoc || !pTarget || !pSegSource)
         return;
     const auto isMrk = [](const tcNode* pNode) { return pNode->IsElementNode() && pNode->GetElementName() == L"mrk"; };
-    const auto blankText = [](const tcNode* pNode) -> const tcText*
-    {
-        if (!pNode->IsClass(NODE_TEXTNODE))
-            return nullptr;
-        const tcText* pText = static_cast<const tcText*>(pNode);
-        const wxString& s = pText->GetText();
-        return std::all_of(s.begin(), s.end(), [](wxUniChar c) { return std::iswspace(static_cast<wint_t>(c.GetValue())); })
-                   ? pText
-                   : nullptr;
-    };
     if (std::none_of(pTarget->GetChildren().begin(), pTarget->GetChildren().end(), isMrk))
         return;
     // The blanks before each source segment, back to the segment before it.
@@ -595,14 +595,14 @@ void tMirrorSegmentGaps(tcDocument* pDoc, tcNode* pTarget, const tcNode* pSegSou
             aGaps.emplace_back(pChild->GetAttributeSByName(L"mid"), sGap);
             sGap.clear();
         }
-        else if (const tcText* pBlank = blankText(pChild))
+        else if (const tcText* pBlank = BlankText(pChild))
             sGap += pBlank->GetText();
     }
     // A unit written before the blanks stood between its segments keeps its target as it is.
     if (std::all_of(aGaps.begin(), aGaps.end(), [](const auto& gap) { return gap.second.empty(); }))
         return;
     for (int i = pTarget->GetNumChildren() - 1; i >= 0; --i)
-        if (blankText(pTarget->GetChild(i)))
+        if (BlankText(pTarget->GetChild(i)))
             pDoc->DeleteTreeFromMem(pTarget->RemoveChildByIndex(i));
     bool bFirst = true;
     for (int i = 0; i < pTarget->GetNumChildren(); ++i)

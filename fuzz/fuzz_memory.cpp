@@ -2,8 +2,6 @@
 // of the memory that the tests already have.
 #include "fuzz/FuzzSupport.h"
 
-#include "engine/LanguageVariant.h"
-#include "engine/PairIdentity.h"
 #include "engine/VRMemDoc.h"
 #include "engine/VRMemDocIndex.h"
 #include "tests/engine/MemDocReference.h"
@@ -60,24 +58,6 @@ wxString Text(ByteReader& in)
     return s;
 }
 
-struct Pair
-{
-    wxString sSource, sTarget, sSourceLang, sTargetLang;
-};
-
-// Whether one of the pairs another project keeps final is the pair the memory asks about.
-bool Holds(const std::vector<Pair>& aHeld, const wxString& sSource, const wxString& sTarget,
-           const wxString& sSourceLang, const wxString& sTargetLang)
-{
-    return std::any_of(aHeld.begin(), aHeld.end(),
-                       [&](const Pair& pair)
-                       {
-                           return tPairIdentity(pair.sSource) == tPairIdentity(sSource) &&
-                                  tPairIdentity(pair.sTarget) == tPairIdentity(sTarget) &&
-                                  tIsSameLanguageOrVariant(pair.sSourceLang, sSourceLang) &&
-                                  tIsSameLanguageOrVariant(pair.sTargetLang, sTargetLang);
-                       });
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
@@ -88,12 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     CMemDocReference reference;
     static const char* const aszSourceLangs[] = {"en", "EN", "en-US"};
     static const char* const aszTargetLangs[] = {"de", "DE", "fr", "en", "de-AT", "de_at", "de-CH"};
-    std::vector<Pair> aPairs;
+    std::vector<SHeldPair> aPairs;
     // The pairs another project holds final: the memory keeps them when this one takes them back.
-    std::vector<Pair> aHeld;
+    std::vector<SHeldPair> aHeld;
     const auto holder = [&aHeld](const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
                                  const wxString& sTargetLang)
-    { return Holds(aHeld, sSource, sTarget, sSourceLang, sTargetLang); };
+    { return HoldsPair(aHeld, sSource, sTarget, sSourceLang, sTargetLang); };
     memory.AddPairHolder(holder);
     reference.SetPairHolder(holder);
     // The model scores every candidate the slow way: a few dozen operations keep a run short.
@@ -102,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         const unsigned nKind = in.Below(4);
         if (nKind == 0 || aPairs.empty())
         {
-            Pair pair;
+            SHeldPair pair;
             pair.sSource = !aPairs.empty() && in.Below(2) ? aPairs[in.Below(aPairs.size())].sSource : Text(in);
             pair.sTarget = Text(in);
             pair.sSourceLang = aszSourceLangs[in.Below(std::size(aszSourceLangs))];
@@ -113,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         }
         else if (nKind == 1)
         {
-            Pair pair = aPairs[in.Below(aPairs.size())];
+            SHeldPair pair = aPairs[in.Below(aPairs.size())];
             if (in.Below(4) == 0)
                 pair.sSource = Text(in);
             memory.RemoveTranslation(pair.sSource, pair.sTarget, pair.sSourceLang, pair.sTargetLang);

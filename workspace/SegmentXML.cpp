@@ -3,6 +3,7 @@
 #include "Shared/AppUtils_shared.h"
 #include "Shared/AppUtils_sharedText.h"
 #include "engine/InlineMarkup.h"
+#include "engine/VRMemDocIndex.h"
 #include "engine/TargetCodes.h"
 #include "engine/XLIFFDTD.h"
 #include "varnak/include/kvLog.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -191,23 +191,14 @@ wxString GetTargetXML(const SXLIFFDTD& dtd, const tcNode* pSourceNode, tcNode** 
 
 namespace
 {
-// The text a reader sees in segment XML, blanks run together and trimmed, as UTF-16.
+// The text a reader sees in segment XML, its blanks counted as the memory counts them, as UTF-16.
 std::u16string ReadText(const wxString& sXML)
 {
     wxString sText;
     for (const wxString& sRun : TextOutsideCodes(sXML))
         sText += sRun + L" ";
-    wxString sOut;
-    for (const wxUniChar c : sText)
-    {
-        const bool bBlank = std::iswspace(static_cast<wint_t>(c.GetValue()));
-        if (!bBlank)
-            sOut += c;
-        else if (!sOut.empty() && sOut.Last() != L' ')
-            sOut += L' ';
-    }
-    sOut.Trim();
-    return tToU16(sOut);
+    CVRMemDocIndex::CollapseBlanks(sText);
+    return tToU16(sText);
 }
 
 // How much of the text is still the origin's, 0 to 100 (100: the same text).

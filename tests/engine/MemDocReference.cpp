@@ -1,6 +1,8 @@
 #include "tests/engine/MemDocReference.h"
 
 #include "Shared/AppUtils_sharedText.h"
+#include "engine/LanguageVariant.h"
+#include "engine/PairIdentity.h"
 #include "varnak/include/tRegex.h"
 #include "varnak/include/tString.h"
 
@@ -382,4 +384,17 @@ std::vector<CVRMemDocMatch> CMemDocReference::Bounded(const std::vector<CVRMemDo
     for (size_t i : aOrder)
         aOut.push_back(aAll[i]);
     return aOut;
+}
+
+bool HoldsPair(const std::vector<SHeldPair>& aHeld, const wxString& sSource, const wxString& sTarget,
+               const wxString& sSourceLang, const wxString& sTargetLang)
+{
+    return std::any_of(aHeld.begin(), aHeld.end(),
+                       [&](const SHeldPair& pair)
+                       {
+                           return tPairIdentity(pair.sSource) == tPairIdentity(sSource) &&
+                                  tPairIdentity(pair.sTarget) == tPairIdentity(sTarget) &&
+                                  tIsSameLanguageOrVariant(pair.sSourceLang, sSourceLang) &&
+                                  tIsSameLanguageOrVariant(pair.sTargetLang, sTargetLang);
+                       });
 }

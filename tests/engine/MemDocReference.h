@@ -108,3 +108,15 @@ private:
     std::set<std::u16string> m_setPool; // the texts the lists point at
     CVRMemDoc::PairHolderFn m_fnHolder;
 };
+
+// A pair as a project holds it final, for the pair holders that the memory asks before it takes a
+// pair out.
+struct SHeldPair
+{
+    wxString sSource, sTarget, sSourceLang, sTargetLang;
+};
+
+// Whether one of aHeld is the pair the memory asks about: the same texts by tPairIdentity, the same
+// languages by tIsSameLanguageOrVariant.
+bool HoldsPair(const std::vector<SHeldPair>& aHeld, const wxString& sSource, const wxString& sTarget,
+               const wxString& sSourceLang, const wxString& sTargetLang);

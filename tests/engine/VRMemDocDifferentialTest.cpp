@@ -2,9 +2,7 @@
 // and look-ups must give the same suggestions.
 #include "engine/VRMemDoc.h"
 
-#include "engine/LanguageVariant.h"
 #include "engine/MemDocQuery.h"
-#include "engine/PairIdentity.h"
 #include "engine/VRMemDocIndex.h"
 #include "tests/engine/MemDocFiles.h"
 #include "tests/engine/MemDocReference.h"
@@ -78,24 +76,6 @@ private:
     std::mt19937 m_rng;
 };
 
-struct Pair
-{
-    wxString sSource, sTarget, sSourceLang, sTargetLang;
-};
-
-// Whether one of the pairs another project keeps final is the pair the memory asks about.
-bool Holds(const std::vector<Pair>& aHeld, const wxString& sSource, const wxString& sTarget,
-           const wxString& sSourceLang, const wxString& sTargetLang)
-{
-    return std::any_of(aHeld.begin(), aHeld.end(),
-                       [&](const Pair& pair)
-                       {
-                           return tPairIdentity(pair.sSource) == tPairIdentity(sSource) &&
-                                  tPairIdentity(pair.sTarget) == tPairIdentity(sTarget) &&
-                                  tIsSameLanguageOrVariant(pair.sSourceLang, sSourceLang) &&
-                                  tIsSameLanguageOrVariant(pair.sTargetLang, sTargetLang);
-                       });
-}
 
 void RunOperations(unsigned nSeed, int nOperations, int& nLookups, int& nCut)
 {
@@ -110,12 +90,12 @@ void RunOperations(unsigned nSeed, int nOperations, int& nLookups, int& nCut)
     const std::vector<wxString> asSourceLangs{"en", "EN", "en-US"};
     const std::vector<wxString> asTargetLangs{"de", "DE", "fr", "en", "de-AT", "de_at", "de-CH"};
     std::vector<wxString> asSources;
-    std::vector<Pair> aPairs;
+    std::vector<SHeldPair> aPairs;
     // The pairs another project holds final: the memory keeps them when this one takes them back.
-    std::vector<Pair> aHeld;
+    std::vector<SHeldPair> aHeld;
     const auto holder = [&aHeld](const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
                                  const wxString& sTargetLang)
-    { return Holds(aHeld, sSource, sTarget, sSourceLang, sTargetLang); };
+    { return HoldsPair(aHeld, sSource, sTarget, sSourceLang, sTargetLang); };
     memory.AddPairHolder(holder);
     reference.SetPairHolder(holder);
     for (int nOp = 0; nOp < nOperations; ++nOp)
@@ -123,7 +103,7 @@ void RunOperations(unsigned nSeed, int nOperations, int& nLookups, int& nCut)
         const int nKind = source.Between(0, 99);
         if (nKind < 45 || aPairs.empty())
         {
-            Pair pair;
+            SHeldPair pair;
             pair.sSource = !asSources.empty() && source.Chance(50) ? source.Pick(asSources) : source.Text();
             pair.sTarget = !aPairs.empty() && source.Chance(20) ? source.Pick(aPairs).sTarget : source.Text();
             pair.sSourceLang = source.Pick(asSourceLangs);
@@ -135,7 +115,7 @@ void RunOperations(unsigned nSeed, int nOperations, int& nLookups, int& nCut)
         }
         else if (nKind < 65)
         {
-            Pair pair = source.Pick(aPairs);
+            SHeldPair pair = source.Pick(aPairs);
             if (source.Chance(20))
                 pair.sSource = source.Text();
             memory.RemoveTranslation(pair.sSource, pair.sTarget, pair.sSourceLang, pair.sTargetLang);
