@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program (Release) and starts it on the desktop, as the user
-# who called the script: run through sudo, it installs and builds as root and then starts Lintrado
-# as that user. Run as root without sudo, or without a display, it builds and then says how to
+# who called the script: run through sudo, it installs and builds as root, hands the build folder to
+# that user (so that a later ./run.sh without sudo can rebuild) and then starts Lintrado as them. Run as root without sudo, or without a display, it builds and then says how to
 # start Lintrado instead of starting it.
 set -euo pipefail
 LINTRADO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -12,8 +12,10 @@ PROGRAM=$BUILD_DIR/bin/lintrado
 source "$LINTRADO_ROOT/tools/deps.sh"
 lintrado_install_deps
 
+trap 'lintrado_give_back_to_caller "$BUILD_DIR"' EXIT
 lintrado_configure "$BUILD_DIR" Release
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target lintrado copy_data
+lintrado_give_back_to_caller "$BUILD_DIR"
 
 # Without a display the program would wait invisibly: say so instead. Installing and building still
 # happen, so that a machine without a desktop is ready once one is there.

@@ -33,6 +33,8 @@ if [ "$SANITIZE" -eq 1 ]; then
 else
     BUILD_DIR=${LINTRADO_BUILD_DIR:-$LINTRADO_ROOT/build}
 fi
+# Through sudo the build folder goes back to the caller afterwards, whatever the tests' outcome.
+trap 'lintrado_give_back_to_caller "$BUILD_DIR"' EXIT
 # shellcheck disable=SC2086 # the extra arguments are meant to split
 lintrado_configure "$BUILD_DIR" "${LINTRADO_BUILD_TYPE:-RelWithDebInfo}" $EXTRA_CMAKE_ARGS
 cmake --build "$BUILD_DIR" -j "$(nproc)"

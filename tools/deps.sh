@@ -46,6 +46,15 @@ lintrado_install_locales() {
     $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 }
 
+# Run through sudo, the build is made as root; hands the folder to the user who called sudo, so that
+# a later build without sudo can write to it. Does nothing otherwise.
+lintrado_give_back_to_caller() {
+    local dir=$1
+    if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != "root" ] && [ -d "$dir" ]; then
+        chown -R "$SUDO_USER": "$dir"
+    fi
+}
+
 lintrado_configure() {
     local build_dir=$1 build_type=$2
     shift 2
