@@ -1,5 +1,6 @@
 #include "workspace/PaneKeys.h"
 
+#include "varnak/include/tcLocalisationEngine.h"
 #include "workspace/VRAttributeSelector.h"
 #include "workspace/VRDocLayout.h"
 #include "workspace/VRSourceFrame.h"
@@ -55,6 +56,18 @@ wxButton* FindButton(const SButton& button)
                 return pButton;
     return nullptr;
 }
+
+// The commands that change the segment's state, in the order the state selector's tooltip names
+// them, each with the catalog key of what it does.
+const struct
+{
+    PaneCommand eCommand;
+    const char* szWhat;
+} s_aStateCommands[] = {
+    {PaneCommand::SetFinal, "STATE_KEY_FINAL"},
+    {PaneCommand::UseSuggestion, "BUTTON_USE_TRANSLATION"},
+    {PaneCommand::CopySource, "BUTTON_COPY_SOURCE"},
+};
 
 void AddKeyToTooltip(wxWindow* pWindow, PaneCommand eCommand)
 {
@@ -113,16 +126,33 @@ wxString tPaneKeyText(PaneCommand eCommand)
     return wxString();
 }
 
+wxString tStateKeysTooltip()
+{
+    wxString sTip = g_LocEngine.FindTranslation("STATE_KEYS");
+    for (const auto& command : s_aStateCommands)
+    {
+        wxString sKeys;
+        for (const SPaneKey& key : tPaneKeys())
+            if (key.eCommand == command.eCommand)
+                sKeys += (sKeys.empty() ? "" : ", ") + wxAcceleratorEntry(key.nFlags, key.nKey).ToString();
+        sTip += "\n" + sKeys + ": " + g_LocEngine.FindTranslation(command.szWhat);
+    }
+    return sTip;
+}
+
 void tShowPaneKeysInTooltips(VRDocLayout& layout)
 {
     for (int i = 0; i < kPaneCommandCount; ++i)
     {
         const auto eCommand = static_cast<PaneCommand>(i);
-        if (eCommand == PaneCommand::SetFinal)
-            AddKeyToTooltip(layout.GetTranslationFrame()->GetStateSelector(), eCommand);
-        else
+        if (eCommand != PaneCommand::SetFinal)
             AddKeyToTooltip(FindButton(ButtonOf(layout, eCommand)), eCommand);
     }
+    // The state changes by several commands' keys, not only by its own.
+    wxWindow* pStateSelector = layout.GetTranslationFrame()->GetStateSelector();
+    const wxString sStateTip = tStateKeysTooltip();
+    if (pStateSelector->GetToolTipText() != sStateTip)
+        pStateSelector->SetToolTip(sStateTip);
 }
 
 void tRunPaneCommand(VRDocLayout& layout, PaneCommand eCommand)

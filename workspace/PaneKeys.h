@@ -42,8 +42,12 @@ wxAcceleratorTable tPaneAcceleratorTable();
 // The key as the translator reads it ("Ctrl+Down").
 wxString tPaneKeyText(PaneCommand eCommand);
 
+// The state selector's tooltip: a heading, then a line for each command that changes the segment's
+// state, with every key of the command ("Ctrl+Enter, Ctrl+KP_Enter: Mark the translation final").
+wxString tStateKeysTooltip();
+
 // Adds each command's key to the tooltip of the control that runs it ("Next segment (Ctrl+Down)"),
-// once: call it again after a pane was rebuilt.
+// once, and gives the state selector tStateKeysTooltip: call it again after a pane was rebuilt.
 void tShowPaneKeysInTooltips(VRDocLayout& layout);
 
 // Runs a pane key's command as the pane's own control would: the source pane's and the suggestions

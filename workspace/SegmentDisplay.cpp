@@ -423,6 +423,36 @@ int tSegmentPositionOfTextOffset(const std::string& sBytes, int nOffset)
     return nLength;
 }
 
+int tSegmentPlaceAfter(const std::string& sBytes, int nOffset, int nCodes)
+{
+    const int nLength = static_cast<int>(sBytes.size());
+    int nSeen = 0;
+    int nCodesSeen = 0;
+    int i = 0;
+    while (i < nLength && (nSeen < nOffset || nCodesSeen < nCodes))
+    {
+        if (tIsSegmentMarkAt(sBytes, i, kCodeOpen))
+        {
+            // A text with fewer text bytes than asked for before this code: the place before it.
+            if (nCodesSeen == nCodes)
+                return i;
+            i = CodeClose(sBytes, i, nLength) + kSegmentMarkBytes;
+            ++nCodesSeen;
+        }
+        else if (tIsSegmentMarkAt(sBytes, i, kCodeGap))
+            i += kSegmentMarkBytes;
+        else
+        {
+            // A text with fewer codes than asked for before this byte: the place before it.
+            if (nSeen == nOffset)
+                return i;
+            ++nSeen;
+            ++i;
+        }
+    }
+    return std::min(i, nLength);
+}
+
 std::string tLexSegmentStyles(const std::string& sBytes, int nFrom, int nEnd)
 {
     const int nLen = static_cast<int>(sBytes.size());

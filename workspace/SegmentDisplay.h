@@ -62,6 +62,9 @@ int tSegmentTextOffset(const std::string& sBytes, int nPos);
 // The position right after the nOffset-th text byte (0 for offset 0); the end when the text is
 // shorter. The inverse of tSegmentTextOffset for a caret that follows text.
 int tSegmentPositionOfTextOffset(const std::string& sBytes, int nOffset);
+// The first position with nOffset text bytes and nCodes codes before it (gaps do not count), so a
+// place right after a code when text that followed it went; the end when the text has fewer.
+int tSegmentPlaceAfter(const std::string& sBytes, int nOffset, int nCodes);
 // Whether the bytes at nPos are the given mark.
 bool tIsSegmentMarkAt(const std::string& sBytes, int nPos, wchar_t cMark);
 // The UTF-8 length of each mark.

@@ -3,8 +3,10 @@
 #include "varnak/include/tcDebugInfo.h"
 #include "workspace/SegmentTagTip.h"
 
-#include <wx/settings.h>
+#include <wx/clipbrd.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/textbuf.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +29,16 @@ std::vector<int> ReadOnlyOnlyStyles()
 bool IsSpaceByte(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The clipboard's text; empty when it holds none or cannot be opened.
+wxString ClipboardText()
+{
+    wxClipboardLocker locker;
+    wxTextDataObject data;
+    if (!locker || !wxTheClipboard->GetData(data))
+        return wxString();
+    return data.GetText();
 }
 
 } // namespace
@@ -340,11 +352,15 @@ void VRSegmentEditor::Copy()
 
 void VRSegmentEditor::DeleteSelection()
 {
-    // The control refuses a selection that holds a protected character.
-    wxStyledTextCtrl::Clear();
+    // The control refuses a selection that holds a protected character: there the text goes and the
+    // codes stay, as when a key is typed over it.
+    if (SelectionHoldsCode())
+        ReplaceTextKeepingCodes(wxString());
+    else
+        wxStyledTextCtrl::Clear();
 }
 
-bool VRSegmentEditor::SelectionHoldsCode()
+bool VRSegmentEditor::SelectionHoldsCode() const
 {
     const int nFrom = GetSelectionStart();
     const int nTo = GetSelectionEnd();
@@ -356,16 +372,43 @@ bool VRSegmentEditor::SelectionHoldsCode()
 
 void VRSegmentEditor::Cut()
 {
-    if (GetReadOnly() || GetSelectionEmpty() || SelectionHoldsCode())
+    if (GetReadOnly() || GetSelectionEmpty())
         return;
+    // The clipboard gets what Copy gives it (the text as shown); the selection's codes stay.
     Copy();
     UserEdit(EditRun::None, true, [this]() { DeleteSelection(); });
+}
+
+bool VRSegmentEditor::CanPaste() const
+{
+    // The control refuses a selection that holds a code; the editor pastes over its text.
+    if (GetSelectionEmpty() || !SelectionHoldsCode())
+        return wxStyledTextCtrl::CanPaste();
+    if (GetReadOnly())
+        return false;
+    wxClipboardLocker locker;
+    if (!locker)
+        return false;
+    return wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT);
 }
 
 void VRSegmentEditor::Paste()
 {
     if (GetReadOnly() || !CanPaste())
         return;
+    if (!GetSelectionEmpty() && SelectionHoldsCode())
+    {
+        // The text pasted takes the place of the selection's text, as typing does, and its codes stay.
+        wxString sPasted = tSegmentDisplayPlainText(ClipboardText());
+        // Line ends as the control's own paste gives them.
+        const int nEOL = GetEOLMode();
+        sPasted = wxTextBuffer::Translate(sPasted, nEOL == wxSTC_EOL_CRLF ? wxTextFileType_Dos
+                                                   : nEOL == wxSTC_EOL_CR ? wxTextFileType_Mac
+                                                                          : wxTextFileType_Unix);
+        if (!sPasted.empty())
+            UserEdit(EditRun::None, true, [&]() { ReplaceTextKeepingCodes(sPasted); });
+        return;
+    }
     // Marks in the pasted text are taken out where text comes in (OnModified).
     UserEdit(EditRun::None, true, [this]() { wxStyledTextCtrl::Paste(); });
 }
@@ -501,7 +544,8 @@ void VRSegmentEditor::OnChar(wxKeyEvent& event)
     }
     if (!GetSelectionEmpty() && SelectionHoldsCode())
     {
-        TypeOverCodes(wxString(wxUniChar(static_cast<wxUint32>(nKey))));
+        const wxString sTyped(wxUniChar(static_cast<wxUint32>(nKey)));
+        UserEdit(EditRun::None, true, [&]() { ReplaceTextKeepingCodes(sTyped); });
         event.Skip(false);
         return;
     }
@@ -583,8 +627,14 @@ void VRSegmentEditor::OnKeyDown(wxKeyEvent& event)
         const bool bPlain = (nModifiers & ~wxMOD_SHIFT) == 0;
         if (bPlain && (nKey == WXK_BACK || nKey == WXK_DELETE || nKey == WXK_RETURN || nKey == WXK_NUMPAD_ENTER))
         {
+            const bool bDeletion = nKey == WXK_BACK || nKey == WXK_DELETE;
+            if (bDeletion && !GetSelectionEmpty() && SelectionHoldsCode())
+            {
+                UserEdit(EditRun::None, true, [this]() { DeleteSelection(); });
+                return;
+            }
             // Between two codes, a deletion has nothing to take but the gap that keeps the place.
-            if (GetSelectionEmpty() && (nKey == WXK_BACK || nKey == WXK_DELETE))
+            if (GetSelectionEmpty() && bDeletion)
                 StepOverGap(nKey == WXK_DELETE, false);
             const EditRun eRun = nKey == WXK_RETURN || nKey == WXK_NUMPAD_ENTER ? EditRun::None : EditRun::Deleting;
             UserEdit(eRun, !GetSelectionEmpty(), [&]() { wxStyledTextCtrl::OnKeyDown(event); });
@@ -628,10 +678,10 @@ void VRSegmentEditor::DeleteTowards(int nExtendCommand)
              });
 }
 
-void VRSegmentEditor::TypeOverCodes(const wxString& sTyped)
+void VRSegmentEditor::ReplaceTextKeepingCodes(const wxString& sTyped)
 {
-    // The selection's text goes and its codes stay where they are; what is typed takes the place of
-    // the first text it replaces (or goes before the codes when the selection holds no text).
+    // The selection's text goes and its codes stay where they are; sTyped takes the place of the
+    // first text it replaces (or goes before the codes when the selection holds no text).
     const wxString sText = GetText();
     const size_t nFrom = GetTextRange(0, GetSelectionStart()).length();
     const size_t nTo = nFrom + GetTextRange(GetSelectionStart(), GetSelectionEnd()).length();
@@ -659,13 +709,16 @@ void VRSegmentEditor::TypeOverCodes(const wxString& sTyped)
     const size_t nInsertAt =
         nAtFirstText != wxString::npos ? nAtFirstText : (nAtStart != wxString::npos ? nAtStart : sKept.length());
     sKept.insert(nInsertAt, sTyped);
-    const int nTextOffset =
-        static_cast<int>(tSegmentDisplayPlainText(sKept.substr(0, nInsertAt + sTyped.length())).utf8_str().length());
+    // The caret follows what was typed: as much text and as many codes before it as in sKept, so that
+    // it stays after a code that now ends the text before it.
+    const wxString sBefore = sKept.substr(0, nInsertAt + sTyped.length());
+    const int nTextOffset = static_cast<int>(tSegmentDisplayPlainText(sBefore).utf8_str().length());
+    const int nCodes = static_cast<int>(std::count(sBefore.begin(), sBefore.end(), wxUniChar(kCodeOpen)));
     // Codes that now touch get their gap back.
     const wxString sDisplay = tSegmentXMLToDisplay(tSegmentDisplayToXML(sKept));
     const wxScopedCharBuffer bytes = sDisplay.utf8_str();
-    const int nCaret = tSegmentPositionOfTextOffset(std::string(bytes.data(), bytes.length()), nTextOffset);
-    UserEdit(EditRun::None, true, [&]() { PutText(sDisplay, nCaret, nCaret); });
+    const int nCaret = tSegmentPlaceAfter(std::string(bytes.data(), bytes.length()), nTextOffset, nCodes);
+    PutText(sDisplay, nCaret, nCaret);
 }
 
 void VRSegmentEditor::StepOverGap(bool bForward, bool bExtend)

@@ -18,6 +18,8 @@ std::string tExtractCtype(const std::string& sRun);
 // translator typed it, each inline element collapsed into a short blue marker ("<bpt", "/", ">")
 // whose characters, like the hidden attributes and code, are protected: only the text before,
 // between and after markers can be edited, and no key, command, paste or drop changes a code.
+// Typing, pasting or deleting (any deletion key, or a cut) over a selection that holds codes replaces
+// or removes its text and leaves its codes where they are.
 // Undo and redo step through the translator's own edits (typing runs up to a blank, deletions,
 // cuts, pastes, replacements); a reload of the stored form is no step. Resting the pointer on a
 // bpt/ept marker shows its ctype in a tip. Main thread only.
@@ -54,10 +56,12 @@ public:
     bool CanRedo() const override;
     void Undo() override;
     void Redo() override;
-    // The clipboard holds plain text: codes stay in their segment, and a paste never brings one.
+    // The clipboard holds plain text: codes stay in their segment, and a paste never brings one. A
+    // cut copies what Copy does and then removes the selection's text, whatever codes it holds.
     void Copy() override;
     void Cut() override;
     void Paste() override;
+    bool CanPaste() const override;
 
     // nPos, or the end of the protected run it lies inside (a position whose neighbours on both
     // sides are protected characters).
@@ -126,13 +130,15 @@ private:
     void StepOverGap(bool bForward, bool bExtend);
     // After a click: the nearest place the caret can rest, from those around a run of codes.
     void SnapClickToPlace(const wxPoint& point);
+    // Deletes the selection, inside a user edit: its text goes, and a code it holds stays.
     void DeleteSelection();
-    bool SelectionHoldsCode();
+    bool SelectionHoldsCode() const;
     // Deletes from the caret to where the control's extending command nExtendCommand would take it,
     // stopping at the first code; a selection is deleted instead.
     void DeleteTowards(int nExtendCommand);
-    // Typing over a selection that holds codes: its text is replaced, its codes stay.
-    void TypeOverCodes(const wxString& sTyped);
+    // Typing over or deleting a selection that holds codes, inside a user edit: its text is replaced
+    // by sTyped (empty: deleted), its codes stay, and the caret follows sTyped.
+    void ReplaceTextKeepingCodes(const wxString& sTyped);
 
     bool m_bReadOnly = false;
     bool m_bFontSet = false;

@@ -1,10 +1,11 @@
 // The project commands' keys, pressed as real key events while the translation editor has the
 // keyboard focus: the program's own catalog gives the menus their accelerators, and the editor must
-// let them through to the menus.
+// let them through to the menus; and the editor's own deletion keys over a target that holds codes.
 #include "tests/gui/ProgramWindowTest.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Screenshot.h"
 #include "tests/harness/TestFiles.h"
+#include "tests/harness/Xdotool.h"
 #include "tests/workspace/ProjectFixtures.h"
 #include "varnak/include/tcDocument.h"
 #include "workspace/VRDocFrame.h"
@@ -20,10 +21,13 @@
 #include "workspace/VRTranslationFrame.h"
 
 #include <wx/accel.h>
+#include <wx/arrstr.h>
+#include <wx/clipbrd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -208,6 +212,8 @@ TEST_F(CommandKeys, ThePanesCommandsAnswerTheirKeysWhileTheEditorHasTheFocus)
     ASSERT_TRUE(KeysInEditor({"ctrl+shift+Insert"}));
     EXPECT_EQ(target(3), "Four.");
     EXPECT_EQ(state(3), "needs-adaptation");
+    ASSERT_TRUE(KeysInEditor({"ctrl+KP_Enter"}));
+    EXPECT_EQ(state(3), "final");
     EXPECT_TRUE(ScreenshotIfAsked("pane-keys"));
 
     // The keys are named where the buttons are.
@@ -233,12 +239,152 @@ TEST_F(CommandKeys, ThePanesCommandsAnswerTheirKeysWhileTheEditorHasTheFocus)
         ASSERT_TRUE(pButton) << tip.szKey;
         EXPECT_TRUE(pButton->GetToolTipText().EndsWith(tip.szKey)) << pButton->GetToolTipText().utf8_string();
     }
-    EXPECT_TRUE(pTranslation->GetStateSelector()->GetToolTipText().Contains("Ctrl+Enter"));
+    // The state selector names every key that changed the state above, each on a line of its own,
+    // and none of the keys that only move.
+    const wxArrayString asStateTip = wxSplit(pTranslation->GetStateSelector()->GetToolTipText(), '\n');
+    for (const char* szKeys : {"Ctrl+Enter, Ctrl+Num Enter: ", "Ctrl+Shift+M: ", "Ctrl+Shift+Insert: "})
+    {
+        int nLines = 0;
+        for (const wxString& sLine : asStateTip)
+            nLines += sLine.StartsWith(szKeys) ? 1 : 0;
+        EXPECT_EQ(nLines, 1) << szKeys << " in:\n" << wxJoin(asStateTip, '\n').utf8_string();
+    }
+    for (const char* szKey : {"Down", "Up"})
+        EXPECT_FALSE(wxJoin(asStateTip, '\n').Contains(szKey)) << szKey;
+    if (std::getenv("LINTRADO_SCREENSHOT_DIR"))
+    {
+        // The tip as the pointer resting on the selector shows it.
+        const wxPoint selector = pTranslation->GetStateSelector()->GetScreenRect().GetPosition();
+        m_simulator.MouseMove(selector + wxPoint(20, 8));
+        PumpEvents(300);
+        m_simulator.MouseMove(selector + wxPoint(22, 9));
+        PumpEvents(1500);
+        EXPECT_TRUE(ScreenshotIfAsked("state-tip"));
+    }
 
     Prompts().AnswerMessage(wxNO); // the memory's new pairs
     Prompts().AnswerMessage(wxNO); // the project
     Command(ID_PROJECT_CLOSE);
     EXPECT_EQ(Notebook()->GetNumDocs(), 0);
+}
+
+// A saved project "sName.xlf" of one HTML page holding sBody, in English into German; returns its path.
+wxString MakeSavedPageProject(const std::string& sName, const std::string& sBody)
+{
+    ConvertorsForTest convertors;
+    wxArrayString asFiles;
+    asFiles.Add(WriteHomeFile(sName + ".html", "<html><body>" + sBody + "</body></html>\n"));
+    wxArrayString asLanguages;
+    asLanguages.Add("en");
+    CVRMemDocManager manager;
+    const wxString sPath = HomePath(sName + ".xlf");
+    VRProjectModel model(&manager);
+    model.CreateNew(WriteRules(), WriteMemory(), asFiles, asLanguages, "de", -1, nullptr);
+    EXPECT_TRUE(model.Save(sPath));
+    return sPath;
+}
+
+// The content of the first segment (mrk) in the first target of an XLIFF file's bytes; "(none)" when
+// there is none.
+std::string FirstTargetSegment(const std::string& sXLIFF)
+{
+    const size_t nTarget = sXLIFF.find("<target");
+    const size_t nOpen = nTarget == std::string::npos ? nTarget : sXLIFF.find("<mrk mtype=\"seg\"", nTarget);
+    const size_t nStart = nOpen == std::string::npos ? nOpen : sXLIFF.find('>', nOpen);
+    const size_t nEnd = nStart == std::string::npos ? nStart : sXLIFF.find("</mrk>", nStart);
+    if (nEnd == std::string::npos)
+        return "(none)";
+    return sXLIFF.substr(nStart + 1, nEnd - nStart - 1);
+}
+
+std::string ClipboardText()
+{
+    wxClipboardLocker locker;
+    wxTextDataObject data;
+    if (!locker || !wxTheClipboard->GetData(data))
+        return "(none)";
+    return data.GetText().utf8_string();
+}
+
+// A translation that keeps the source's bold code, typed as a translator types it; then each key
+// that deletes, over the whole target and over a part spanning the codes: the text goes, the codes
+// stay, in the project document and in the saved file, Ctrl+X leaves the text on the clipboard,
+// and Ctrl+Z brings the text back.
+TEST_F(CommandKeys, DeletingTheTextOfASelectionKeepsItsCodes)
+{
+    const wxString sProject = MakeSavedPageProject("bold", "<p>Press <b>OK</b> now.</p>");
+    ASSERT_NO_FATAL_FAILURE(Open(sProject));
+    VRDocFrame* pPage = Notebook()->GetCurrentDoc();
+    ASSERT_EQ(pPage->GetSegments().size(), 1u);
+    tcNode* pSegment = pPage->GetSegments()[0];
+    const SXLIFFDTD& dtd = pPage->GetModel().GetXLIFFDTD();
+    auto stored = [&] { return GetTargetXML(dtd, pSegment).utf8_string(); };
+    const std::string sSource = pPage->GetLayout()->GetSourceFrame()->GetCurrentSegmentText().utf8_string();
+    const size_t nBold = sSource.find("<bpt");
+    const size_t nAfterBold = sSource.find("</ept>");
+    ASSERT_TRUE(nBold != std::string::npos && nAfterBold != std::string::npos) << sSource;
+    // The bold code pair, "OK" taken out.
+    const std::string sPair = sSource.substr(nBold, nAfterBold + 6 - nBold);
+    const std::string sCodes = sPair.substr(0, sPair.find("</bpt>") + 6) + sPair.substr(sPair.find("<ept"));
+    const std::string sTranslation = "Bitte " + sPair + wxString::FromUTF8(" drücken.").utf8_string();
+    ASSERT_EQ(sSource, "Press " + sPair + " now.");
+
+    // The source with its codes, then its words replaced.
+    ASSERT_TRUE(KeysInEditor({"ctrl+shift+Insert", "Home", "shift+ctrl+Right"}));
+    ASSERT_TRUE(RunXdotool("type", {"--", "Bitte "}, 80));
+    ASSERT_TRUE(KeysInEditor({"End", "BackSpace", "BackSpace", "BackSpace", "BackSpace"}));
+    ASSERT_TRUE(RunXdotool("type", {"--", wxString::FromUTF8("drücken.").utf8_string()}, 80));
+    ASSERT_TRUE(PumpUntil([&] { return stored() == sTranslation; })) << stored();
+
+    auto saved = [&]
+    {
+        const std::string sBefore = ReadBytes(sProject);
+        EXPECT_TRUE(KeysInEditor({"ctrl+s"}));
+        EXPECT_TRUE(PumpUntil([&] { return ReadBytes(sProject) != sBefore; })) << "Ctrl+S saved nothing";
+        return FirstTargetSegment(ReadBytes(sProject));
+    };
+    const struct
+    {
+        const char* szSelect;
+        const char* szKey;
+        std::string sStored;
+        std::string sClipboard;
+    } aRows[] = {
+        {"ctrl+a", "Delete", sCodes, "untouched"},
+        {"ctrl+a", "BackSpace", sCodes, "untouched"},
+        {"ctrl+a", "ctrl+x", sCodes, wxString::FromUTF8("Bitte OK drücken.").utf8_string()},
+        {"ctrl+a", "ctrl+BackSpace", sCodes, "untouched"},
+        // From "Bit|te" to "drück|en.".
+        {"Home Right Right Right shift+End shift+Left shift+Left shift+Left", "ctrl+x", "Bit" + sCodes + "en.",
+         wxString::FromUTF8("te OK drück").utf8_string()},
+    };
+    for (const auto& row : aRows)
+    {
+        SCOPED_TRACE(std::string(row.szSelect) + ", " + row.szKey);
+        {
+            wxClipboardLocker locker;
+            ASSERT_FALSE(!locker);
+            wxTheClipboard->SetData(new wxTextDataObject("untouched"));
+        }
+        std::vector<std::string> asKeys;
+        for (const wxString& sKey : wxSplit(row.szSelect, ' '))
+            asKeys.push_back(sKey.utf8_string());
+        asKeys.push_back(row.szKey);
+        ASSERT_TRUE(KeysInEditor(asKeys));
+        EXPECT_TRUE(PumpUntil([&] { return stored() == row.sStored; })) << stored();
+        EXPECT_EQ(saved(), row.sStored);
+        EXPECT_EQ(ClipboardText(), row.sClipboard);
+        if (row.szKey == std::string("Delete"))
+        {
+            EXPECT_TRUE(ScreenshotIfAsked("keys-codes-kept"));
+        }
+        ASSERT_TRUE(KeysInEditor({"ctrl+z"}));
+        EXPECT_TRUE(PumpUntil([&] { return stored() == sTranslation; })) << stored();
+    }
+    EXPECT_EQ(saved(), sTranslation);
+    Command(ID_PROJECT_CLOSE);
+    EXPECT_EQ(Notebook()->GetNumDocs(), 0);
+    EXPECT_TRUE(Prompts().Calls().empty()) << "a saved project closes without a question";
 }
 
 // The text the current page's preview panel shows; empty when it shows no HTML view.

@@ -110,4 +110,35 @@ TEST(SegmentDisplay, TextOffsetsSkipCodesAndGaps)
     const std::string sLeading = U8(O + BOLD + C + "D" + O + BOLD_END + C);
     EXPECT_EQ(tSegmentPositionOfTextOffset(sLeading, 1), static_cast<int>(U8(O + BOLD + C + "D").size()));
 }
+// Where the caret goes after text around codes was deleted: after as much text and as many codes as
+// came before it, so after a code when the text that followed the code went.
+TEST(SegmentDisplay, APlaceIsFoundByTheTextAndCodesBeforeIt)
+{
+    const wxString sBold = O + BOLD + C;
+    const wxString sBoldEnd = O + BOLD_END + C;
+    const wxString sBreak = O + BREAK + C;
+    const std::string sBytes = U8("ab" + sBold + G + sBoldEnd + wxString::FromUTF8("ü") + sBreak);
+    auto at = [](const wxString& sBefore) { return static_cast<int>(U8(sBefore).size()); };
+    const struct
+    {
+        int nOffset;
+        int nCodes;
+        int nPlace;
+    } aCases[] = {
+        {0, 0, 0},
+        {2, 0, at("ab")},
+        // Between two codes that touch: after the first, before the gap.
+        {2, 1, at("ab" + sBold)},
+        {2, 2, at("ab" + sBold + G + sBoldEnd)},
+        {4, 2, at("ab" + sBold + G + sBoldEnd + wxString::FromUTF8("ü"))},
+        {4, 3, static_cast<int>(sBytes.size())},
+        // More than the text has: its end.
+        {9, 9, static_cast<int>(sBytes.size())},
+    };
+    for (const auto& c : aCases)
+        EXPECT_EQ(tSegmentPlaceAfter(sBytes, c.nOffset, c.nCodes), c.nPlace)
+            << "offset " << c.nOffset << ", codes " << c.nCodes;
+    // A text that starts with a code.
+    EXPECT_EQ(tSegmentPlaceAfter(U8(sBold + "D"), 0, 1), at(sBold));
+}
 } // namespace

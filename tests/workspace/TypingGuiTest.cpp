@@ -9,6 +9,7 @@
 #include "workspace/SegmentXML.h"
 #include "workspace/VRSegmentEditor.h"
 
+#include <wx/clipbrd.h>
 #include <wx/uiaction.h>
 
 #include <memory>
@@ -37,6 +38,8 @@ struct SStep
     {
         Type,
         Keys,
+        // Keys one right after the other, faster than the commit.
+        FastKeys,
         Click,
         // A click on the place between two codes that touch.
         ClickBetween,
@@ -100,6 +103,7 @@ protected:
         case SStep::Type:
             return Xdotool("type", {"--", step.sWhat});
         case SStep::Keys:
+        case SStep::FastKeys:
         {
             std::vector<std::string> asKeys;
             size_t nFrom = 0;
@@ -109,7 +113,11 @@ protected:
                 asKeys.push_back(step.sWhat.substr(nFrom, nSpace - nFrom));
                 nFrom = nSpace + 1;
             }
-            return Xdotool("key", asKeys);
+            if (step.eKind == SStep::Keys)
+                return Xdotool("key", asKeys);
+            const bool bRan = RunXdotool("key", asKeys, 1);
+            Settle();
+            return bRan;
         }
         case SStep::Click:
             return Click(wxPoint(30, 12));
@@ -163,12 +171,19 @@ TEST_F(TypingGui, WhatIsTypedIsWhatIsStored)
          kPlain,
          {{SStep::Type, "Tom & Jerry"}, {SStep::Keys, "ctrl+z ctrl+z ctrl+y"}},
          "Tom &amp;"},
-        {"the editor's own commands over a selection holding codes",
+        {"the control's commands that are not bound, over a selection holding codes",
          kBold,
-         {{SStep::Keys, "ctrl+a ctrl+u ctrl+shift+u ctrl+shift+l ctrl+l ctrl+t ctrl+d Tab"},
-          {SStep::Keys, "ctrl+a ctrl+BackSpace ctrl+Delete ctrl+shift+BackSpace ctrl+shift+Delete BackSpace Delete"},
-          {SStep::Keys, "ctrl+a ctrl+x shift+Delete"}},
+         {{SStep::Keys, "ctrl+a ctrl+u ctrl+shift+u ctrl+shift+l ctrl+l ctrl+t ctrl+d Tab"}},
          std::string("Dann ") + BOLD + "OK" + BOLD_END + wxString::FromUTF8(" Drücken.").utf8_string()},
+        {"Ctrl+BackSpace right after a code takes nothing",
+         kBold,
+         {{SStep::Keys, "Home Right Right Right Right Right Right ctrl+BackSpace"}, {SStep::Type, "Z"}},
+         std::string("Dann ") + BOLD + "ZOK" + BOLD_END + wxString::FromUTF8(" Drücken.").utf8_string()},
+        // The word between two codes goes; what is typed at once lands where it was.
+        {"Ctrl+BackSpace takes the word back to a code, and the caret stays between the codes",
+         kBold,
+         {{SStep::Keys, "Home Right Right Right Right Right Right Right Right"}, {SStep::FastKeys, "ctrl+BackSpace Z"}},
+         std::string("Dann ") + BOLD + "Z" + BOLD_END + wxString::FromUTF8(" Drücken.").utf8_string()},
         // A text field's word and line deletions, each stopping at a code.
         {"Ctrl+Delete takes the word up to a code, and then nothing",
          kBold,
@@ -230,6 +245,89 @@ TEST_F(TypingGui, WhatIsTypedIsWhatIsStored)
         {
             EXPECT_TRUE(ScreenshotIfAsked("typed-between-codes"));
         }
+    }
+}
+
+// The clipboard's text, or "(none)".
+std::string ClipboardText()
+{
+    wxClipboardLocker locker;
+    wxTextDataObject data;
+    if (!locker || !wxTheClipboard->GetData(data))
+        return "(none)";
+    return data.GetText().utf8_string();
+}
+
+void SetClipboardText(const wxString& sText)
+{
+    wxClipboardLocker locker;
+    ASSERT_FALSE(!locker);
+    wxTheClipboard->SetData(new wxTextDataObject(sText));
+}
+
+// Every key that deletes, cuts or pastes over a selection that holds codes does what typing over it
+// does: the selection's text goes, its codes stay, the caret rests where the text began (between
+// the codes when the text there went) and one undo brings the text back.
+TEST_F(TypingGui, DeletionsAndPastesOverASelectionHoldingCodesKeepTheCodes)
+{
+    const std::string sOriginal =
+        std::string("Dann ") + BOLD + "OK" + BOLD_END + wxString::FromUTF8(" Drücken.").utf8_string();
+    // All of it, or from inside the bold pair to inside the last word: "OK", its end, " Dr".
+    const char* const ALL = "ctrl+a";
+    const char* const PART = "Home Right Right Right Right Right Right "
+                             "shift+Right shift+Right shift+Right shift+Right shift+Right shift+Right";
+    const std::string sNoText = std::string(BOLD) + BOLD_END;
+    const std::string sPartGone = std::string("Dann ") + BOLD + BOLD_END + wxString::FromUTF8("ücken.").utf8_string();
+    const std::string sCut = wxString::FromUTF8("Dann OK Drücken.").utf8_string();
+    const char* const UNTOUCHED = "untouched";
+    const struct
+    {
+        const char* szSelect;
+        const char* szKey;
+        std::string sStored;
+        std::string sClipboard;
+        // After "Z" is typed.
+        std::string sTyped;
+    } aRows[] = {
+        {ALL, "BackSpace", sNoText, UNTOUCHED, "Z" + sNoText},
+        {ALL, "Delete", sNoText, UNTOUCHED, "Z" + sNoText},
+        {ALL, "shift+BackSpace", sNoText, UNTOUCHED, "Z" + sNoText},
+        {ALL, "ctrl+BackSpace", sNoText, UNTOUCHED, "Z" + sNoText},
+        {ALL, "ctrl+Delete", sNoText, UNTOUCHED, "Z" + sNoText},
+        {ALL, "ctrl+shift+BackSpace", sNoText, UNTOUCHED, "Z" + sNoText},
+        {ALL, "ctrl+shift+Delete", sNoText, UNTOUCHED, "Z" + sNoText},
+        {ALL, "ctrl+x", sNoText, sCut, "Z" + sNoText},
+        {ALL, "shift+Delete", sNoText, sCut, "Z" + sNoText},
+        {ALL, "ctrl+v", "Bitte" + sNoText, "Bitte", "BitteZ" + sNoText},
+        {ALL, "shift+Insert", "Bitte" + sNoText, "Bitte", "BitteZ" + sNoText},
+        {PART, "BackSpace", sPartGone, UNTOUCHED,
+         std::string("Dann ") + BOLD + "Z" + BOLD_END + wxString::FromUTF8("ücken.").utf8_string()},
+        {PART, "ctrl+BackSpace", sPartGone, UNTOUCHED,
+         std::string("Dann ") + BOLD + "Z" + BOLD_END + wxString::FromUTF8("ücken.").utf8_string()},
+        {PART, "ctrl+x", sPartGone, "OK Dr",
+         std::string("Dann ") + BOLD + "Z" + BOLD_END + wxString::FromUTF8("ücken.").utf8_string()},
+        {PART, "ctrl+v", std::string("Dann ") + BOLD + "Bitte" + BOLD_END + wxString::FromUTF8("ücken.").utf8_string(),
+         "Bitte", std::string("Dann ") + BOLD + "BitteZ" + BOLD_END + wxString::FromUTF8("ücken.").utf8_string()},
+    };
+    for (const auto& row : aRows)
+    {
+        SCOPED_TRACE(std::string(row.szSelect == ALL ? "all, " : "part, ") + row.szKey);
+        Start(kBold);
+        ASSERT_TRUE(Focus()) << "the editor has no focus";
+        const bool bPaste = row.sClipboard == "Bitte";
+        ASSERT_NO_FATAL_FAILURE(SetClipboardText(bPaste ? "Bitte" : UNTOUCHED));
+        ASSERT_TRUE(Run({SStep::Keys, row.szSelect}));
+        ASSERT_TRUE(Run({SStep::Keys, row.szKey}));
+        m_pPane->FlushCommit();
+        EXPECT_EQ(Stored(kBold).utf8_string(), row.sStored) << "editor: " << Editor()->GetSegmentXML().utf8_string();
+        EXPECT_EQ(ClipboardText(), row.sClipboard);
+        ASSERT_TRUE(Run({SStep::Type, "Z"}));
+        m_pPane->FlushCommit();
+        EXPECT_EQ(Stored(kBold).utf8_string(), row.sTyped) << "editor: " << Editor()->GetSegmentXML().utf8_string();
+        // One step for the letter, one for the deletion.
+        ASSERT_TRUE(Run({SStep::Keys, "ctrl+z ctrl+z"}));
+        m_pPane->FlushCommit();
+        EXPECT_EQ(Stored(kBold).utf8_string(), sOriginal) << "editor: " << Editor()->GetSegmentXML().utf8_string();
     }
 }
 
