@@ -45,6 +45,7 @@ extern "C"
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <exception>
 
 namespace
 {
@@ -60,14 +61,16 @@ long TestAutoCloseDelay()
     return nMillis;
 }
 
-// The test hook of the fault report: "segv" makes the program fault once it runs, "hang" also
-// makes the report handler hang, with its alarm shortened to one second.
+// The test hook of the fault report: "segv" makes the program fault once it runs, "abort" calls
+// abort(), "terminate" std::terminate(); "hang" faults and makes the report handler hang, with its
+// alarm shortened to one second.
 const char* const kTestFaultVariable = "LINTRADO_TEST_FAULT";
 } // namespace
 
 BrindovaApp::BrindovaApp()
 {
     wxHandleFatalExceptions(true);
+    tHandleAbortSignal();
     tcThreads::SetMainThread();
     OpenScriptBindings();
 
@@ -163,6 +166,7 @@ bool BrindovaApp::OnInit()
     if (geometry.bMaximized)
         pFrame->Maximize();
     // The user's own scripts come last, when everything they may reach exists.
+    ApplyScriptMemoryLimit(g_pConfig);
     RunStartupScripts(GetStartupScriptsFolder(GetAppName()));
 
     if (nAutoCloseMillis >= 0)
@@ -175,6 +179,10 @@ bool BrindovaApp::OnInit()
             tSetFatalReportHangForTest(true, 1);
         CallAfter([] { std::raise(SIGSEGV); });
     }
+    else if (sFault == "abort")
+        CallAfter([] { std::abort(); });
+    else if (sFault == "terminate")
+        CallAfter([] { std::terminate(); });
     return true;
 }
 
