@@ -339,7 +339,7 @@ TEST_F(ApplicationTest, AFailingHandlerIsSwitchedOffAndTheUserToldOnce)
     {
         SCOPED_TRACE(aTold[i].szHandler);
         const std::string& sShown = warnings.Shown()[i];
-        EXPECT_NE(sShown.find("switched off until Lintrado starts again"), std::string::npos) << sShown;
+        EXPECT_NE(sShown.find("switched off until the program starts again"), std::string::npos) << sShown;
         EXPECT_NE(sShown.find("Script: handlers.lua\n"), std::string::npos) << sShown;
         EXPECT_NE(sShown.find(std::string("Handler: ") + aTold[i].szHandler + " (event Evt_AppTestFaults)\n"),
                   std::string::npos)

@@ -351,7 +351,7 @@ void tcEvent::SwitchOffLuaHandler(const std::string& sFunction, const LuaFailure
     if (sWhat.empty())
         sWhat = "no message";
     const wxString sScript = failure.sSource.empty() || failure.sSource == "?" ? wxString("(unknown)") : failure.sSource;
-    kvLogVisibleWarning(L"A script's event handler failed and is switched off until Lintrado starts again.\n\n"
+    kvLogVisibleWarning(L"A script's event handler failed and is switched off until the program starts again.\n\n"
                         L"Script: %s\nHandler: %s (event %s)\nError: %s\n\n"
                         L"The other handlers and scripts go on working.",
                         sScript, wxString::FromUTF8(sFunction), m_sName, sWhat);
