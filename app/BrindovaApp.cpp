@@ -44,6 +44,7 @@ extern "C"
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
@@ -263,7 +264,25 @@ int OpenBindingsProtected(lua_State* L)
 {
     if (std::getenv(kTestFailScriptOpeningVariable))
         return luaL_error(L, "opening refused by the test hook");
-    tLuaOpenBindings(L);
+    // A C++ exception must not cross Lua's frames: it becomes the call's error, raised once the
+    // handler is left.
+    char szFailure[256] = "unknown exception";
+    bool bFailed = false;
+    try
+    {
+        tLuaOpenBindings(L);
+    }
+    catch (const std::exception& e)
+    {
+        bFailed = true;
+        std::snprintf(szFailure, sizeof szFailure, "%s", e.what());
+    }
+    catch (...)
+    {
+        bFailed = true;
+    }
+    if (bFailed)
+        return luaL_error(L, "opening failed: %s", szFailure);
     return 0;
 }
 } // namespace
