@@ -44,7 +44,9 @@ extern "C"
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace
 {
@@ -60,14 +62,16 @@ long TestAutoCloseDelay()
     return nMillis;
 }
 
-// The test hook of the fault report: "segv" makes the program fault once it runs, "hang" also
-// makes the report handler hang, with its alarm shortened to one second.
+// The test hook of the fault report: "segv" makes the program fault once it runs, "abort" calls
+// abort(), "terminate" std::terminate(); "hang" faults and makes the report handler hang, with its
+// alarm shortened to one second.
 const char* const kTestFaultVariable = "LINTRADO_TEST_FAULT";
 } // namespace
 
 BrindovaApp::BrindovaApp()
 {
     wxHandleFatalExceptions(true);
+    tHandleAbortSignal();
     tcThreads::SetMainThread();
     OpenScriptBindings();
 
@@ -163,6 +167,7 @@ bool BrindovaApp::OnInit()
     if (geometry.bMaximized)
         pFrame->Maximize();
     // The user's own scripts come last, when everything they may reach exists.
+    ApplyScriptMemoryLimit(g_pConfig);
     RunStartupScripts(GetStartupScriptsFolder(GetAppName()));
 
     if (nAutoCloseMillis >= 0)
@@ -175,6 +180,10 @@ bool BrindovaApp::OnInit()
             tSetFatalReportHangForTest(true, 1);
         CallAfter([] { std::raise(SIGSEGV); });
     }
+    else if (sFault == "abort")
+        CallAfter([] { std::abort(); });
+    else if (sFault == "terminate")
+        CallAfter([] { std::terminate(); });
     return true;
 }
 
@@ -255,7 +264,25 @@ int OpenBindingsProtected(lua_State* L)
 {
     if (std::getenv(kTestFailScriptOpeningVariable))
         return luaL_error(L, "opening refused by the test hook");
-    tLuaOpenBindings(L);
+    // A C++ exception must not cross Lua's frames: it becomes the call's error, raised once the
+    // handler is left.
+    char szFailure[256] = "unknown exception";
+    bool bFailed = false;
+    try
+    {
+        tLuaOpenBindings(L);
+    }
+    catch (const std::exception& e)
+    {
+        bFailed = true;
+        std::snprintf(szFailure, sizeof szFailure, "%s", e.what());
+    }
+    catch (...)
+    {
+        bFailed = true;
+    }
+    if (bFailed)
+        return luaL_error(L, "opening failed: %s", szFailure);
     return 0;
 }
 } // namespace

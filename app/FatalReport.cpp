@@ -285,8 +285,36 @@ void tSetFatalReportHangForTest(bool bHang, int nAlarmSeconds)
     s_prepared.nAlarmSeconds = nAlarmSeconds > 0 ? static_cast<unsigned>(nAlarmSeconds) : 10;
 }
 
+namespace
+{
+// Set by the first report: a fault inside the toolkit's handler ends in abort(), whose SIGABRT must
+// not report the same fault again.
+volatile sig_atomic_t s_bReported = 0;
+
+extern "C" void OnAbortSignal(int)
+{
+    tReportFatalException();
+    // SA_RESETHAND has made the disposition the default again: the signal, delivered as the
+    // handler returns, ends the process as abort() would, also when someone else sent it.
+    raise(SIGABRT);
+}
+} // namespace
+
+void tHandleAbortSignal()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = OnAbortSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGABRT, &action, nullptr);
+}
+
 void tReportFatalException()
 {
+    if (s_bReported)
+        return;
+    s_bReported = 1;
     // First of all: whatever happens below, the process ends.
     struct sigaction action;
     std::memset(&action, 0, sizeof action);

@@ -5,6 +5,8 @@
 #include "varnak/include/tLua.h"
 #include "varnak/include/tPath.h"
 
+#include <wx/confbase.h>
+
 extern "C"
 {
 #include <lauxlib.h>
@@ -115,4 +117,28 @@ int RunStartupScripts(const wxString& sFolder)
     }
     kvLog(L"Start-up scripts: %d of %d ran to the end", nCompleted, static_cast<int>(asScripts.size()));
     return nCompleted;
+}
+
+size_t ApplyScriptMemoryLimit(wxConfigBase* pConfig)
+{
+    constexpr long long kMB = 1024 * 1024;
+    long long nMB = static_cast<long long>(kLuaDefaultMemoryLimit / kMB);
+    wxString sValue;
+    long long nRead = 0;
+    if (pConfig && pConfig->Read("/App/Scripts/MemoryLimitMB", &sValue))
+    {
+        // A number of megabytes a size_t can hold in bytes; anything else keeps the default.
+        if (sValue.Strip(wxString::both).ToLongLong(&nRead) && nRead >= 0 && nRead <= (1LL << 40))
+            nMB = nRead;
+        else
+            kvLog(L"Script memory limit: the setting MemoryLimitMB=%s is no number of megabytes; the default is used",
+                  sValue);
+    }
+    const size_t nBytes = static_cast<size_t>(nMB) * static_cast<size_t>(kMB);
+    tLuaSetMemoryLimit(g_pLua, nBytes);
+    if (nBytes == 0)
+        kvLog(L"Script memory limit: none");
+    else
+        kvLog(L"Script memory limit: %lld MB", nMB);
+    return nBytes;
 }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class wxConfigBase;
+
 // A user's start-up scripts: the "*.lua" files of $XDG_DATA_HOME/Lintrado/Scripts (default
 // ~/.local/share/Lintrado/Scripts). They run once the main window is shown, which is where a
 // script registers its event handlers.
@@ -22,3 +24,8 @@ std::vector<wxString> ListStartupScripts(const wxString& sFolder);
 // happens without the folder or without a Lua state. Returns the number of scripts that ran to the
 // end. Main thread.
 int RunStartupScripts(const wxString& sFolder);
+
+// Sets the memory limit of g_pLua's scripts from the settings: "[App/Scripts] MemoryLimitMB", in
+// megabytes, 0 for no limit; missing, unreadable or negative (and without a store) it is the
+// default of 256 MB. Logs the limit. Returns the limit in bytes. Main thread, after tLuaInit.
+size_t ApplyScriptMemoryLimit(wxConfigBase* pConfig);

@@ -42,7 +42,9 @@ bool TypeCounts(lua_State* L, int mtIndex, const char* type);
 const tolua_ClassHooks* Hooks(lua_State* L, int mtIndex);
 void EmptyBox(lua_State* L, int box);
 void Release(lua_State* L, const void* p);
-void CountBox(lua_State* L, const void* p, int delta);
+// Counts a box of p made (+1) or collected (-1). Never throws: false when the count could not be
+// kept (no memory), and the new box must then be emptied, since a release would not reach it.
+bool CountBox(lua_State* L, const void* p, int delta) noexcept;
 void Count(lua_State* L, int tolua_Counts::*member);
 // Lua took (+1) or gave up (-1) ownership of an object.
 void CountOwned(lua_State* L, int delta);

@@ -189,15 +189,24 @@ void Release(lua_State* L, const void* p)
     lua_pop(L, 1);
 }
 
-void CountBox(lua_State* L, const void* p, int delta)
+bool CountBox(lua_State* L, const void* p, int delta) noexcept
 {
     StateData* pData = Data(L);
     if (!pData)
-        return;
-    int& n = pData->boxed[p];
-    n += delta;
-    if (n <= 0)
-        pData->boxed.erase(p);
+        return true;
+    try
+    {
+        int& n = pData->boxed[p];
+        n += delta;
+        if (n <= 0)
+            pData->boxed.erase(p);
+        return true;
+    }
+    catch (...)
+    {
+        // Called from Lua's frames (collectors, event handlers' arguments): nothing may escape.
+        return false;
+    }
 }
 
 void CountOwned(lua_State* L, int delta)
@@ -245,7 +254,15 @@ void tolua_markmade(lua_State* L, const void* p)
 {
     if (StateData* pData = Data(L); pData && p)
     {
-        pData->made.insert(p);
+        try
+        {
+            pData->made.insert(p);
+        }
+        catch (...)
+        {
+            // Without memory for the mark the object counts as the library's: Lua never frees it.
+            return;
+        }
         UpdateWatch(pData);
     }
 }

@@ -197,7 +197,9 @@ void NewBox(lua_State* L, void* value, int mt)
     lua_setmetatable(L, -2);
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     lua_setiuservalue(L, -2, 1);
-    CountBox(L, value, 1);
+    // A box that is not counted would outlive its object's release: the script gets it empty.
+    if (!CountBox(L, value, 1))
+        *slot = nullptr;
 }
 } // namespace
 

@@ -85,6 +85,10 @@ template <typename Tr> struct VectorClass
         {
             return FailException(L, ".geti", e.what());
         }
+        catch (...)
+        {
+            return FailException(L, ".geti", nullptr);
+        }
         return 1;
     }
     static int SetiBody(lua_State* L)
@@ -114,6 +118,10 @@ template <typename Tr> struct VectorClass
         catch (const std::exception& e)
         {
             return FailException(L, ".seti", e.what());
+        }
+        catch (...)
+        {
+            return FailException(L, ".seti", nullptr);
         }
         return 0;
     }
@@ -145,6 +153,10 @@ template <typename Tr> struct VectorClass
         {
             return FailException(L, "push_back", e.what());
         }
+        catch (...)
+        {
+            return FailException(L, "push_back", nullptr);
+        }
         return 0;
     }
     static int NewBody(lua_State* L, bool bLocal)
@@ -167,6 +179,10 @@ template <typename Tr> struct VectorClass
         {
             return FailException(L, "new", e.what());
         }
+        catch (...)
+        {
+            return FailException(L, "new", nullptr);
+        }
         return 1;
     }
     static int DeleteBody(lua_State* L)
@@ -182,15 +198,15 @@ template <typename Tr> struct VectorClass
         return 0;
     }
 
-    static int Clear(lua_State* L) { return Finish(L, ClearBody(L)); }
-    static int Size(lua_State* L) { return Finish(L, SizeBody(L)); }
-    static int GetiConst(lua_State* L) { return Finish(L, GetiConstBody(L)); }
-    static int Seti(lua_State* L) { return Finish(L, SetiBody(L)); }
-    static int Geti(lua_State* L) { return Finish(L, GetiBody(L)); }
-    static int PushBack(lua_State* L) { return Finish(L, PushBackBody(L)); }
-    static int New(lua_State* L) { return Finish(L, NewBody(L, false)); }
-    static int NewLocal(lua_State* L) { return Finish(L, NewBody(L, true)); }
-    static int Delete(lua_State* L) { return Finish(L, DeleteBody(L)); }
+    static int Clear(lua_State* L) { return Enter(L, ClearBody); }
+    static int Size(lua_State* L) { return Enter(L, SizeBody); }
+    static int GetiConst(lua_State* L) { return Enter(L, GetiConstBody); }
+    static int Seti(lua_State* L) { return Enter(L, SetiBody); }
+    static int Geti(lua_State* L) { return Enter(L, GetiBody); }
+    static int PushBack(lua_State* L) { return Enter(L, PushBackBody); }
+    static int New(lua_State* L) { return Enter(L, NewBody, false); }
+    static int NewLocal(lua_State* L) { return Enter(L, NewBody, true); }
+    static int Delete(lua_State* L) { return Enter(L, DeleteBody); }
     static int Collect(lua_State* L)
     {
         auto* p = static_cast<V*>(tolua_tousertype(L, 1, nullptr));

@@ -36,6 +36,18 @@ inline int Finish(lua_State* L, int nResults)
     return nResults;
 }
 
+// The entry of a body that holds C++ objects while it calls the Lua API: runs it as a bound routine
+// (no memory error of the script limit can jump over its objects), then raises what it left.
+template <typename... Args> int Enter(lua_State* L, int (*pfnBody)(lua_State*, Args...), Args... args)
+{
+    int nResults = 0;
+    {
+        tLuaBoundCall bound;
+        nResults = pfnBody(L, args...);
+    }
+    return Finish(L, nResults);
+}
+
 inline int Fail(lua_State* L, const char* szMessage, const tolua_Error* err)
 {
     tolua_pusherror(L, szMessage, err);

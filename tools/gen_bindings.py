@@ -639,9 +639,9 @@ class Generator:
                 L += [f'            return FailText(L, "\'delete\' refused: the object belongs to its owner; use {what}");']
             L += ['        }']
         L += ['        tolua_released(p);', '        delete p;', '    }', '    catch (const std::exception& e)', '    {',
-              '        return FailException(L, "delete", e.what());', '    }',
-              '    return 0;', '}',
-              f'static int w_{cid}_delete(lua_State* L)', '{', f'    return Finish(L, {body}(L));', '}', '']
+              '        return FailException(L, "delete", e.what());', '    }', '    catch (...)', '    {',
+              '        return FailException(L, "delete", nullptr);', '    }', '    return 0;', '}',
+              f'static int w_{cid}_delete(lua_State* L)', '{', f'    return Enter(L, {body});', '}', '']
         self.out += L
         self.reg.append(f'    tolua_function(L, "delete", w_{cid}_delete);')
 
@@ -721,8 +721,8 @@ class Generator:
               f'        return FailException(L, "{lua_name}", e.what());', '    }', '    catch (...)', '    {',
               f'        return FailException(L, "{lua_name}", nullptr);', '    }', '}']
         if fn.kind == 'new':
-            L += [f'static int w_{body}(lua_State* L)', '{', f'    return Finish(L, {body}(L, false));', '}',
-                  f'static int w_{body}_local(lua_State* L)', '{', f'    return Finish(L, {body}(L, true));', '}', '']
+            L += [f'static int w_{body}(lua_State* L)', '{', f'    return Enter(L, {body}, false);', '}',
+                  f'static int w_{body}_local(lua_State* L)', '{', f'    return Enter(L, {body}, true);', '}', '']
             # constructors take the "local" flag: patch the signature
             L[0] = f'static int {body}(lua_State* L, bool bLocal)'
             if prev:
@@ -730,7 +730,7 @@ class Generator:
             self.reg += [f'    tolua_function(L, "new", w_{body});', f'    tolua_function(L, "new_local", w_{body}_local);',
                          f'    tolua_function(L, ".call", w_{body}_local);']
         else:
-            L += [f'static int w_{body}(lua_State* L)', '{', f'    return Finish(L, {body}(L));', '}', '']
+            L += [f'static int w_{body}(lua_State* L)', '{', f'    return Enter(L, {body});', '}', '']
             self.reg.append(f'    tolua_function(L, "{lua_name}", w_{body});')
         self.out += L
         self.chains[key] = (body, n + 1)
@@ -880,8 +880,9 @@ class Generator:
         else:
             L += [f'        tolua_pushusertype(L, &{target}, "{t.lua}");']
         L += ['    }', '    catch (const std::exception& e)', '    {',
-              f'        return FailException(L, "{f.name}", e.what());', '    }', '    return 1;', '}',
-              f'static int {getter}(lua_State* L)', '{', f'    return Finish(L, gb_{cid}(L));', '}', '']
+              f'        return FailException(L, "{f.name}", e.what());', '    }', '    catch (...)', '    {',
+              f'        return FailException(L, "{f.name}", nullptr);', '    }', '    return 1;', '}',
+              f'static int {getter}(lua_State* L)', '{', f'    return Enter(L, gb_{cid});', '}', '']
         self.out += L
         if f.readonly:
             self.reg.append(f'    tolua_variable(L, "{f.name}", {getter}, nullptr);')
@@ -920,8 +921,9 @@ class Generator:
         else:
             L += [f'        {target} = *static_cast<const {self.name_to_cpp[t.lua]}*>(tolua_tousertype(L, 2, nullptr));']
         L += ['    }', '    catch (const std::exception& e)', '    {',
-              f'        return FailException(L, "{f.name}", e.what());', '    }', '    return 0;', '}',
-              f'static int {setter}(lua_State* L)', '{', f'    return Finish(L, sb_{cid}(L));', '}', '']
+              f'        return FailException(L, "{f.name}", e.what());', '    }', '    catch (...)', '    {',
+              f'        return FailException(L, "{f.name}", nullptr);', '    }', '    return 0;', '}',
+              f'static int {setter}(lua_State* L)', '{', f'    return Enter(L, sb_{cid});', '}', '']
         self.out += L
         self.reg.append(f'    tolua_variable(L, "{f.name}", {getter}, {setter});')
 

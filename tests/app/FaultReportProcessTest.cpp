@@ -144,6 +144,35 @@ TEST_F(FaultReportProcess, ACrashLeavesItsReportAndTheNextStartPacksIt)
     EXPECT_EQ(0u, server.RequestCount());
 }
 
+// Every way the program can end by a fatal signal leaves one report: the record in Pending names an
+// error log that holds the fault's last log lines, and the process still ends by SIGABRT.
+TEST_F(FaultReportProcess, EveryFatalSignalLeavesOneReport)
+{
+    Configure("");
+    for (const char* szFault : {"segv", "abort", "terminate"})
+    {
+        SCOPED_TRACE(szFault);
+        fs::remove_all(Pending());
+        fs::remove_all(Home() / ".local/share/Lintrado");
+        {
+            auto pProgram = Start(szFault, 60000);
+            ASSERT_TRUE(pProgram->Wait());
+            EXPECT_EQ(SIGABRT, pProgram->Signal()) << "exit code " << pProgram->ExitCode();
+        }
+        EXPECT_EQ(1, Count(Log(), std::regex("ERROR: FATAL EXCEPTION\n")));
+        std::vector<fs::path> records;
+        for (const auto& entry : fs::directory_iterator(Pending()))
+            if (entry.path().extension() == ".crash")
+                records.push_back(entry.path());
+        ASSERT_EQ(1u, records.size());
+        const std::string sRecord = ReadBytes(records[0]); // the error log's path and a line end
+        ASSERT_FALSE(sRecord.empty());
+        const std::string sErrorLog = ReadBytes(fs::path(sRecord.substr(0, sRecord.size() - 1)));
+        EXPECT_NE(std::string::npos, sErrorLog.find("Identifier: " + records[0].stem().string() + "\n")) << sErrorLog;
+        EXPECT_NE(std::string::npos, sErrorLog.find("ERROR: FATAL EXCEPTION")) << sErrorLog;
+    }
+}
+
 TEST_F(FaultReportProcess, AHangingHandlerIsEndedByItsAlarm)
 {
     Configure("");

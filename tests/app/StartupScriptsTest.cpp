@@ -12,6 +12,8 @@
 #include "varnak/include/tcThreads.h"
 
 #include <gtest/gtest.h>
+#include <wx/fileconf.h>
+#include <wx/sstream.h>
 
 extern "C"
 {
@@ -150,6 +152,38 @@ TEST_F(StartupScriptsRun, AScriptsEventHandlerHearsLaterTriggers)
     EXPECT_TRUE(tLuaRun(g_pLua, "assert(heard == 2, heard)", "=heard"));
 }
 
+// The scripts' memory limit from the settings: megabytes, 0 for none, the default for anything
+// else.
+TEST_F(StartupScriptsRun, TheMemoryLimitComesFromTheSettings)
+{
+    constexpr size_t kMB = 1024 * 1024;
+    const struct
+    {
+        const char* szSettings;
+        size_t nExpected;
+    } aCases[] = {
+        {"", kLuaDefaultMemoryLimit},
+        {"[App/Scripts]\nMemoryLimitMB=64\n", 64 * kMB},
+        {"[App/Scripts]\nMemoryLimitMB= 8 \n", 8 * kMB},
+        {"[App/Scripts]\nMemoryLimitMB=0\n", 0},
+        {"[App/Scripts]\nMemoryLimitMB=-5\n", kLuaDefaultMemoryLimit},
+        {"[App/Scripts]\nMemoryLimitMB=lots\n", kLuaDefaultMemoryLimit},
+        {"[App/Scripts]\nMemoryLimitMB=12.5\n", kLuaDefaultMemoryLimit},
+        {"[App]\nMemoryLimitMB=64\n", kLuaDefaultMemoryLimit},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.szSettings);
+        wxStringInputStream in(wxString::FromUTF8(c.szSettings));
+        wxFileConfig config(in);
+        tcLogCapture log;
+        EXPECT_EQ(ApplyScriptMemoryLimit(&config), c.nExpected);
+        EXPECT_EQ(tLuaGetMemoryLimit(g_pLua), c.nExpected);
+        EXPECT_TRUE(log.Contains("Script memory limit: ")) << (log.Lines().empty() ? "" : log.Lines()[0].utf8_string());
+    }
+    EXPECT_EQ(ApplyScriptMemoryLimit(nullptr), kLuaDefaultMemoryLimit);
+}
+
 // Runs the program until its test hook closes the main window, with the scripts the test wrote;
 // expects it to end with code 0 and returns its log ("" when it did not run).
 std::string RunProgram()
@@ -230,5 +264,43 @@ TEST(StartupScriptsProcess, HostileScriptsLeaveTheProgramRunningAndClosingNormal
                    "LUA ERROR: in a finaliser: finaliser stopped after 10 seconds", "Shutdown: Lua state closed",
                    "Shutdown: log closed"},
                   false);
+}
+} // namespace
+
+namespace
+{
+// Scripts that allocate without end, caught by pcall, uncaught, and in an event handler: each gets
+// "not enough memory" at the limit the settings give, the refusals are logged, the handler is
+// switched off with one warning naming its script, and the program goes on and ends normally.
+TEST(StartupScriptsProcess, ScriptsThatAllocateWithoutEndMeetTheLimitAndTheProgramGoesOn)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    WriteBytes(TempHomeListener::Current() / ".config/Korvendel/Lintrado.conf", "[App/Scripts]\nMemoryLimitMB=32\n");
+    const fs::path folder = ScriptsFolder();
+    WriteBytes(folder / "a_caught.lua", "local ok, e = pcall(function() local t = {} while true do t[#t + 1] = {} end end)\n"
+                                        "collectgarbage()\n"
+                                        "tLuaLog('caught: ' .. tostring(e))\n");
+    WriteBytes(folder / "b_uncaught.lua", "kept = {} while true do kept[#kept + 1] = string.rep('x', 100) .. #kept end\n");
+    WriteBytes(folder / "c_handler.lua", "kept = nil collectgarbage()\n"
+                                         "calls = 0\n"
+                                         "function onModified() calls = calls + 1 local s = 'x' while true do s = s .. s end end\n"
+                                         "assert(Evt_NodeModified:AddLuaHandler('onModified'))\n"
+                                         "Evt_NodeModified:Trigger() Evt_NodeModified:Trigger()\n"
+                                         "tLuaLog('handler calls: ' .. calls)\n");
+    WriteBytes(folder / "d_last.lua", "local t = {} for i = 1, 100000 do t[i] = i end tLuaLog('last script ran')\n");
+
+    const std::string sLog = RunProgram();
+    ExpectInOrder(sLog,
+                  {"Script memory limit: 32 MB\n",
+                   "LUA ERROR: not enough memory: a script asked for", "LUA: caught: not enough memory\n",
+                   "LUA ERROR: not enough memory: a script asked for", "LUA ERROR: not enough memory\n",
+                   "LUA ERROR: not enough memory: a script asked for",
+                   "WARNING: A script's event handler failed and is switched off until the program starts again.",
+                   "Script: c_handler.lua\nHandler: onModified (event Evt_NodeModified)\nError: not enough memory\n",
+                   "LUA: handler calls: 1\n", "LUA: last script ran\n", "Start-up scripts: 3 of 4 ran to the end\n",
+                   "Test hook: closing the main window (shown: yes)", "Shutdown: log closed"},
+                  false);
+    EXPECT_EQ(sLog.find("WARNING: A script's event handler failed"), sLog.rfind("WARNING: A script's event handler failed"));
 }
 } // namespace

@@ -276,42 +276,116 @@ TEST_F(ApplicationTest, AScriptTriggersOnlyWithTheDeclaredClasses)
     Evt_OutputOrderChanged.RemoveLuaHandler("onOrder");
 }
 
-// A failing, missing or endless handler is logged and the trigger goes on; removing a handler and
+// The visible warnings of the test, in order.
+class WarningsShown
+{
+public:
+    WarningsShown()
+    {
+        kvSetVisibleWarningShower([this](const wxString& sText) { m_asShown.push_back(sText.utf8_string()); });
+    }
+    ~WarningsShown() { kvSetVisibleWarningShower(nullptr); }
+    const std::vector<std::string>& Shown() const { return m_asShown; }
+
+private:
+    std::vector<std::string> m_asShown;
+};
+
+// A handler that fails is logged with its traceback and switched off at once: the next trigger
+// does not call it, the user is told once which script's handler failed and why, and the trigger
+// goes on with the others. A missing handler is logged once and stays; removing a handler and
 // redefining its function take effect at the next trigger.
-TEST_F(ApplicationTest, HandlerFaultsAreLoggedAndTheTriggerGoesOn)
+TEST_F(ApplicationTest, AFailingHandlerIsSwitchedOffAndTheUserToldOnce)
 {
     tcEvent event("Evt_AppTestFaults");
     SetGlobal(&event, "tcEvent", "ev");
     tLuaSetInstructionBudget(100000);
-    ASSERT_EQ(Run(R"lua(
+    ASSERT_EQ(m_state.Run(R"lua(
         function raising() mark("raising"); error("handler broke") end
         function spinning() mark("spinning"); while true do end end
+        function hungry() mark("hungry"); local t = {} while true do t[#t + 1] = {} end end
         function last() mark("last") end
         notAFunction = 42
-        for _, name in ipairs({"raising", "notAFunction", "missing", "spinning", "last"}) do
+        for _, name in ipairs({"raising", "notAFunction", "missing", "spinning", "hungry", "last"}) do
           assert(ev:AddLuaHandler(name), name)
-        end)lua"),
+        end)lua",
+                          "handlers.lua"),
               "");
+    // Room for a few thousand tables: the limit comes before the instruction budget.
+    tLuaSetMemoryLimit(L(), tLuaGetMemoryInUse(L()) + 512 * 1024);
     tcLogCapture log;
+    WarningsShown warnings;
     event.Trigger();
     event.Trigger();
-    EXPECT_EQ(g_asMarks, (std::vector<std::string>{"raising", "spinning", "last", "raising", "spinning", "last"}));
-    EXPECT_EQ(CountLines(log, "handler broke"), 2);
-    EXPECT_TRUE(log.Contains("stack traceback"));
-    EXPECT_EQ(CountLines(log, "script stopped after"), 2);
+    EXPECT_EQ(g_asMarks, (std::vector<std::string>{"raising", "spinning", "hungry", "last", "last"}));
+    EXPECT_EQ(CountLines(log, "LUA ERROR: handlers.lua:2: handler broke\nstack traceback"), 1);
+    EXPECT_EQ(CountLines(log, "LUA ERROR: script stopped after 100000 instructions"), 1);
+    EXPECT_EQ(CountLines(log, "LUA ERROR: not enough memory"), 2); // the refusal and the failure
     EXPECT_EQ(CountLines(log, "'notAFunction' is not a function"), 1);
     EXPECT_EQ(CountLines(log, "'missing' is not a function"), 1);
+    EXPECT_EQ(event.GetNumHandlers(), 3);
+
+    const struct
+    {
+        const char* szHandler;
+        const char* szError;
+    } aTold[] = {
+        {"raising", "handlers.lua:2: handler broke"},
+        {"spinning", "script stopped after 100000 instructions"},
+        {"hungry", "not enough memory"},
+    };
+    ASSERT_EQ(warnings.Shown().size(), std::size(aTold));
+    for (size_t i = 0; i < std::size(aTold); ++i)
+    {
+        SCOPED_TRACE(aTold[i].szHandler);
+        const std::string& sShown = warnings.Shown()[i];
+        EXPECT_NE(sShown.find("switched off until the program starts again"), std::string::npos) << sShown;
+        EXPECT_NE(sShown.find("Script: handlers.lua\n"), std::string::npos) << sShown;
+        EXPECT_NE(sShown.find(std::string("Handler: ") + aTold[i].szHandler + " (event Evt_AppTestFaults)\n"),
+                  std::string::npos)
+            << sShown;
+        EXPECT_NE(sShown.find(std::string("Error: ") + aTold[i].szError + "\n"), std::string::npos) << sShown;
+        EXPECT_EQ(sShown.find("stack traceback"), std::string::npos) << sShown;
+        EXPECT_EQ(CountLines(log, wxString::FromUTF8("WARNING: " + sShown)), 1);
+    }
 
     g_asMarks.clear();
     ASSERT_EQ(Run(R"lua(
-        expect_eq(ev:RemoveLuaHandler("raising"), true, "removed")
-        expect_eq(ev:RemoveLuaHandler("raising"), false, "not there any more")
-        expect_eq(ev:RemoveLuaHandler("spinning"), true, "removed")
-        function last() mark("redefined") end)lua"),
+        expect_eq(ev:RemoveLuaHandler("raising"), false, "switched off already")
+        expect_eq(ev:RemoveLuaHandler("last"), true, "removed")
+        function spinning() mark("fixed") end
+        assert(ev:AddLuaHandler("spinning"))
+        function notAFunction() mark("defined now") end)lua"),
               "");
     event.Trigger();
-    EXPECT_EQ(g_asMarks, (std::vector<std::string>{"redefined"}));
+    EXPECT_EQ(g_asMarks, (std::vector<std::string>{"defined now", "fixed"}));
+    EXPECT_EQ(warnings.Shown().size(), std::size(aTold));
     EXPECT_EQ(Run("return 1 + 1"), "") << "the state still runs scripts";
+}
+
+// Switching off a handler touches only that event: the same function on another event, and the
+// other events' handlers, are still called.
+TEST_F(ApplicationTest, ASwitchedOffHandlerStaysOnOtherEvents)
+{
+    tcEvent first("Evt_AppTestFirst");
+    tcEvent second("Evt_AppTestSecond");
+    SetGlobal(&first, "tcEvent", "first");
+    SetGlobal(&second, "tcEvent", "second");
+    ASSERT_EQ(Run(R"lua(
+        function picky(event) mark("picky") if rawequal(event, first) then error("not this one") end end
+        function other() mark("other") end
+        assert(first:AddLuaHandler("picky") and second:AddLuaHandler("picky") and second:AddLuaHandler("other")))lua"),
+              "");
+    WarningsShown warnings;
+    for (int i = 0; i < 2; ++i)
+    {
+        first.Trigger();
+        second.Trigger();
+    }
+    EXPECT_EQ(g_asMarks, (std::vector<std::string>{"picky", "picky", "other", "picky", "other"}));
+    EXPECT_EQ(warnings.Shown().size(), 1u);
+    EXPECT_EQ(first.GetNumHandlers(), 0);
+    EXPECT_EQ(second.GetNumHandlers(), 2);
 }
 
 // Lua handlers run only on the main thread; another thread's trigger reaches the C++ handlers.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 extern "C"
@@ -99,6 +100,127 @@ TEST_F(LuaStateTest, EndlessLoopStoppedByBudgetAndStateStillRuns)
     EXPECT_TRUE(tLuaRun(m_L, "x = 0 for i = 1, 1000 do x = x + i end", "=after"));
     lua_getglobal(m_L, "x");
     EXPECT_EQ(lua_tointeger(m_L, -1), 500500);
+    lua_pop(m_L, 1);
+}
+
+// What Lua itself counts for the state, in bytes.
+size_t LuaCount(lua_State* L)
+{
+    return static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
+}
+
+int CountLines(const tcLogCapture& log, const wxString& sPart)
+{
+    int n = 0;
+    for (const wxString& s : log.Lines())
+        n += s.Contains(sPart) ? 1 : 0;
+    return n;
+}
+
+// A script that allocates without end gets the Lua error "not enough memory" at the state's limit,
+// catchable with pcall; the refusal is logged once, and once the script's garbage is collected
+// the state runs scripts again and holds what it held before.
+TEST_F(LuaStateTest, AllocationPastTheLimitIsALuaErrorAndTheStateGoesOn)
+{
+    constexpr size_t kLimit = 8 * 1024 * 1024;
+    tLuaSetInstructionBudget(0);
+    tLuaSetMemoryLimit(m_L, kLimit);
+    EXPECT_EQ(tLuaGetMemoryLimit(m_L), kLimit);
+    ASSERT_TRUE(tLuaRun(m_L, "collectgarbage()", "=start"));
+    const size_t nBefore = tLuaGetMemoryInUse(m_L);
+    EXPECT_EQ(nBefore, LuaCount(m_L));
+
+    const struct
+    {
+        const char* szName;
+        const char* szScript;
+        bool bCaught; // the script catches the error itself and ends normally
+    } aCases[] = {
+        {"a table grows", "local t = {} while true do t[#t + 1] = {} end", false},
+        {"a text doubles", "local s = 'x' while true do s = s .. s end", false},
+        {"one block beyond the limit", "local s = string.rep('x', 64 * 1024 * 1024)", false},
+        {"globals keep what grew", "kept = {} while true do kept[#kept + 1] = string.rep('y', 100) .. #kept end",
+         false},
+        {"caught: a table grows",
+         "local ok, e = pcall(function() local t = {} while true do t[#t + 1] = {} end end)\n"
+         "assert(not ok and e == 'not enough memory', e)",
+         true},
+        {"caught: a text doubles, then more work",
+         "local ok, e = pcall(function() local s = 'x' while true do s = s .. s end end)\n"
+         "assert(not ok and e == 'not enough memory', e)\n"
+         "collectgarbage() local t = {} for i = 1, 1000 do t[i] = tostring(i) end",
+         true},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.szName);
+        tcLogCapture log;
+        wxString sError;
+        EXPECT_EQ(tLuaRun(m_L, c.szScript, "=hungry", &sError), c.bCaught) << sError;
+        if (!c.bCaught)
+        {
+            EXPECT_EQ(sError, "not enough memory");
+        }
+        // Lua collects and tries again before it raises: still one line for the refusal.
+        EXPECT_EQ(CountLines(log, "LUA ERROR: not enough memory: a script asked for"), 1);
+        EXPECT_LE(tLuaGetMemoryInUse(m_L), kLimit);
+        EXPECT_EQ(tLuaGetMemoryInUse(m_L), LuaCount(m_L));
+        EXPECT_EQ(lua_gettop(m_L), 0);
+
+        log.Clear();
+        EXPECT_TRUE(tLuaRun(m_L, "kept = nil collectgarbage()\n"
+                                 "local t = {} for i = 1, 10000 do t[i] = tostring(i) end\n"
+                                 "assert(#table.concat(t) == 38894)",
+                            "=after", &sError))
+            << sError;
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().at(0);
+        ASSERT_TRUE(tLuaRun(m_L, "collectgarbage()", "=collect"));
+        EXPECT_LT(tLuaGetMemoryInUse(m_L), nBefore + 64 * 1024);
+    }
+}
+
+// The limit is the state's own, 0 lifts it, and the program's own calls outside a protected call
+// never meet it: an error there would end the program.
+TEST_F(LuaStateTest, TheLimitBindsOnlyScriptCode)
+{
+    EXPECT_EQ(tLuaGetMemoryLimit(m_L), kLuaDefaultMemoryLimit);
+    lua_State* pOther = tLuaNewState();
+    tLuaSetMemoryLimit(pOther, 0);
+    EXPECT_EQ(tLuaGetMemoryLimit(m_L), kLuaDefaultMemoryLimit);
+    EXPECT_EQ(tLuaGetMemoryLimit(pOther), 0u);
+    EXPECT_TRUE(tLuaRun(pOther, "local s = string.rep('x', 16 * 1024 * 1024)", "=free"));
+    lua_close(pOther);
+
+    tLuaSetMemoryLimit(m_L, 1);
+    std::string sBig(1024 * 1024, 'z');
+    lua_pushlstring(m_L, sBig.data(), sBig.size());
+    lua_setglobal(m_L, "big");
+    wxString sError;
+    EXPECT_FALSE(tLuaRun(m_L, "local t = {}", "=tiny", &sError));
+    EXPECT_EQ(sError, "not enough memory");
+    tLuaSetMemoryLimit(m_L, 0);
+    EXPECT_TRUE(tLuaRun(m_L, "assert(#big == 1024 * 1024) local t = {big, big}", "=unlimited", &sError)) << sError;
+}
+
+// A bound routine is not interrupted by the limit while it holds C++ objects; the script's own
+// next allocation is refused instead.
+TEST_F(LuaStateTest, ABoundRoutineRunsToItsEndAndTheScriptMeetsTheLimit)
+{
+    tLuaSetInstructionBudget(0);
+    lua_register(m_L, "bound",
+                 [](lua_State* L) -> int
+                 {
+                     tLuaBoundCall bound;
+                     const std::string sText(2 * 1024 * 1024, 'b');
+                     lua_pushlstring(L, sText.data(), sText.size());
+                     return 1;
+                 });
+    tLuaSetMemoryLimit(m_L, 1024 * 1024);
+    wxString sError;
+    EXPECT_FALSE(tLuaRun(m_L, "local s = bound() marked = #s local t = {s .. s}", "=bound", &sError));
+    EXPECT_EQ(sError, "not enough memory");
+    lua_getglobal(m_L, "marked");
+    EXPECT_EQ(lua_tointeger(m_L, -1), 2 * 1024 * 1024);
     lua_pop(m_L, 1);
 }
 

@@ -25,3 +25,8 @@ lintrado_test_program(safe_output_gui_tests gui SafeOutputGuiTest.cpp)
 if(TARGET safe_output_gui_tests)
     target_compile_definitions(safe_output_gui_tests PRIVATE LINTRADO_DATA_DIR="${CMAKE_SOURCE_DIR}/Data")
 endif()
+# A user's script handlers while the translator types: one that never ends is switched off once.
+lintrado_test_program(script_handlers_gui_tests gui ScriptHandlersGuiTest.cpp)
+if(TARGET script_handlers_gui_tests)
+    target_compile_definitions(script_handlers_gui_tests PRIVATE LINTRADO_DATA_DIR="${CMAKE_SOURCE_DIR}/Data")
+endif()

@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
+
 extern "C"
 {
 #include <lua.h>
@@ -15,8 +17,14 @@ extern "C"
 // success. A script that runs too long is stopped with the error "script stopped after N seconds"
 // (the limit of the outermost call); tests set an instruction budget instead.
 //
-// The state's allocator never reports failure: when memory is really exhausted the program logs it
-// and ends, so code between Lua calls never sees a memory error.
+// Memory: each state made here counts the bytes Lua holds for it and has a limit (by default
+// kLuaDefaultMemoryLimit). An allocation the system refuses, and one past the limit while script
+// code runs in tLuaPCall or tLuaRun, is the Lua error "not enough memory" (Lua first collects
+// garbage and tries again), never the end of the program: pcall catches it, and the state goes on
+// working once the script's garbage is collected. The first refusal during an outermost protected
+// call is logged ("LUA ERROR: not enough memory: ..."), also when the script catches the error.
+// The limit is not applied inside a bound C++ routine (tLuaBoundCall), so that no error jumps over
+// the routine's C++ objects, nor to the program's own calls on the state outside protected calls.
 
 // The state; null before tLuaInit and after tLuaDone.
 extern lua_State* g_pLua;
@@ -43,6 +51,29 @@ double tLuaGetTimeLimit();
 // Stops scripts after this many virtual machine instructions per outermost call instead of by time
 // (0 switches back to the time limit). For tests.
 void tLuaSetInstructionBudget(long long nInstructions);
+
+// The memory limit of a state made by tLuaNewState or tLuaInit: 256 MB, far beyond what a
+// script's tables and texts need, and far below what would starve the program.
+constexpr size_t kLuaDefaultMemoryLimit = size_t(256) * 1024 * 1024;
+// Sets the bytes the state L may hold (0: no limit). A limit below what it holds already refuses
+// every growth until the garbage is collected. Nothing for a state not made here.
+void tLuaSetMemoryLimit(lua_State* L, size_t nBytes);
+// The limit of L (0: none, or not a state made here).
+size_t tLuaGetMemoryLimit(lua_State* L);
+// The bytes Lua holds for L now (0 for a state not made here).
+size_t tLuaGetMemoryInUse(lua_State* L);
+
+// Marks, for its lifetime, a bound C++ routine that Lua called and that calls the Lua API while it
+// holds C++ objects: the memory limit is not applied meanwhile (see above). Protected calls and
+// finalisers inside it apply the limit again. Thread of the state.
+class tLuaBoundCall
+{
+public:
+    tLuaBoundCall();
+    ~tLuaBoundCall();
+    tLuaBoundCall(const tLuaBoundCall&) = delete;
+    tLuaBoundCall& operator=(const tLuaBoundCall&) = delete;
+};
 
 // Text from a Lua string (UTF-8, read with its length so that zero bytes stay), malformed bytes as
 // U+FFFD. Each call returns its own text.

@@ -74,8 +74,10 @@ public:
     // Lua handlers: the global Lua function of that name, looked up at each trigger (a redefined
     // function takes effect), called in protected mode (tLuaPCall) with the event's box and the two
     // arguments as boxes of their declared types (nil for null). They run in registration order
-    // among the C++ handlers. A handler's error is logged with its traceback and the trigger goes
-    // on; a name that holds no function is logged once and skipped. Triggers on other threads call
+    // among the C++ handlers. A handler that fails (raises, runs past the time limit, runs out of
+    // memory) is logged with its traceback, removed from this event at once, and the user is told
+    // once with a visible warning naming the script, the handler and the error; the trigger goes on
+    // with the other handlers. A name that holds no function is logged once and skipped. Triggers on other threads call
     // no Lua handler (logged once per event). A name registered twice counts once: AddLuaHandler
     // then returns true without adding. Both return false while the script binding is not open on
     // g_pLua, for an empty name and on other threads; RemoveLuaHandler also when the name is not
@@ -108,7 +110,15 @@ private:
         std::string sLuaFunction; // UTF-8 name of a Lua handler
     };
 
-    void CallLuaHandler(const std::string& sFunction, void* pArg1, void* pArg2);
+    // A Lua handler's failed call: its error (with the traceback) and the script it was defined in.
+    struct LuaFailure
+    {
+        bool bFailed = false;
+        wxString sError;
+        wxString sSource;
+    };
+    LuaFailure CallLuaHandler(const std::string& sFunction, void* pArg1, void* pArg2);
+    void SwitchOffLuaHandler(const std::string& sFunction, const LuaFailure& failure);
     void DropLuaHandlers();
 
     wxString m_sName;

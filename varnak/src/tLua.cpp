@@ -17,6 +17,7 @@ extern "C"
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 lua_State* g_pLua = nullptr;
@@ -33,20 +34,117 @@ long long g_nBudget = 0;
 // Depth of nested protected calls; the outermost one starts the clock and the count.
 int g_nDepth = 0;
 
-void* Allocate(void*, void* p, size_t, size_t nSize)
+// A refused request, as the log line tells it.
+struct Refusal
 {
+    size_t nSize = 0; // 0: none
+    size_t nUsed = 0;
+    bool bOverLimit = false;
+};
+
+// What one state's allocator knows: the bytes Lua holds for the state and its limit. Each state
+// made by tLuaNewState has its own; it is deleted when the state's last block is freed, at the end
+// of lua_close (Lua frees its main block last).
+struct Account
+{
+    size_t nUsed = 0;
+    size_t nLimit = kLuaDefaultMemoryLimit;
+    bool bAlive = false; // some block was handed out
+    // The latest refusal not yet logged. Lua collects garbage and asks for the same block once more
+    // before it raises: a refusal that this second request turns into a success was no error.
+    Refusal pending;
+};
+
+// Depth of bound C++ routines running (tLuaBoundCall); a nested protected call sets it to 0 for its
+// run. Thread-local: a state belongs to the thread that made it.
+thread_local int t_nBound = 0;
+// The first refusal of an outermost call that the script saw as an error is logged, also when the
+// script caught the error itself.
+bool g_bRefusalLogged = false;
+
+constexpr unsigned long long kMB = 1024 * 1024;
+
+void LogPending(Account& account)
+{
+    const Refusal refusal = std::exchange(account.pending, Refusal{});
+    if (refusal.nSize == 0 || g_bRefusalLogged)
+        return;
+    g_bRefusalLogged = true;
+    try
+    {
+        if (refusal.bOverLimit)
+            kvLog(L"LUA ERROR: not enough memory: a script asked for %llu bytes more while its state held %llu MB, "
+                  L"and scripts may hold at most %llu MB",
+                  static_cast<unsigned long long>(refusal.nSize), refusal.nUsed / kMB, account.nLimit / kMB);
+        else
+            kvLog(L"LUA ERROR: not enough memory: the system refused a script %llu bytes",
+                  static_cast<unsigned long long>(refusal.nSize));
+    }
+    catch (...)
+    {
+        // No memory for the line either; the script still gets its error.
+    }
+}
+
+void Refuse(Account& account, size_t nSize, bool bOverLimit)
+{
+    // The same request refused twice: Lua raises now. A different one: the pending refusal was
+    // raised, and the script went on.
+    const bool bRetry = account.pending.nSize == nSize;
+    if (account.pending.nSize != 0)
+        LogPending(account);
+    if (!bRetry)
+        account.pending = Refusal{nSize, account.nUsed, bOverLimit};
+}
+
+// Lua's allocator contract: null for a block that cannot be had, and Lua raises "not enough memory"
+// (mostly after a full collection and a second try). A block past the state's limit is refused too,
+// but only while script code runs in a protected call of ours: not inside a bound C++ routine,
+// where a Lua error would jump over the routine's C++ objects (it allocates little, and the
+// script's next allocation is refused), and not outside every protected call, where an error would
+// end the program (the program's own calls on the state between scripts).
+void* Allocate(void* pUser, void* p, size_t nOld, size_t nSize)
+{
+    auto* pAccount = static_cast<Account*>(pUser);
+    // Without a block, nOld tells the kind of object Lua makes, not a size.
+    const size_t nHeld = p ? nOld : 0;
     if (nSize == 0)
     {
         std::free(p);
+        pAccount->nUsed -= nHeld;
+        if (pAccount->bAlive && pAccount->nUsed == 0)
+            delete pAccount; // the state's last block: lua_close is done with it
+        return nullptr;
+    }
+    const size_t nMore = nSize > nHeld ? nSize - nHeld : 0;
+    if (nMore > 0 && pAccount->nLimit > 0 && g_nDepth > 0 && t_nBound == 0 &&
+        (nMore > pAccount->nLimit || pAccount->nUsed + nMore > pAccount->nLimit))
+    {
+        Refuse(*pAccount, nMore, true);
         return nullptr;
     }
     void* pNew = std::realloc(p, nSize);
     if (!pNew)
     {
-        kvLog(L"LUA ERROR: out of memory, ending the program");
-        std::abort();
+        Refuse(*pAccount, nMore, false);
+        return nullptr;
     }
+    if (nMore > 0 && pAccount->pending.nSize != 0)
+    {
+        if (pAccount->pending.nSize == nMore)
+            pAccount->pending = Refusal{}; // the second try after the collection
+        else
+            LogPending(*pAccount);
+    }
+    pAccount->nUsed = pAccount->nUsed - nHeld + nSize;
+    pAccount->bAlive = true;
     return pNew;
+}
+
+Account* AccountOf(lua_State* L)
+{
+    void* pUser = nullptr;
+    return L && lua_getallocf(L, &pUser) == Allocate ? static_cast<Account*>(pUser) : nullptr;
 }
 
 int Panic(lua_State* L)
@@ -129,7 +227,10 @@ int GuardedFinaliser(lua_State* L)
     g_finaliser = Run{std::chrono::steady_clock::now(), 0};
     lua_sethook(pRun, FinaliserHook, kHookMask, kHookStep);
     int nResults = 0;
+    // A collection step inside a bound routine may run the finaliser: its script code has the limit.
+    const int nBound = std::exchange(t_nBound, 0);
     const int status = lua_resume(pRun, L, 1, &nResults);
+    t_nBound = nBound;
     if (status == LUA_YIELD)
         kvLog(L"LUA ERROR: a finaliser yielded; the rest of it does not run");
     else if (status != LUA_OK)
@@ -222,9 +323,15 @@ std::string g_sWarning; // the pieces of a warning of g_pLua or a test state
 
 lua_State* tLuaNewState()
 {
-    lua_State* L = lua_newstate(Allocate, nullptr);
+    auto* pAccount = new Account;
+    lua_State* L = lua_newstate(Allocate, pAccount);
     if (!L)
+    {
+        // A state that failed after its first block has freed everything, and its account with it.
+        if (!pAccount->bAlive)
+            delete pAccount;
         return nullptr;
+    }
     lua_atpanic(L, Panic);
     lua_setwarnf(L, Warn, &g_sWarning);
     luaL_openlibs(L);
@@ -292,9 +399,15 @@ bool tLuaPCall(lua_State* L, int nArgs, int nResults, wxString* psError)
     if (g_nDepth++ == 0)
     {
         g_script = Run{std::chrono::steady_clock::now(), 0};
+        g_bRefusalLogged = false;
         lua_sethook(L, Hook, kHookMask, kHookStep);
     }
+    // Called from a bound routine (an event it triggers), the script code has the limit again.
+    const int nBound = std::exchange(t_nBound, 0);
     const int status = lua_pcall(L, nArgs, nResults, nBase);
+    t_nBound = nBound;
+    if (Account* pAccount = AccountOf(L))
+        LogPending(*pAccount); // raised at the script's last request
     if (--g_nDepth == 0)
         lua_sethook(L, Hook, kHookMask, kHookStep);
     lua_remove(L, nBase);
@@ -343,6 +456,34 @@ double tLuaGetTimeLimit()
 void tLuaSetInstructionBudget(long long nInstructions)
 {
     g_nBudget = nInstructions;
+}
+
+void tLuaSetMemoryLimit(lua_State* L, size_t nBytes)
+{
+    if (Account* pAccount = AccountOf(L))
+        pAccount->nLimit = nBytes;
+}
+
+size_t tLuaGetMemoryLimit(lua_State* L)
+{
+    const Account* pAccount = AccountOf(L);
+    return pAccount ? pAccount->nLimit : 0;
+}
+
+size_t tLuaGetMemoryInUse(lua_State* L)
+{
+    const Account* pAccount = AccountOf(L);
+    return pAccount ? pAccount->nUsed : 0;
+}
+
+tLuaBoundCall::tLuaBoundCall()
+{
+    ++t_nBound;
+}
+
+tLuaBoundCall::~tLuaBoundCall()
+{
+    --t_nBound;
 }
 
 wxString kvFromUTF8LUA(const char* pText, size_t nLen)

@@ -12,6 +12,7 @@ extern "C"
 }
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -91,6 +92,7 @@ struct LuaCall
     void* apArg[2];
     const char* aszType[2];
     bool bNotFunction = false;
+    char szSource[LUA_IDSIZE] = {}; // where the function was defined, as Lua names it in messages
 };
 
 // Looks the handler up without metamethods (the globals carry the binding's module events) and
@@ -107,6 +109,10 @@ int CallHandler(lua_State* L)
         pCall->bNotFunction = true;
         return 0;
     }
+    lua_Debug info;
+    lua_pushvalue(L, -1);
+    if (lua_getinfo(L, ">S", &info))
+        std::snprintf(pCall->szSource, sizeof pCall->szSource, "%s", info.short_src);
     g_pfnPushBox(L, pCall->pEvent, "tcEvent");
     for (int i = 0; i < 2; ++i)
         PushArgument(L, pCall->apArg[i], pCall->aszType[i]);
@@ -227,7 +233,11 @@ void tcEvent::Trigger(void* pArg1, void* pArg2)
         else
         {
             const std::string sFunction = it->sLuaFunction; // the list may change during the call
-            CallLuaHandler(sFunction, pArg1, pArg2);
+            const LuaFailure failure = CallLuaHandler(sFunction, pArg1, pArg2);
+            if (frame.Destroyed())
+                return;
+            if (failure.bFailed)
+                SwitchOffLuaHandler(sFunction, failure);
         }
         if (frame.Destroyed())
             return;
@@ -299,24 +309,29 @@ const char* tcEvent::GetArgType(int nArg) const
     return nArg == 1 || nArg == 2 ? m_szArgType[nArg - 1] : nullptr;
 }
 
-void tcEvent::CallLuaHandler(const std::string& sFunction, void* pArg1, void* pArg2)
+tcEvent::LuaFailure tcEvent::CallLuaHandler(const std::string& sFunction, void* pArg1, void* pArg2)
 {
+    LuaFailure failure;
     if (!tcThreads::IsMainThread())
     {
         if (!m_bOffThreadLogged.exchange(true))
             kvLog(L"Event %s: triggered on a thread other than the main thread, Lua handlers not called",
                   m_sName);
-        return;
+        return failure;
     }
     lua_State* L = g_pLua;
     if (!L || !g_pfnPushBox)
-        return;
+        return failure;
     LuaCall call{&sFunction, this, {pArg1, pArg2}, {m_szArgType[0], m_szArgType[1]}};
     lua_pushcfunction(L, CallHandler);
     lua_pushlightuserdata(L, &call);
-    wxString sError;
-    if (!tLuaPCall(L, 1, 0, &sError))
-        return; // logged with its traceback
+    if (!tLuaPCall(L, 1, 0, &failure.sError))
+    {
+        // Logged with its traceback; the caller switches the handler off.
+        failure.bFailed = true;
+        failure.sSource = wxString::FromUTF8(call.szSource);
+        return failure;
+    }
     if (call.bNotFunction &&
         std::find(m_asLuaNotFunctionLogged.begin(), m_asLuaNotFunctionLogged.end(), sFunction) ==
             m_asLuaNotFunctionLogged.end())
@@ -324,6 +339,22 @@ void tcEvent::CallLuaHandler(const std::string& sFunction, void* pArg1, void* pA
         m_asLuaNotFunctionLogged.push_back(sFunction);
         kvLog(L"Event %s: Lua handler '%s' is not a function", m_sName, wxString::FromUTF8(sFunction));
     }
+    return failure;
+}
+
+void tcEvent::SwitchOffLuaHandler(const std::string& sFunction, const LuaFailure& failure)
+{
+    if (std::erase_if(m_aHandlers, [&](const Handler& h) { return !h.pfn && h.sLuaFunction == sFunction; }) == 0)
+        return; // the handler removed itself before it failed
+    // The first line of the error is what went wrong; the traceback is in the log already.
+    wxString sWhat = failure.sError.BeforeFirst('\n');
+    if (sWhat.empty())
+        sWhat = "no message";
+    const wxString sScript = failure.sSource.empty() || failure.sSource == "?" ? wxString("(unknown)") : failure.sSource;
+    kvLogVisibleWarning(L"A script's event handler failed and is switched off until the program starts again.\n\n"
+                        L"Script: %s\nHandler: %s (event %s)\nError: %s\n\n"
+                        L"The other handlers and scripts go on working.",
+                        sScript, wxString::FromUTF8(sFunction), m_sName, sWhat);
 }
 
 void tcEvent::DropLuaHandlers()
