@@ -127,6 +127,32 @@ wxString tWrapToWidth(const wxString& sText, int nWidth, const std::function<int
     return sOut;
 }
 
+wxWindow* tCreateMessageText(wxWindow* pParent, const wxString& sMessage, int nMaxWidth)
+{
+    wxClientDC dc(pParent);
+    dc.SetFont(pParent->GetFont());
+    const wxString sText =
+        tWrapToWidth(sMessage, nMaxWidth, [&dc](const wxString& s) { return dc.GetTextExtent(s).x; });
+    const wxSize textSize = dc.GetMultiLineTextExtent(sText);
+    const int nMaxHeight = DisplayArea(pParent).height / 2;
+    if (textSize.y <= nMaxHeight)
+    {
+        auto* pText = new wxStaticText(pParent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, "message");
+        pText->SetLabelText(sText);
+        return pText;
+    }
+    // Too tall to show whole: the text scrolls in a framed box as wide as its lines, where it can
+    // also be selected and copied.
+    auto* pText = new wxTextCtrl(pParent, wxID_ANY, sText, wxDefaultPosition, wxDefaultSize,
+                                 wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP, wxDefaultValidator, "message");
+    const int nScrollbar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, pParent), pParent->FromDIP(16));
+    // The box's frame and inner margins, which the toolkit adds around the text.
+    const int nWidth = std::max(pText->GetSizeFromTextSize(textSize.x).x, textSize.x + pParent->FromDIP(12));
+    pText->SetMinSize(wxSize(std::max(nWidth + nScrollbar, pText->GetBestSize().x), nMaxHeight));
+    pText->ShowPosition(0);
+    return pText;
+}
+
 int tcTitledMessageDialog::MaxTextWidth(const wxWindow* pWindow)
 {
     const int nReadable = pWindow->GetCharWidth() * 70;
@@ -157,34 +183,12 @@ void tcTitledMessageDialog::Build()
         pIconAndText->Add(pIcon, wxSizerFlags().Top().Border(wxRIGHT, FromDIP(20)));
     }
 
-    wxClientDC dc(this);
-    dc.SetFont(GetFont());
-    const wxString sText = tWrapToWidth(GetFullMessage(), MaxTextWidth(this),
-                                        [&dc](const wxString& s) { return dc.GetTextExtent(s).x; });
-    const wxSize textSize = dc.GetMultiLineTextExtent(sText);
-    const int nMaxHeight = area.height / 2;
-    if (textSize.y <= nMaxHeight)
-    {
-        auto* pText = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, "message");
-        pText->SetLabelText(sText);
-        pIconAndText->Add(pText, wxSizerFlags().Centre());
-    }
-    else
-    {
-        // Too tall to show whole: the text scrolls in a framed box as wide as its lines, where it
-        // can also be selected and copied.
-        auto* pText = new wxTextCtrl(this, wxID_ANY, sText, wxDefaultPosition, wxDefaultSize,
-                                     wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP, wxDefaultValidator, "message");
-        const int nScrollbar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), FromDIP(16));
-        // The box's frame and inner margins, which the toolkit adds around the text.
-        const int nFrame = pText->GetSizeFromTextSize(0).x;
-        pText->SetMinSize(wxSize(textSize.x + nScrollbar + std::max(nFrame, FromDIP(12)), nMaxHeight));
-        pText->ShowPosition(0);
-        pIconAndText->Add(pText, wxSizerFlags().Expand());
-    }
+    wxWindow* pText = tCreateMessageText(this, GetFullMessage(), MaxTextWidth(this));
+    pIconAndText->Add(pText, dynamic_cast<wxStaticText*>(pText) ? wxSizerFlags().Centre() : wxSizerFlags().Expand());
     pTop->Add(pIconAndText, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT | wxTOP, FromDIP(10)));
 
     // Room for the whole title and the title bar's buttons, within the screen.
+    wxClientDC dc(this);
     dc.SetFont(GetFont().Bold());
     constexpr int kTitleBarButtons = 160;
     pTop->Add(std::min(dc.GetTextExtent(GetTitle()).x * 6 / 5 + FromDIP(kTitleBarButtons), area.width * 3 / 4), 0);
@@ -208,7 +212,8 @@ void tcTitledMessageDialog::Build()
             return pButton;
         };
         pDefault = add(wxOK, wxID_OK, GetOKLabel());
-        if (wxButton* pCancel = add(wxCANCEL, wxID_CANCEL, GetCancelLabel()); pCancel && (m_dialogStyle & wxCANCEL_DEFAULT))
+        if (wxButton* pCancel = add(wxCANCEL, wxID_CANCEL, GetCancelLabel());
+            pCancel && (m_dialogStyle & wxCANCEL_DEFAULT))
             pDefault = pCancel;
         wxButton* pYes = add(wxYES_NO, wxID_YES, GetYesLabel());
         wxButton* pNo = add(wxYES_NO, wxID_NO, GetNoLabel());

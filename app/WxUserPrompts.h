@@ -32,10 +32,10 @@ private:
 // The message box of tcWxUserPrompts::ShowMessage. The toolkit's own box lays its text out on one
 // line per paragraph, so a long message ran past the screen's edge; this one wraps the text at a
 // readable width (MaxTextWidth), breaking a word wider than that (a long path) where it can, and
-// scrolls a text taller than half the screen. The toolkit's native box also leaves the title to the
-// window manager, which cuts a title longer than a short message ("Error ope…ocument"); this one is
-// at least as wide as its title needs, with room for the title bar's buttons. The text is the
-// window named "message": a static text, or a read-only text box when it scrolls.
+// scrolls a text taller than half the screen (tCreateMessageText). The toolkit's native box also
+// leaves the title to the window manager, which cuts a title longer than a short message
+// ("Error ope…ocument"); this one is at least as wide as its title needs, with room for the title
+// bar's buttons. The text is the window named "message".
 class tcTitledMessageDialog : public wxGenericMessageDialog
 {
 public:
@@ -61,6 +61,11 @@ private:
 // "-", "_" or "." where one fits, else between characters. Existing line breaks are kept; a line
 // never comes out empty for want of room (one character at least goes on each).
 wxString tWrapToWidth(const wxString& sText, int nWidth, const std::function<int(const wxString&)>& fnWidth);
+
+// The text of a message box, a child of pParent named "message": sMessage wrapped at nMaxWidth
+// (tWrapToWidth, measured in pParent's font) as a static text, or, when that is taller than half
+// the display, as a read-only text box of that height that scrolls. The caller adds it to a sizer.
+wxWindow* tCreateMessageText(wxWindow* pParent, const wxString& sMessage, int nMaxWidth);
 
 // The wxFileDialog style for the PROMPT_FILE_* flags of a ChooseFile call.
 long tFileDialogStyle(long nPromptFlags);

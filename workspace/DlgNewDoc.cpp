@@ -180,9 +180,9 @@ CDlgNewDoc::CDlgNewDoc(wxWindow* pParent, bool bNewProject, const wxString& sPro
         pMain->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
         auto* pButtons = new wxBoxSizer(wxHORIZONTAL);
         // What OK waits for, beside it; it takes the row's free width and never widens the dialog.
-        m_pMissing = new wxStaticText(this, wxID_ANY, g_LocEngine.FindTranslation("NEW_MISSING_SOURCE"),
-                                      wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE,
-                                      "missing");
+        m_pMissing =
+            new wxStaticText(this, wxID_ANY, g_LocEngine.FindTranslation("NEW_MISSING_SOURCE"), wxDefaultPosition,
+                             wxDefaultSize, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE, "missing");
         m_pMissing->SetMinSize(wxSize(FromDIP(40), m_pMissing->GetBestSize().y));
         pButtons->Add(m_pMissing, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
         m_pOKButton = new wxButton(this, wxID_OK, g_LocEngine.FindTranslation("DIALOG_OK"));

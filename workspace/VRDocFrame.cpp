@@ -104,7 +104,8 @@ VRDocFrame::VRDocFrame(wxWindow* pParent, const wxString& sSRXPath, CVRMemDocMan
     std::vector<VRDocFrame*>& apPages = OpenPages();
     for (m_nUntitled = 1;; ++m_nUntitled)
     {
-        const bool bTaken = std::any_of(apPages.begin(), apPages.end(), [this](const VRDocFrame* pPage)
+        const bool bTaken = std::any_of(apPages.begin(), apPages.end(),
+                                        [this](const VRDocFrame* pPage)
                                         { return pPage->GetFileName().empty() && pPage->m_nUntitled == m_nUntitled; });
         if (!bTaken)
             break;

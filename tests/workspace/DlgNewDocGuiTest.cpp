@@ -223,7 +223,9 @@ TEST_F(NewDocGui, TheLineBesideOKSaysWhatIsMissingAsItIsFixed)
         {"no memory", [&] { dialog.GetTMSelector()->SetFileName(""); }, "Choose the translation memory."},
         {"memory again", [&] { dialog.GetTMSelector()->SetFileName(sMemory); }, ""},
         {"target taken back", [&] { dialog.GetTargetSelector()->SelectLanguage(0); }, "Choose the target language."},
-        {"files gone", [&] {
+        {"files gone",
+         [&]
+         {
              dialog.GetTargetSelector()->SetLanguageCode("de");
              row(0)->SetFileName("");
              row(0)->SetFileName("");
@@ -368,7 +370,8 @@ TEST_F(NewDocGui, ARowOfBrowsedFilesTakesTheLanguageAndRegionPickedByKeys)
         pChoice->SetFocus();
         ASSERT_TRUE(PumpUntil([pChoice] { return wxWindow::FindFocus() == pChoice; })) << "no focus";
         // From the placeholder down to the entry, one key a step.
-        ASSERT_TRUE(RunXdotool("key", std::vector<std::string>(static_cast<size_t>(n - pChoice->GetSelection()), "Down"), 5));
+        ASSERT_TRUE(
+            RunXdotool("key", std::vector<std::string>(static_cast<size_t>(n - pChoice->GetSelection()), "Down"), 5));
         ASSERT_TRUE(PumpUntil([pChoice, n] { return pChoice->GetSelection() == n; }))
             << pChoice->GetStringSelection().utf8_string();
         PumpEvents(50);
