@@ -6,6 +6,7 @@
 #include "varnak/include/tcLanguageDatabase.h"
 #include "varnak/include/tcLocalisationEngine.h"
 
+#include <wx/arrstr.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/wupdlock.h>
@@ -121,7 +122,7 @@ void CVRLangSelector::DestroyVariant()
     m_pVariant = nullptr;
 }
 
-void CVRLangSelector::ProcessLangSelectionChanged()
+void CVRLangSelector::ProcessLangSelectionChanged(bool bNotify)
 {
     const tcLanguageDatabase* pDatabase = tGetLanguageDatabase();
     const wxString sLanguage = SelectedText(m_pLanguage);
@@ -184,7 +185,8 @@ void CVRLangSelector::ProcessLangSelectionChanged()
         if (GetParent())
             GetParent()->Layout();
         Refresh();
-        Evt_LangSelector_Changed.Trigger(nullptr, this);
+        if (bNotify)
+            Evt_LangSelector_Changed.Trigger(nullptr, this);
     }
 }
 
@@ -203,6 +205,62 @@ void CVRLangSelector::SelectLanguage(int nIndex)
     m_pLanguage->SetSelection(nIndex);
     tcDebugInfo debugInfo("CVRLangSelector::OnLangSelectionChanged");
     ProcessLangSelectionChanged();
+}
+
+bool CVRLangSelector::SetLanguageCode(const wxString& sTag)
+{
+    const tcLanguageDatabase* pDatabase = tGetLanguageDatabase();
+    if (sTag.empty() || !pDatabase)
+        return false;
+    // A listed whole tag (a grandfathered one) takes nothing after it.
+    int nLanguage = m_pLanguage->FindString(sTag, false);
+    wxString sScript, sRegion, sVariant;
+    if (nLanguage <= 0)
+    {
+        const wxArrayString asParts = wxSplit(sTag, '-', '\0');
+        nLanguage = m_pLanguage->FindString(asParts[0], false);
+        // The parts in their order: a script has four letters, a region two letters or three
+        // digits, anything after them is the variant.
+        for (size_t i = 1; i < asParts.size(); ++i)
+        {
+            const wxString& sPart = asParts[i];
+            if (sPart.length() == 4 && wxIsalpha(sPart[0]) && sScript.empty() && sRegion.empty() && sVariant.empty())
+                sScript = sPart;
+            else if ((sPart.length() == 2 || (sPart.length() == 3 && sPart.IsNumber())) && sRegion.empty() &&
+                     sVariant.empty())
+                sRegion = sPart;
+            else if (sVariant.empty() && !sPart.empty())
+                sVariant = sPart;
+            else
+                return false;
+        }
+    }
+    if (nLanguage <= 0)
+        return false;
+    const int nScript = sScript.empty() ? 0 : m_pScript->FindString(sScript, false);
+    const int nRegion = sRegion.empty() ? 0 : m_pRegion->FindString(sRegion, false);
+    if (nScript < 0 || nRegion < 0)
+        return false;
+    if (!sVariant.empty())
+    {
+        // Only a language with a choice of variants shows them.
+        const tcLanguageRecord* pRecord = pDatabase->FindLanguage(m_pLanguage->GetString(nLanguage));
+        if (!pRecord || pRecord->m_paVariants.size() < 2 ||
+            std::none_of(pRecord->m_paVariants.begin(), pRecord->m_paVariants.end(),
+                         [&sVariant](const tcLanguageVariant* pVariant)
+                         { return pVariant->IsOffered() && pVariant->m_sKey.CmpNoCase(sVariant) == 0; }))
+            return false;
+    }
+
+    m_pLanguage->SetSelection(nLanguage);
+    ProcessLangSelectionChanged(false);
+    // The language preselected its implied script; a tag names a script only when it differs.
+    if (nScript > 0)
+        m_pScript->SetSelection(nScript);
+    m_pRegion->SetSelection(nRegion);
+    if (!sVariant.empty() && m_pVariant)
+        m_pVariant->SetSelection(m_pVariant->FindString(sVariant, false));
+    return true;
 }
 
 void CVRLangSelector::OnLangSelectionChanged(wxCommandEvent&)

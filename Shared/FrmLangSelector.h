@@ -42,12 +42,17 @@ public:
 
     // Selects the language entry at nIndex as a user would, with the events that follow.
     void SelectLanguage(int nIndex);
+    // Selects the entries that compose sTag ("en-US", "sr-Cyrl-RS", "de-1996", a listed
+    // grandfathered tag), firing no event, as the constructor's preselection does. False, with
+    // nothing changed, when the tag is empty or a part of it is not offered here.
+    bool SetLanguageCode(const wxString& sTag);
 
 private:
     void OnLangSelectionChanged(wxCommandEvent& event);
     void OnScriptChanged(wxCommandEvent& event);
     void OnRegionChanged(wxCommandEvent& event);
-    void ProcessLangSelectionChanged();
+    // bNotify: fire Evt_LangSelector_Changed once the selector is built.
+    void ProcessLangSelectionChanged(bool bNotify = true);
     void ShowScriptAndRegion(bool bShow);
     void DestroyVariant();
 

@@ -1,5 +1,6 @@
 #include "app/MessageBox.h"
 
+#include "app/WxUserPrompts.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tcAppContext.h"
 #include "varnak/include/tcDebugInfo.h"
@@ -12,6 +13,8 @@
 #include <wx/statbmp.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -77,9 +80,9 @@ tcMessageBox::tcMessageBox(const wchar_t* szText, const wchar_t* szTitle, int nK
         auto* pIcon = new wxStaticBitmap(this, wxID_ANY, icon, wxDefaultPosition, wxDefaultSize, 0, "icon");
         pInner->Add(pIcon, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     }
-    auto* pText = new wxStaticText(this, wxID_ANY, szText ? wxString(szText) : wxString(), wxDefaultPosition,
-                                   wxDefaultSize, 0, "message");
-    pText->Wrap(600);
+    // At most 600 pixels wide, narrower on a small screen; a very long text scrolls.
+    wxWindow* pText = tCreateMessageText(this, szText ? wxString(szText) : wxString(),
+                                         std::min(600, tcTitledMessageDialog::MaxTextWidth(this)));
     // Expanding fills the row's height, so a centring flag would have no effect (and the toolkit
     // refuses the pair).
     pInner->Add(pText, 0, wxEXPAND | wxLEFT | wxRIGHT, 15);

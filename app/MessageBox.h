@@ -2,8 +2,9 @@
 
 #include <wx/dialog.h>
 
-// The program's own message box: an icon chosen by the kind, the text wrapped at 600 pixels and
-// one OK button (wxID_OK). Kinds are the toolkit's icon bits: wxICON_WARNING (0x100), wxICON_ERROR
+// The program's own message box: an icon chosen by the kind, the text wrapped at 600 pixels (less
+// on a small screen; a very long text scrolls, as in tCreateMessageText) and one OK button
+// (wxID_OK). Kinds are the toolkit's icon bits: wxICON_WARNING (0x100), wxICON_ERROR
 // (0x200), wxICON_QUESTION (0x400), wxICON_INFORMATION (0x800); any other value above 0 shows the
 // error icon, 0 or below none.
 

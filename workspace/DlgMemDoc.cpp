@@ -18,6 +18,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+namespace
+{
+// The path field's width in average characters.
+constexpr int kFieldChars = 60;
+} // namespace
+
 CDlgMemDoc::CDlgMemDoc(wxWindow* pParent, const wxString& sProblem)
     : wxDialog(pParent, wxID_ANY, g_LocEngine.FindTranslation("SELECT_TM_TITLE"), wxDefaultPosition, wxSize(400, 250),
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER)
@@ -27,8 +33,6 @@ CDlgMemDoc::CDlgMemDoc(wxWindow* pParent, const wxString& sProblem)
 
     const wxString sBlurb = g_LocEngine.FindTranslation("SELECT_TM_BLURB");
     auto* pBlurb = new wxStaticText(this, wxID_ANY, sProblem.empty() ? sBlurb : sProblem + "\n\n" + sBlurb);
-    // Unwrapped, the blurb would stretch the fitted dialog across the screen.
-    pBlurb->Wrap(380);
     pSizer->Add(pBlurb, 0, wxEXPAND | wxALL, 4);
 
     auto* pFileRow = new wxBoxSizer(wxHORIZONTAL);
@@ -37,8 +41,14 @@ CDlgMemDoc::CDlgMemDoc(wxWindow* pParent, const wxString& sProblem)
     pFileRow->Add(new wxButton(this, ID_NEW, g_LocEngine.FindTranslation("DIALOG_NEW")), 0,
                   wxALIGN_CENTRE_VERTICAL | wxALL, 2);
     m_pFileField = new wxTextCtrl(this, ID_FILE, wxString());
+    // Wide enough for a memory's usual path to be read whole; a longer one is in the field's tip
+    // and the dialog can be widened.
+    m_pFileField->SetMinSize(wxSize(m_pFileField->GetCharWidth() * kFieldChars, -1));
     pFileRow->Add(m_pFileField, 1, wxEXPAND | wxALL, 2);
     pSizer->Add(pFileRow, 0, wxEXPAND | wxALL, 4);
+    // Unwrapped, the blurb would stretch the fitted dialog across the screen; it takes the file
+    // row's width.
+    pBlurb->Wrap(pFileRow->CalcMin().x);
 
     auto* pButtonRow = new wxBoxSizer(wxHORIZONTAL);
     m_pOKButton = new wxButton(this, ID_OK, g_LocEngine.FindTranslation("DIALOG_OK"));
@@ -49,7 +59,7 @@ CDlgMemDoc::CDlgMemDoc(wxWindow* pParent, const wxString& sProblem)
     pSizer->Add(pButtonRow, 0, wxALIGN_CENTRE_HORIZONTAL | wxALL, 4);
 
     SetSizer(pSizer);
-    pSizer->Fit(this);
+    pSizer->SetSizeHints(this);
     Centre(wxBOTH);
 }
 
@@ -96,7 +106,10 @@ void CDlgMemDoc::OnCancel(wxCommandEvent& event)
 void CDlgMemDoc::OnTextChanged(wxCommandEvent& event)
 {
     if (m_pFileField && m_pOKButton)
+    {
         m_pOKButton->Enable(!m_pFileField->GetValue().empty());
+        m_pFileField->SetToolTip(m_pFileField->GetValue());
+    }
     event.Skip();
 }
 

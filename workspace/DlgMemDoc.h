@@ -9,7 +9,8 @@ class wxTextCtrl;
 
 // The modal dialog in which the user names the translation memory of a project whose memory cannot
 // be found: Open picks an existing file, New names a file that need not exist yet, or the path is
-// typed in the field; OK is enabled while the field holds text. The file choosers go through
+// typed in the field; OK is enabled while the field holds text. The field is wide enough for a
+// usual path (about 60 characters) and has the whole path as its tip. The file choosers go through
 // tUserPrompts(). Main thread only.
 class CDlgMemDoc : public wxDialog
 {

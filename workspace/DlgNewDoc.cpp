@@ -2,16 +2,20 @@
 
 #include "Shared/FrmFileSelector.h"
 #include "Shared/FrmLangSelector.h"
+#include "Shared/Localisation.h"
 #include "Shared/Options.h"
 #include "engine/ConvertorRegistry.h"
 #include "varnak/include/tAssert.h"
 #include "varnak/include/tPath.h"
 #include "varnak/include/tcAppContext.h"
+#include "varnak/include/tcLanguageDatabase.h"
 #include "varnak/include/tcLocalisationEngine.h"
 
 #include <wx/button.h>
+#include <wx/arrstr.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -61,10 +65,45 @@ wxString CDlgNewDoc::BuildFileFilter()
     return sFilter;
 }
 
-CDlgNewDoc::CDlgNewDoc(wxWindow* pParent, bool bNewProject)
-    : wxDialog(pParent, wxID_ANY, g_LocEngine.FindTranslation("NEW_DOCUMENT_TITLE"), wxDefaultPosition,
-               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxFULL_REPAINT_ON_RESIZE),
-      m_bNewProject(bNewProject)
+wxString CDlgNewDoc::DescribeLanguage(const wxString& sTag)
+{
+    const tcLanguageDatabase* pDatabase = tGetLanguageDatabase();
+    if (!pDatabase)
+        return sTag;
+    wxArrayString asNames;
+    if (const tcLanguageSubtag* pWhole = pDatabase->FindGrandFather(sTag))
+        asNames.push_back(pWhole->m_sDescription);
+    else
+    {
+        const wxArrayString asParts = wxSplit(sTag, '-', '\0');
+        for (size_t i = 0; i < asParts.size(); ++i)
+        {
+            const wxString& sPart = asParts[i];
+            const tcLanguageSubtag* pSubtag = nullptr;
+            if (i == 0)
+                pSubtag = pDatabase->FindLanguage(sPart);
+            else if (sPart.length() == 4 && wxIsalpha(sPart[0]))
+                pSubtag = pDatabase->FindScript(sPart);
+            else if (sPart.length() == 2 || (sPart.length() == 3 && sPart.IsNumber()))
+                pSubtag = pDatabase->FindRegion(sPart);
+            else
+                pSubtag = pDatabase->FindVariant(sPart);
+            if (pSubtag && !pSubtag->m_sDescription.empty())
+                asNames.push_back(pSubtag->m_sDescription);
+        }
+    }
+    if (asNames.empty())
+        return sTag;
+    wxString sText = sTag + " (";
+    for (size_t i = 0; i < asNames.size(); ++i)
+        sText += (i ? ", " : "") + asNames[i];
+    return sText + ")";
+}
+
+CDlgNewDoc::CDlgNewDoc(wxWindow* pParent, bool bNewProject, const wxString& sProjectTarget)
+    : wxDialog(pParent, wxID_ANY, g_LocEngine.FindTranslation(bNewProject ? "NEW_DOCUMENT_TITLE" : "ADD_FILES_TITLE"),
+               wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxFULL_REPAINT_ON_RESIZE),
+      m_bNewProject(bNewProject), m_sProjectTarget(bNewProject ? wxString() : sProjectTarget)
 {
     Evt_FileSelector_Changed.AddHandler(this, &CDlgNewDoc::OnSourceFileChanged);
     Evt_LangSelector_Changed.AddHandler(this, &CDlgNewDoc::OnSourceFileChanged);
@@ -81,8 +120,18 @@ CDlgNewDoc::CDlgNewDoc(wxWindow* pParent, bool bNewProject)
         auto* pTargetRow = new wxBoxSizer(wxHORIZONTAL);
         pTargetRow->Add(new wxStaticText(this, wxID_ANY, g_LocEngine.FindTranslation("TARGET_LANGUAGE")), 1,
                         wxALIGN_CENTER_VERTICAL);
-        m_pTargetLanguage = new CVRLangSelector(this, wxID_ANY, wxString(), false);
-        pTargetRow->Add(m_pTargetLanguage, 6, wxEXPAND);
+        if (m_sProjectTarget.empty())
+        {
+            m_pTargetLanguage = new CVRLangSelector(this, wxID_ANY, wxString(), false);
+            pTargetRow->Add(m_pTargetLanguage, 6, wxEXPAND);
+        }
+        else
+        {
+            // Files added to a project are translated into the project's language: shown, not asked.
+            m_pProjectTarget = new wxStaticText(this, wxID_ANY, DescribeLanguage(m_sProjectTarget), wxDefaultPosition,
+                                                wxDefaultSize, 0, "projectTarget");
+            pTargetRow->Add(m_pProjectTarget, 6, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+        }
         pMain->Add(pTargetRow, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
         auto addFileRow = [&](const char* szLabelKey, const wxString& sWildcard, const wxString& sName,
@@ -130,12 +179,18 @@ CDlgNewDoc::CDlgNewDoc(wxWindow* pParent, bool bNewProject)
 
         pMain->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
         auto* pButtons = new wxBoxSizer(wxHORIZONTAL);
+        // What OK waits for, beside it; it takes the row's free width and never widens the dialog.
+        m_pMissing =
+            new wxStaticText(this, wxID_ANY, g_LocEngine.FindTranslation("NEW_MISSING_SOURCE"), wxDefaultPosition,
+                             wxDefaultSize, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE, "missing");
+        m_pMissing->SetMinSize(wxSize(FromDIP(40), m_pMissing->GetBestSize().y));
+        pButtons->Add(m_pMissing, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
         m_pOKButton = new wxButton(this, wxID_OK, g_LocEngine.FindTranslation("DIALOG_OK"));
         pButtons->Add(m_pOKButton);
         pButtons->AddSpacer(7);
         pButtons->Add(new wxButton(this, wxID_CANCEL, g_LocEngine.FindTranslation("DIALOG_CANCEL")));
-        m_pOKButton->Disable();
-        pMain->Add(pButtons, 0, wxALIGN_RIGHT | wxALL, 5);
+        pMain->Add(pButtons, 0, wxEXPAND | wxALL, 5);
+        UpdateOKState();
 
         SetSizerAndFit(pMain);
         Centre();
@@ -162,6 +217,10 @@ void CDlgNewDoc::RemoveHandlers()
 CVRSourceSelector* CDlgNewDoc::AddSourceRow(const wxString& sLanguage, const wxString& sFile)
 {
     auto* pRow = new CVRSourceSelector(this, m_sFileFilter, ID_SOURCE, kSourceStyle, sLanguage, wxString(), sFile);
+    // The constructor preselects a bare language only; a tag with script, region or variant is
+    // taken apart here, without an event that would run the row walk again.
+    if (pRow->GetLanguageCode() != sLanguage)
+        pRow->GetLangSelector()->SetLanguageCode(sLanguage);
     m_apSourceRows.push_back(pRow);
     m_pSourceBox->Add(pRow, 0, wxEXPAND | wxBOTTOM, 2);
     return pRow;
@@ -196,7 +255,14 @@ wxString CDlgNewDoc::GetTMFile() const
 
 wxString CDlgNewDoc::GetTargetLanguage() const
 {
+    if (!m_sProjectTarget.empty())
+        return m_sProjectTarget;
     return m_pTargetLanguage ? m_pTargetLanguage->GetSelectedLanguageCode() : wxString();
+}
+
+wxString CDlgNewDoc::GetMissingText() const
+{
+    return m_pMissing ? m_pMissing->GetLabelText() : wxString();
 }
 
 int CDlgNewDoc::GetAutoConvertPercent() const
@@ -276,14 +342,38 @@ void CDlgNewDoc::ProcessSourceFileChanged()
 
 void CDlgNewDoc::UpdateOKState()
 {
+    const wxString sMissing = FindMissing();
+    m_pOKButton->Enable(sMissing.empty());
+    if (m_pMissing && m_pMissing->GetLabelText() != sMissing)
+    {
+        m_pMissing->SetLabelText(sMissing);
+        m_pMissing->SetToolTip(sMissing);
+    }
+}
+
+wxString CDlgNewDoc::FindMissing() const
+{
     // Added files need both languages as much as a new project's: without them they get no
     // proposals and their final pairs never reach the memory.
-    bool bOK = m_apSourceRows.size() >= 2 && !GetSRXFile().empty() && (!m_bNewProject || !GetTMFile().empty()) &&
-               !GetTargetLanguage().empty();
+    bool bAnyFile = false;
     for (const CVRSourceSelector* pRow : m_apSourceRows)
-        if (bOK && !pRow->GetFileName(0).empty() && pRow->GetLanguageCode().empty())
-            bOK = false;
-    m_pOKButton->Enable(bOK);
+    {
+        const wxString sFile = pRow->GetFileName(0);
+        if (sFile.empty())
+            continue;
+        bAnyFile = true;
+        if (pRow->GetLanguageCode().empty())
+            return tLocalisedWith("NEW_MISSING_SOURCE_LANGUAGE", wxFileName(sFile).GetFullName());
+    }
+    if (!bAnyFile || m_apSourceRows.size() < 2)
+        return g_LocEngine.FindTranslation("NEW_MISSING_SOURCE");
+    if (GetTargetLanguage().empty())
+        return g_LocEngine.FindTranslation("NEW_MISSING_TARGET_LANGUAGE");
+    if (GetSRXFile().empty())
+        return g_LocEngine.FindTranslation("NEW_MISSING_RULES");
+    if (m_bNewProject && GetTMFile().empty())
+        return g_LocEngine.FindTranslation("NEW_MISSING_MEMORY");
+    return wxString();
 }
 
 void CDlgNewDoc::ProcessSourceFileEmptied(wxWindow*)
@@ -309,8 +399,7 @@ void CDlgNewDoc::ProcessSourceFileEmptied(wxWindow*)
     else
         T_ASSERT(apEmpty.size() == 1 && apEmpty[0] == m_apSourceRows.back());
 
-    if (m_apSourceRows.size() < 2 || GetSRXFile().empty() || (m_bNewProject && GetTMFile().empty()))
-        m_pOKButton->Disable();
+    UpdateOKState();
     RelayoutKeepingCentre();
 }
 

@@ -101,7 +101,16 @@ VRDocFrame::VRDocFrame(wxWindow* pParent, const wxString& sSRXPath, CVRMemDocMan
     }
     m_Model.FinishNew();
     CreateLayout();
-    OpenPages().push_back(this);
+    std::vector<VRDocFrame*>& apPages = OpenPages();
+    for (m_nUntitled = 1;; ++m_nUntitled)
+    {
+        const bool bTaken = std::any_of(apPages.begin(), apPages.end(),
+                                        [this](const VRDocFrame* pPage)
+                                        { return pPage->GetFileName().empty() && pPage->m_nUntitled == m_nUntitled; });
+        if (!bTaken)
+            break;
+    }
+    apPages.push_back(this);
     RegisterPairHolder();
 }
 
@@ -170,7 +179,23 @@ VRDocFrame::~VRDocFrame()
 
 wxString VRDocFrame::GetProjectName() const
 {
-    return GetFileName().empty() ? g_LocEngine.FindTranslation("DOC_WINDOWTITLE_UNTITLED") : GetFileName();
+    if (!GetFileName().empty())
+        return GetFileName();
+    if (m_nUntitled > 1)
+        return tLocalisedWith("DOC_WINDOWTITLE_UNTITLED_NUMBER", wxString::Format("%d", m_nUntitled));
+    return g_LocEngine.FindTranslation("DOC_WINDOWTITLE_UNTITLED");
+}
+
+wxString VRDocFrame::GetProjectTargetLanguage() const
+{
+    for (const tcNode* pFile : m_Model.GetFileNodes())
+    {
+        const wxString sLanguage =
+            pFile->GetAttributeDisplayAsString(m_Model.GetXLIFFDTD().m_pFileTargetLanguageAttr).Strip(wxString::both);
+        if (!sLanguage.empty())
+            return sLanguage;
+    }
+    return wxString();
 }
 
 bool VRDocFrame::QueryClose(bool bCanCancel)

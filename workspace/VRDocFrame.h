@@ -77,8 +77,14 @@ public:
     // each offers Cancel: then false, and the project and its memory stay as they were. True when
     // the page may close; the destructor then carries out the answers and asks nothing more.
     bool QueryClose(bool bCanCancel = true);
-    // The project's name in questions: its file, or the untitled text.
+    // The project's name in questions and titles: its file, or the untitled text. Untitled
+    // projects open at the same time are told apart by a number after the text ("Untitled
+    // project", "Untitled project 2"): each new project takes the lowest number no other untitled
+    // page holds.
     wxString GetProjectName() const;
+    // The target language of the project: the first of its files' target-language values that is
+    // not empty; empty when none has one.
+    wxString GetProjectTargetLanguage() const;
 
     void CreateDocument();
     // Replaces the rules; throws the rules file's TextFailure.
@@ -235,4 +241,6 @@ private:
     // The closing questions were answered (QueryClose true); the memory's changes go unsaved.
     bool m_bCloseAgreed = false;
     bool m_bDropMemoryChanges = false;
+    // The number that tells this untitled project from others; 0 for an opened project.
+    int m_nUntitled = 0;
 };

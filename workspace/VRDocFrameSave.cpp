@@ -166,7 +166,7 @@ bool VRDocFrame::Save()
 
 wxString VRDocFrame::GetTitle() const
 {
-    wxString sTitle = GetFileName().empty() ? Localised("DOC_WINDOWTITLE_UNTITLED") : GetFileName();
+    wxString sTitle = GetProjectName();
     if (GetDocument() && GetDocument()->IsDirty())
         sTitle += " (*" + Localised("DOC_WINDOWTITLE_UNSAVED_CHANGES") + ")";
     return sTitle;

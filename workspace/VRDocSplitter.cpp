@@ -192,7 +192,7 @@ void CVRDocSplitter::AddFiles()
     std::unique_ptr<CDlgNewDoc> pDialog;
     {
         wxBusyCursor busy;
-        pDialog = std::make_unique<CDlgNewDoc>(this, false);
+        pDialog = std::make_unique<CDlgNewDoc>(this, false, pPage->GetProjectTargetLanguage());
     }
     if (pDialog->ShowModal() != wxID_OK)
         return;

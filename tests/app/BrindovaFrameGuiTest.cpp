@@ -127,9 +127,11 @@ protected:
                          [sSource, sRules](wxDialog* pDialog)
                          {
                              auto& dialog = *dynamic_cast<CDlgNewDoc*>(pDialog);
+                             // Adding files takes the project's target language: no selector then.
                              for (CVRLangSelector* pSelector :
                                   {dialog.GetSourceRows()[0]->GetLangSelector(), dialog.GetTargetSelector()})
-                                 pSelector->SelectLanguage(1);
+                                 if (pSelector)
+                                     pSelector->SelectLanguage(1);
                              dialog.GetSourceRows()[0]->SetFileName(sSource);
                              dialog.GetSRXSelector()->SetFileName(sRules);
                              return wxID_OK;

@@ -6,8 +6,10 @@
 #include "varnak/include/tcLocalisationEngine.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <fstream>
 
@@ -83,6 +85,55 @@ TEST_F(MessageBoxGui, LongTextWrapsAtSixHundredPixelsAndTheBoxGrows)
     EXPECT_GT(pText->GetSize().GetHeight(), 3 * pText->GetCharHeight());
     EXPECT_GT(box.GetClientSize().GetHeight(), pText->GetSize().GetHeight());
     EXPECT_GE(box.GetClientSize().GetWidth(), pText->GetSize().GetWidth());
+}
+
+// Whatever the text, the box stays on the screen and nothing of the text is lost: a path longer
+// than a line breaks inside, a text taller than half the screen scrolls in a text box.
+TEST_F(MessageBoxGui, ALongPathBreaksAndAVeryLongTextScrolls)
+{
+    wxString sTall = "Lines:";
+    for (int i = 0; i < 400; ++i)
+        sTall += wxString::Format("\nline %d", i);
+    const struct
+    {
+        const char* szName;
+        wxString sText;
+        bool bScrolls;
+    } cases[] = {
+        {"path", "Cannot read /data/" + wxString('p', 300) + "/file.txt now.", false},
+        {"tall", sTall, true},
+    };
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        tcMessageBox box(c.sText.wc_str(), L"Long", wxICON_INFORMATION, nullptr);
+        box.Layout();
+        wxWindow* pText = box.FindWindow("message");
+        ASSERT_NE(pText, nullptr);
+        EXPECT_LE(box.GetSize().x, screen.width);
+        EXPECT_LE(box.GetSize().y, screen.height);
+        EXPECT_GE(pText->GetSize().x, pText->GetBestSize().x) << "the text is not cut";
+        if (c.bScrolls)
+        {
+            auto* pBox = dynamic_cast<wxTextCtrl*>(pText);
+            ASSERT_NE(pBox, nullptr);
+            EXPECT_EQ(c.sText, pBox->GetValue());
+        }
+        else
+        {
+            auto* pLabel = dynamic_cast<wxStaticText*>(pText);
+            ASSERT_NE(pLabel, nullptr);
+            EXPECT_LE(pText->GetSize().x, 600);
+            // Every character is there; only blanks may give way to line breaks.
+            wxString sShown = pLabel->GetLabelText();
+            sShown.Replace("\n", "");
+            wxString sGiven = c.sText;
+            sShown.Replace(" ", "");
+            sGiven.Replace(" ", "");
+            EXPECT_EQ(sGiven, sShown);
+        }
+    }
 }
 
 TEST_F(MessageBoxGui, NothingIsShownWithoutAUser)

@@ -5,6 +5,7 @@
 #include "tests/engine/MemDocFiles.h"
 #include "tests/harness/GuiTest.h"
 #include "tests/harness/Screenshot.h"
+#include "tests/harness/Xdotool.h"
 #include "varnak/include/TextFailure.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tcAppContext.h"
@@ -14,7 +15,11 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <functional>
@@ -103,6 +108,51 @@ TEST_F(DlgMemDocGui, LaysOutItsControlsAndEnablesOkOnlyWithAName)
         EXPECT_EQ(pOK->IsEnabled(), step.bEnabled);
     }
     EXPECT_TRUE(dialog.GetFileName().empty());
+}
+
+// A memory's usual path, typed by the user, shows whole in the field; the whole of any path is the
+// field's tip; the path typed is what the dialog gives back.
+TEST_F(DlgMemDocGui, ThePathFieldShowsAUsualPathWhole)
+{
+    auto* pDialog = new CDlgMemDoc(nullptr);
+    pDialog->Show();
+    ASSERT_TRUE(PumpUntil([pDialog]() { return pDialog->IsShownOnScreen(); }));
+    PumpEvents(100);
+    wxTextCtrl* pField = Field(pDialog);
+    ASSERT_NE(pField, nullptr);
+    EXPECT_TRUE(wxDisplay(0u).GetGeometry().Contains(pDialog->GetScreenRect()));
+
+    const std::string sUsual = "/home/ann/Documents/Memories/northwind-manuals-de.tmx";
+    pField->SetFocus();
+    // The keys go to the window under the pointer when no window manager hands out the focus.
+    wxUIActionSimulator().MouseMove(pField->GetScreenRect().GetPosition() + wxPoint(10, 5));
+    ASSERT_TRUE(PumpUntil([pField] { return wxWindow::FindFocus() == pField; }));
+    ASSERT_TRUE(RunXdotool("type", {"--", sUsual}, 10));
+    ASSERT_TRUE(PumpUntil([&] { return pField->GetValue() == wxString::FromUTF8(sUsual); }))
+        << pField->GetValue().utf8_string();
+    PumpEvents(100);
+    EXPECT_TRUE(ScreenshotIfAsked("memory-dialog-path"));
+
+    wxClientDC dc(pField);
+    dc.SetFont(pField->GetFont());
+    EXPECT_GE(pField->GetClientSize().x, dc.GetTextExtent(wxString::FromUTF8(sUsual)).x)
+        << "the usual path is seen whole";
+    ASSERT_NE(pField->GetToolTip(), nullptr);
+    EXPECT_EQ(wxString::FromUTF8(sUsual), pField->GetToolTip()->GetTip());
+
+    // Longer than any field: the tip holds it whole; the dialog grows with the user's widening.
+    const wxString sLong = "/srv/shared/" + wxString('m', 200) + ".tmx";
+    pField->SetValue(sLong);
+    EXPECT_EQ(sLong, pField->GetToolTip()->GetTip());
+    const int nFieldWidth = pField->GetSize().x;
+    pDialog->SetSize(pDialog->GetSize() + wxSize(200, 0));
+    pDialog->Layout();
+    EXPECT_EQ(nFieldWidth + 200, pField->GetSize().x);
+
+    pField->SetValue(wxString::FromUTF8(sUsual));
+    ClickButton(Button(pDialog, CDlgMemDoc::ID_OK));
+    EXPECT_EQ(wxString::FromUTF8(sUsual), pDialog->GetFileName());
+    pDialog->Destroy();
 }
 
 TEST_F(DlgMemDocGui, OpenAndNewChooseThroughThePrompts)

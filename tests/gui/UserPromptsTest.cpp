@@ -2,13 +2,18 @@
 
 #include "app/WxUserPrompts.h"
 #include "tests/harness/GuiTest.h"
+#include "tests/harness/Screenshot.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tcAppContext.h"
 
 #include <wx/dcclient.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tokenzr.h>
 
 namespace
 {
@@ -121,6 +126,158 @@ TEST_F(WxUserPrompts, AShortMessageUnderALongTitleIsWideEnoughForTheTitle)
     const int nTitle = dc.GetTextExtent(sTitle).x;
     EXPECT_GT(nTitle, 0);
     EXPECT_GT(dialog.GetBestSize().x, nTitle + 100) << "room for the title and the title bar's buttons";
+}
+
+TEST(WrapToWidth, BreaksAtBlanksThenInsideWordsThatDoNotFit)
+{
+    // One unit a character, so that the cases read as they wrap.
+    const auto fnChars = [](const wxString& s) { return static_cast<int>(s.length()); };
+    const struct
+    {
+        const char* szText;
+        int nWidth;
+        const char* szWrapped;
+    } cases[] = {
+        {"aaa bbb ccc", 7, "aaa bbb\nccc"},
+        {"aaa bbb ccc", 11, "aaa bbb ccc"},
+        // The blanks at a break go; those inside a line stay.
+        {"aaa   bbb", 4, "aaa\nbbb"},
+        {"a  b cc", 4, "a  b\ncc"},
+        {"  indented line", 40, "  indented line"},
+        // A word wider than the line breaks after a path's separators where it can...
+        {"/home/ann/a-very-long/path.txt", 10, "/home/ann/\na-very-\nlong/path.\ntxt"},
+        {"see C:\\docs\\x.txt now", 9, "see\nC:\\docs\\\nx.txt now"},
+        // ...else between characters, never leaving a line empty.
+        {"abcdefghij", 4, "abcd\nefgh\nij"},
+        {"ab cdefghijkl", 5, "ab\ncdefg\nhijkl"},
+        {"xyz", 1, "x\ny\nz"},
+        // Line breaks of the text stay, empty lines too.
+        {"one two\n\nthree four", 7, "one two\n\nthree\nfour"},
+        {"", 5, ""},
+        {"no width", 0, "no width"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.szWrapped, tWrapToWidth(c.szText, c.nWidth, fnChars)) << c.szText << " at " << c.nWidth;
+}
+
+// A message laid out as the user sees it: its lines, the text's and the box's sizes.
+struct MessageLayout
+{
+    wxString sShown;
+    wxSize text;
+    wxSize textBest;
+    wxSize box;
+    int nMaxText = 0;
+    int nWidestLine = 0;
+    // Shown in a scrolling text box rather than as a label.
+    bool bScrolls = false;
+};
+
+MessageLayout LayOut(tcTitledMessageDialog& dialog)
+{
+    MessageLayout layout;
+    dialog.BuildForLayout();
+    dialog.Layout();
+    wxWindow* pText = dialog.FindWindow("message");
+    EXPECT_NE(pText, nullptr);
+    if (!pText)
+        return layout;
+    if (auto* pBox = dynamic_cast<wxTextCtrl*>(pText))
+    {
+        layout.bScrolls = true;
+        layout.sShown = pBox->GetValue();
+    }
+    else if (auto* pLabel = dynamic_cast<wxStaticText*>(pText))
+        layout.sShown = pLabel->GetLabelText();
+    layout.text = pText->GetSize();
+    layout.textBest = pText->GetBestSize();
+    layout.box = dialog.GetSize();
+    layout.nMaxText = tcTitledMessageDialog::MaxTextWidth(&dialog);
+    wxClientDC dc(pText);
+    dc.SetFont(pText->GetFont());
+    wxStringTokenizer lines(layout.sShown, "\n", wxTOKEN_RET_EMPTY_ALL);
+    while (lines.HasMoreTokens())
+        layout.nWidestLine = std::max(layout.nWidestLine, dc.GetTextExtent(lines.GetNextToken()).x);
+    return layout;
+}
+
+wxString WithoutBlanks(wxString s)
+{
+    for (const char* szBlank : {" ", "\n"})
+        s.Replace(szBlank, "");
+    return s;
+}
+
+TEST_F(WxUserPrompts, ALongMessageWrapsAtAReadableWidthAndNothingIsCut)
+{
+    const wxString sRefusal =
+        "/home/ann/Documents/Customers/Northwind/messages.xlf is an XLIFF file, but not a Lintrado project. "
+        "Lintrado opens the projects it saves itself (XLIFF 1.2 with the source document in each file's header); "
+        "to translate this file, add its original document to a new project.";
+    const wxString sLongPath = "The file /home/ann/" + wxString('x', 150) + "/" + wxString('y', 150) +
+                               ".tmx could not be opened:\nPermission denied";
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    for (const wxString& sText : {sRefusal, sLongPath})
+    {
+        SCOPED_TRACE(sText.Left(40).utf8_string());
+        tcTitledMessageDialog dialog(nullptr, sText, "Error opening the document", wxOK | wxICON_ERROR);
+        const MessageLayout layout = LayOut(dialog);
+        // Readable: about 70 characters a line, well inside the screen.
+        EXPECT_GT(layout.nMaxText, 40 * dialog.GetCharWidth());
+        EXPECT_LE(layout.nMaxText, screen.width / 2);
+        EXPECT_LE(layout.nWidestLine, layout.nMaxText);
+        EXPECT_LE(layout.box.x, layout.nMaxText + 200) << "the box is the text, its icon and margins";
+        // Wrapped, not cut: every character is there, and the text has all the room it needs.
+        EXPECT_GE(layout.sShown.Freq('\n'), sText.Freq('\n') + 2);
+        EXPECT_EQ(WithoutBlanks(sText), WithoutBlanks(layout.sShown));
+        EXPECT_FALSE(layout.bScrolls);
+        EXPECT_GE(layout.text.x, layout.textBest.x);
+        EXPECT_GE(layout.text.y, layout.textBest.y);
+        EXPECT_GE(layout.text.x, layout.nWidestLine);
+        EXPECT_LE(layout.box.y, screen.height);
+    }
+    // The message the caller gave is what the box reports, without the breaks of the layout.
+    tcTitledMessageDialog dialog(nullptr, sRefusal, "Error", wxOK);
+    EXPECT_EQ(sRefusal, dialog.GetMessage());
+}
+
+TEST_F(WxUserPrompts, AMessageTallerThanHalfTheScreenScrollsWhole)
+{
+    wxString sText = "These segments could not be read:";
+    for (int i = 1; i <= 300; ++i)
+        sText += wxString::Format("\nSegment %d of chapter.txt", i);
+    tcTitledMessageDialog dialog(nullptr, sText, "Warning", wxOK | wxICON_WARNING);
+    const MessageLayout layout = LayOut(dialog);
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    ASSERT_TRUE(layout.bScrolls);
+    EXPECT_LE(layout.box.y, screen.height * 3 / 4);
+    EXPECT_LE(layout.box.x, layout.nMaxText + 200);
+    // All of it is there to scroll through, in a box that shows its lines whole.
+    EXPECT_EQ(sText, layout.sShown);
+    EXPECT_LT(layout.text.y, 301 * dialog.GetCharHeight());
+    EXPECT_GT(layout.text.x, layout.nWidestLine);
+    dialog.Show();
+    ASSERT_TRUE(PumpUntil([&dialog] { return dialog.IsShownOnScreen(); }));
+    PumpEvents(200);
+    EXPECT_TRUE(ScreenshotIfAsked("long-message-scrolling"));
+    dialog.Hide();
+}
+
+TEST_F(WxUserPrompts, TheLongRefusalOnScreen)
+{
+    const wxString sRefusal =
+        "/home/ann/Documents/Customers/Northwind/messages.xlf is an XLIFF file, but not a Lintrado project. "
+        "Lintrado opens the projects it saves itself (XLIFF 1.2 with the source document in each file's header); "
+        "to translate this file, add its original document to a new project.";
+    auto* pDialog = new tcTitledMessageDialog(nullptr, sRefusal, "Error opening the document", wxOK | wxICON_ERROR);
+    pDialog->BuildForLayout();
+    pDialog->Show();
+    ASSERT_TRUE(PumpUntil([pDialog] { return pDialog->IsShownOnScreen(); }));
+    PumpEvents(200);
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    EXPECT_TRUE(screen.Contains(pDialog->GetScreenRect())) << "the box lies inside the screen";
+    EXPECT_TRUE(ScreenshotIfAsked("long-message"));
+    pDialog->Destroy();
 }
 
 TEST_F(WxUserPrompts, ShowTheFileChooserWithTheCallersSettings)

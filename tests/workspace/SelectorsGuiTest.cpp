@@ -232,4 +232,48 @@ TEST_F(SelectorsGui, VariantChoiceOnlyForLanguagesWithVariants)
     EXPECT_FALSE(pSelector->GetScriptChoice()->IsEnabled());
     EXPECT_EQ((std::vector<wxString>{"Evt_LangSelector_Changed@sender"}), m_events);
 }
+TEST_F(SelectorsGui, AWholeTagSelectsItsPartsWithoutAnEvent)
+{
+    struct Case
+    {
+        const char* szTag;
+        bool bTaken;
+        const char* szResult; // the composed tag afterwards
+    } const cases[] = {
+        {"en-US", true, "en-US"},
+        {"EN-us", true, "en-US"},
+        {"sr-Cyrl-DE", true, "sr-Cyrl-DE"},
+        // The implied script is what the language preselects; the tag leaves it out.
+        {"en-Latn", true, "en"},
+        {"he-US", true, "he-US"},
+        {"de-1996", true, "de-1996"},
+        {"de-DE-1901", true, "de-DE-1901"},
+        {"en-GB-oed", true, "en-GB-oed"},
+        {"art-lojban", true, "art-lojban"},
+        // Refused, with the earlier choice ("sr-DE") kept whole.
+        {"", false, "sr-DE"},
+        {"fr", false, "sr-DE"},
+        {"iw", false, "sr-DE"},
+        {"en-FR", false, "sr-DE"},
+        {"en-Arab", false, "sr-DE"},
+        {"en-1996", false, "sr-DE"},
+        {"de-US-1996-1901", false, "sr-DE"},
+    };
+    auto* pSelector = new CVRLangSelector(m_pDialog, wxID_ANY, wxString(), false);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szTag);
+        ASSERT_TRUE(pSelector->SetLanguageCode("sr-DE"));
+        m_events.clear();
+        EXPECT_EQ(c.bTaken, pSelector->SetLanguageCode(c.szTag));
+        EXPECT_EQ(wxString(c.szResult), pSelector->GetSelectedLanguageCode());
+        EXPECT_TRUE(m_events.empty());
+    }
+    // A variant once chosen goes with a language that has none.
+    ASSERT_TRUE(pSelector->SetLanguageCode("de-1996"));
+    ASSERT_TRUE(pSelector->GetVariantChoice());
+    ASSERT_TRUE(pSelector->SetLanguageCode("en-US"));
+    EXPECT_EQ(nullptr, pSelector->GetVariantChoice());
+    EXPECT_TRUE(pSelector->GetRegionChoice()->IsShown());
+}
 } // namespace

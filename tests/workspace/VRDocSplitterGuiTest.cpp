@@ -1,6 +1,9 @@
 #include "workspace/VRDocSplitter.h"
 
 #include "Shared/Options.h"
+#include "engine/VRMemDocManager.h"
+#include "engine/VRProjectModel.h"
+#include "engine/XLIFFDTD.h"
 #include "import/SRXImporter.h"
 #include "import/TMXImporter.h"
 #include "import/XLIFFImporter.h"
@@ -23,6 +26,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -127,13 +131,15 @@ protected:
         return as;
     }
 
-    // Fills the dialog as a user would: the files (";"-separated) in English, rules, German.
+    // Fills the dialog as a user would: the files (";"-separated) in English, rules, German (when
+    // the dialog asks for the target language; adding files to a project takes the project's).
     static void Fill(CDlgNewDoc& dialog, const wxString& sFiles, const wxString& sRules)
     {
         SelectLanguage(dialog.GetSourceRows()[0]->GetLangSelector(), "en");
         dialog.GetSourceRows()[0]->SetFileName(sFiles);
         dialog.GetSRXSelector()->SetFileName(sRules);
-        SelectLanguage(dialog.GetTargetSelector(), "de");
+        if (dialog.GetTargetSelector())
+            SelectLanguage(dialog.GetTargetSelector(), "de");
     }
 
     // Panes that count how often the page asks them to commit the editor's text.
@@ -346,6 +352,63 @@ TEST_F(Notebook, NewProjectWithBadRulesShowsWhyThenTheDialogAgainWithItsRows)
     EXPECT_EQ(Prompts().Calls().back().sMessage, "XLIFFDOC_UNSAVED_CHANGES_OF");
 }
 
+// New projects open side by side are told apart in their tabs and in the questions about them:
+// each takes the lowest number no other untitled project holds.
+TEST_F(Notebook, UntitledProjectsAreToldApart)
+{
+    const wxString sData = wxFileName(wxString(fs::read_symlink("/proc/self/exe").wstring())).GetPath() + "/../Data/";
+    ASSERT_TRUE(g_LocEngine.LoadLocStrings(sData + "Lintrado/Languages/English.lang", true, true));
+    const wxString sRules = WriteRules();
+    int nNew = 0;
+    auto newProject = [&]
+    {
+        const wxString sFile = WriteSource("new" + std::to_string(++nNew) + ".txt", 1);
+        Dialogs().Expect("new project",
+                         [&](wxDialog* pDialog)
+                         {
+                             Fill(*dynamic_cast<CDlgNewDoc*>(pDialog), sFile, sRules);
+                             return wxID_OK;
+                         });
+        m_pNotebook->NewDoc();
+        return m_pNotebook->GetCurrentDoc();
+    };
+    auto names = [this]
+    {
+        std::vector<wxString> as;
+        for (int i = 0; i < m_pNotebook->GetNumDocs(); ++i)
+        {
+            as.push_back(Page(i)->GetProjectName());
+            EXPECT_TRUE(TabText(Page(i)).StartsWith(wxFileName(as.back()).GetFullName())) << TabText(Page(i));
+        }
+        return as;
+    };
+
+    VRDocFrame* pFirst = newProject();
+    VRDocFrame* pSecond = newProject();
+    newProject();
+    EXPECT_EQ(names(), (std::vector<wxString>{"Untitled project", "Untitled project 2", "Untitled project 3"}));
+
+    // The question on closing names the project it is about.
+    m_pNotebook->SetSelection(static_cast<size_t>(m_pNotebook->GetPageIndex(pSecond)));
+    ASSERT_EQ(m_pNotebook->GetCurrentDoc(), pSecond);
+    Prompts().AnswerMessage(wxNO);
+    ASSERT_TRUE(m_pNotebook->CloseCurrentDoc());
+    ASSERT_FALSE(Prompts().Calls().empty());
+    EXPECT_TRUE(Prompts().Calls().back().sMessage.Contains("Untitled project 2 ")) << Prompts().Calls().back().sMessage;
+
+    // A number given up, by closing or by saving, is taken by the next new project.
+    newProject();
+    EXPECT_EQ(names(), (std::vector<wxString>{"Untitled project", "Untitled project 3", "Untitled project 2"}));
+    m_pNotebook->SetSelection(static_cast<size_t>(m_pNotebook->GetPageIndex(pFirst)));
+    Prompts().AnswerFile(HomePath("first.xlf"));
+    ASSERT_TRUE(m_pNotebook->SaveCurrentDoc());
+    newProject();
+    EXPECT_EQ(names(), (std::vector<wxString>{HomePath("first.xlf"), "Untitled project 3", "Untitled project 2",
+                                              "Untitled project"}));
+    for (int i = 0; i < 3; ++i)
+        Prompts().AnswerMessage(wxNO);
+}
+
 TEST_F(Notebook, NewProjectStoppedInItsProgressGoesBackToTheDialogWithoutAMessage)
 {
     g_pConvertorRegistry->Register(9, "Cancelling", "*.cancel", "", 1.0f, AllocateCancelling);
@@ -417,6 +480,56 @@ TEST_F(Notebook, AddFilesWithBadRulesAddsNothingAndKeepsTheRulesThenAddsAndMarks
     EXPECT_TRUE(pPage->GetDocument()->IsDirty());
     EXPECT_TRUE(TabText(pPage).EndsWith(")")) << TabText(pPage).utf8_string();
 
+    Prompts().AnswerMessage(wxNO);
+}
+
+// Files added to a project are translated into the project's target language, region included: the
+// dialog shows it under its own title and the added files carry it, with the whole language chosen
+// for their row.
+TEST_F(Notebook, AddedFilesTakeTheProjectsTargetLanguage)
+{
+    const wxString sData = wxFileName(wxString(fs::read_symlink("/proc/self/exe").wstring())).GetPath() + "/../Data/";
+    ASSERT_TRUE(g_LocEngine.LoadLocStrings(sData + "Lintrado/Languages/English.lang", true, true));
+    const wxString sPath = HomePath("brazil.xlf");
+    {
+        CVRMemDocManager manager;
+        VRProjectModel model(&manager);
+        wxArrayString asFiles, asLanguages;
+        asFiles.Add(WriteSource("first.txt", 2));
+        asLanguages.Add("en-GB");
+        model.CreateNew(WriteRules(), WriteMemory(), asFiles, asLanguages, "pt-BR", -1, nullptr);
+        ASSERT_TRUE(model.Save(sPath));
+    }
+    Open(sPath);
+    VRDocFrame* pPage = m_pNotebook->GetCurrentDoc();
+    ASSERT_TRUE(pPage);
+    EXPECT_EQ(pPage->GetProjectTargetLanguage(), "pt-BR");
+
+    const wxString sFiles = WriteSource("c.txt", 2) + ";" + WriteSource("d.txt", 2);
+    Dialogs().Expect("add files",
+                     [&](wxDialog* pDialog)
+                     {
+                         auto& dialog = *dynamic_cast<CDlgNewDoc*>(pDialog);
+                         EXPECT_EQ(dialog.GetTitle(), "Add files");
+                         EXPECT_EQ(dialog.GetTargetSelector(), nullptr) << "the target is not asked again";
+                         EXPECT_TRUE(dialog.GetProjectTargetField() &&
+                                     dialog.GetProjectTargetField()->GetLabelText() == "pt-BR (Portuguese, Brazil)");
+                         CVRLangSelector* pRow = dialog.GetSourceRows()[0]->GetLangSelector();
+                         SelectLanguage(pRow, "en");
+                         pRow->GetRegionChoice()->SetStringSelection("US");
+                         dialog.GetSourceRows()[0]->SetFileName(sFiles);
+                         dialog.GetSRXSelector()->SetFileName(WriteRules());
+                         EXPECT_TRUE(dialog.GetOKButton()->IsEnabled()) << dialog.GetMissingText().utf8_string();
+                         return wxID_OK;
+                     });
+    m_pNotebook->AddFiles();
+    ASSERT_EQ(pPage->GetNumFiles(), 3);
+    const SXLIFFDTD& dtd = pPage->GetModel().GetXLIFFDTD();
+    std::vector<wxString> asStored;
+    for (const tcNode* pFile : pPage->GetModel().GetFileNodes())
+        asStored.push_back(pFile->GetAttributeDisplayAsString(dtd.m_pFileSourceLanguageAttr) + ">" +
+                           pFile->GetAttributeDisplayAsString(dtd.m_pFileTargetLanguageAttr));
+    EXPECT_EQ(asStored, (std::vector<wxString>{"en-GB>pt-BR", "en-US>pt-BR", "en-US>pt-BR"}));
     Prompts().AnswerMessage(wxNO);
 }
 
