@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 
 namespace
 {
@@ -470,11 +471,18 @@ void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit)
     const std::vector<tcNode*> apSegments = UnitSourceSegments(dtd, pUnit);
     if (!pTarget || apSegments.empty())
         return;
+    // The target's segments by mid, the first of a mid as FindTargetMrk finds it: a unit of many
+    // segments is read once, not once per segment.
+    std::unordered_map<int, const tcNode*> mapTargetMrks;
+    for (const tcNode* pChild : pTarget->GetChildren())
+        if (IsKindOf(pChild, dtd.m_pMrkElement))
+            mapTargetMrks.emplace(tReadMid(pChild, dtd.m_pMrkMidAttr), pChild);
     wxString sState, sQualifier, sFirstOpen;
     bool bSameState = true, bSameQualifier = true, bAnyState = false, bOpenFound = false;
     for (size_t i = 0; i < apSegments.size(); ++i)
     {
-        const tcNode* pMrk = FindTargetMrk(dtd, pTarget, GetSegmentMid(dtd, apSegments[i]));
+        const auto itMrk = mapTargetMrks.find(GetSegmentMid(dtd, apSegments[i]));
+        const tcNode* pMrk = itMrk != mapTargetMrks.end() ? itMrk->second : nullptr;
         const wxString sSegState = pMrk ? pMrk->GetAttributeDisplayAsString(dtd.m_pMrkStateAttr) : wxString();
         const wxString sSegQualifier =
             pMrk ? pMrk->GetAttributeDisplayAsString(dtd.m_pMrkStateQualifierAttr) : wxString();
