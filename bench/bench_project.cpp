@@ -32,7 +32,8 @@
 // (opening, the memory's load included in the peak, not in the time), bytes_per_segment, and what
 // the project stores: stored_matches, stored_per_segment, stored_score_A_B (counts of stored
 // matches by score) and best_A_B (segments by the score of their best stored match; best_none:
-// none stored). --scale-only skips the figures above and runs only the scale cases.
+// none stored). --scale-only skips the figures above and runs only the scale cases. --open P.xlf
+// with --tmx only opens that saved project with that memory: opened_open_s, opened_open_peak_mb.
 
 #include "Shared/VRSRXDoc.h"
 #include "bench/GeneratedInputs.h"
@@ -97,13 +98,15 @@ struct Options
     std::vector<int> anSentences{2000, 10000};
     int nScaleUnits = 100000;
     bool bScaleOnly = false;
+    fs::path open;
 };
 
 int Usage()
 {
     std::fprintf(stderr, "usage: bench_project [--srx F] [--tmx F] [--source-lang L] [--target-lang L] "
                          "[--threshold N] [--save PATH] [--memory-units N[,N...]] [--threads N] "
-                         "[--sentences N[,N...]] [--scale-units N] [--scale-only] [FILE...]\n");
+                         "[--sentences N[,N...]] [--scale-units N] [--scale-only] [--open PROJECT.xlf --tmx F] "
+                         "[FILE...]\n");
     return 2;
 }
 
@@ -376,6 +379,33 @@ void PrintStoredMatches(const std::string& sPrefix, VRProjectModel& model, int n
     Print((sPrefix + "best_none").c_str(), nSegments - static_cast<int>(mapBest.size()));
 }
 
+// Opens projectPath with the memory tmx, as the project page does, in a process of its own.
+bool RunOpenCase(const std::string& sPrefix, const fs::path& tmx, const fs::path& projectPath)
+{
+    return InChild(
+        [&]
+        {
+            CVRMemDocManager manager;
+            wxString sError;
+            CVRMemDoc* pMemory = manager.OpenMemDoc(Path(tmx), &sError);
+            if (!pMemory)
+                throw TextFailure(sError);
+            double fOpen = 0;
+            {
+                VRProjectModel model(&manager);
+                // The model takes one reference of its own.
+                CVRMemDoc* pForModel = manager.OpenMemDoc(Path(tmx));
+                const auto start = std::chrono::steady_clock::now();
+                model.Open(Path(projectPath), pForModel, NoMemoryChoice);
+                fOpen = Seconds(start);
+            }
+            Print((sPrefix + "open_s").c_str(), fOpen);
+            Print((sPrefix + "open_peak_mb").c_str(), PeakMB());
+            manager.ReleaseMemDoc(pMemory);
+            return true;
+        });
+}
+
 // One scale case: aFiles made into a project against the memory tmx as the new-project dialog makes
 // it, saved to projectPath, then opened again, each in a process of its own.
 bool RunScaleCase(const std::string& sName, const Options& options, const std::vector<fs::path>& aFiles,
@@ -420,36 +450,15 @@ bool RunScaleCase(const std::string& sName, const Options& options, const std::v
             manager.ReleaseMemDoc(pMemory);
             return true;
         });
-    if (!bMade)
-        return false;
-    return InChild(
-        [&]
-        {
-            CVRMemDocManager manager;
-            wxString sError;
-            CVRMemDoc* pMemory = manager.OpenMemDoc(Path(tmx), &sError);
-            if (!pMemory)
-                throw TextFailure(sError);
-            double fOpen = 0;
-            {
-                VRProjectModel model(&manager);
-                // The model takes one reference of its own.
-                CVRMemDoc* pForModel = manager.OpenMemDoc(Path(tmx));
-                const auto start = std::chrono::steady_clock::now();
-                model.Open(Path(projectPath), pForModel, NoMemoryChoice);
-                fOpen = Seconds(start);
-            }
-            Print((sPrefix + "open_s").c_str(), fOpen);
-            Print((sPrefix + "open_peak_mb").c_str(), PeakMB());
-            manager.ReleaseMemDoc(pMemory);
-            return true;
-        });
+    return bMade && RunOpenCase(sPrefix, tmx, projectPath);
 }
 
 // The scale cases: generated texts of each size against one generated memory, or the files given
 // against their memory.
 bool RunScaleCases(const Options& options, const fs::path& work)
 {
+    if (!options.open.empty())
+        return RunOpenCase("opened_", options.tmx, options.open);
     const fs::path projectPath = options.save.empty() ? work / "scale.xlf" : options.save;
     if (!options.aFiles.empty())
         return options.tmx.empty() || RunScaleCase("files", options, options.aFiles, options.tmx, projectPath);
@@ -485,7 +494,8 @@ int main(int argc, char** argv)
         const std::string sArg = argv[i];
         const bool bValue = sArg == "--srx" || sArg == "--tmx" || sArg == "--source-lang" || sArg == "--target-lang" ||
                             sArg == "--threshold" || sArg == "--save" || sArg == "--memory-units" ||
-                            sArg == "--threads" || sArg == "--sentences" || sArg == "--scale-units";
+                            sArg == "--threads" || sArg == "--sentences" || sArg == "--scale-units" ||
+                            sArg == "--open";
         if (bValue && i + 1 >= argc)
             return Usage();
         if (sArg == "--srx")
@@ -506,6 +516,11 @@ int main(int argc, char** argv)
             options.nScaleUnits = std::max(1, std::atoi(argv[++i]));
         else if (sArg == "--scale-only")
             options.bScaleOnly = true;
+        else if (sArg == "--open")
+        {
+            options.open = fs::absolute(argv[++i]);
+            options.bScaleOnly = true;
+        }
         else if (sArg == "--memory-units" || sArg == "--sentences")
         {
             std::vector<int>& anList = sArg == "--sentences" ? options.anSentences : options.anMemoryUnits;
