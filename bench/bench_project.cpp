@@ -494,8 +494,7 @@ int main(int argc, char** argv)
         const std::string sArg = argv[i];
         const bool bValue = sArg == "--srx" || sArg == "--tmx" || sArg == "--source-lang" || sArg == "--target-lang" ||
                             sArg == "--threshold" || sArg == "--save" || sArg == "--memory-units" ||
-                            sArg == "--threads" || sArg == "--sentences" || sArg == "--scale-units" ||
-                            sArg == "--open";
+                            sArg == "--threads" || sArg == "--sentences" || sArg == "--scale-units" || sArg == "--open";
         if (bValue && i + 1 >= argc)
             return Usage();
         if (sArg == "--srx")

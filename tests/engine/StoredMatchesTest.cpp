@@ -62,7 +62,12 @@ TEST(StoredMatches, TheBestAtOrAboveTheFloorInLookupOrder)
          3,
          {"b", "c", "e"}},
         // Of the three 62s, d and h stay and c goes: the pane shows the later of equal scores.
-        {"ties at the cut keep the later ones", TwelveMatches(), "de", 50, 9, {"b", "d", "e", "g", "h", "i", "j", "k", "l"}},
+        {"ties at the cut keep the later ones",
+         TwelveMatches(),
+         "de",
+         50,
+         9,
+         {"b", "d", "e", "g", "h", "i", "j", "k", "l"}},
         {"all below the floor", {Match("a", 49), Match("b", 30), Match("c", 1)}, "de", 50, 10, {}},
         {"an exact match among many low ones",
          {Match("a", 38), Match("b", 100), Match("c", 41), Match("d", 35)},
@@ -109,8 +114,9 @@ TEST(StoredMatches, FloorIsThePrefillThresholdWhenThatIsLower)
     {
         int nThreshold;
         int nFloor;
-    } kCases[] = {{-1, kStoredMatchFloor}, {75, kStoredMatchFloor}, {kStoredMatchFloor, kStoredMatchFloor},
-                  {30, 30}, {0, 0}, {100, kStoredMatchFloor}};
+    } kCases[] = {
+        {-1, kStoredMatchFloor}, {75, kStoredMatchFloor}, {kStoredMatchFloor, kStoredMatchFloor}, {30, 30}, {0, 0},
+        {100, kStoredMatchFloor}};
     for (const auto& c : kCases)
         EXPECT_EQ(tStoredMatchFloor(c.nThreshold), c.nFloor) << c.nThreshold;
     // The pane's default shows 5 proposals: a project keeps at least as many.

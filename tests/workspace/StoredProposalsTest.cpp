@@ -65,7 +65,8 @@ std::string Shown(const SXLIFFDTD& dtd, const tcNode* pSegment)
     for (const auto& settings : kPaneSettings)
     {
         sShown += "pane " + std::to_string(settings.nMinPercent) + "/" + std::to_string(settings.nMaxCount) + ":";
-        for (const SSuggestion& suggestion : CollectSuggestions(dtd, pSegment, settings.nMinPercent, settings.nMaxCount))
+        for (const SSuggestion& suggestion :
+             CollectSuggestions(dtd, pSegment, settings.nMinPercent, settings.nMaxCount))
             sShown += " " + suggestion.sRating.utf8_string() + " " + suggestion.sTarget.utf8_string() + ";";
         sShown += "\n";
     }
