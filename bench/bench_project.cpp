@@ -21,6 +21,19 @@
 // fresh memory, so the single thread goes first. convert_cpu_s is the processor time of the
 // conversion (all threads) and cores_busy that over its wall time: on a machine shared with other
 // work, how many cores the run really had (suffixed _1_thread for the single-thread run).
+//
+// Then the scale cases: for texts of --sentences sentences (default 2,000 and 10,000; 47,000 too
+// when LINTRADO_BENCH_LARGE=1 is set, since that case takes minutes and gigabytes) against a memory of
+// --scale-units units (default 100,000) made as above, or, with files and --tmx, for those files
+// against that memory, the project is made as the new-project dialog makes it (VRProjectModel), saved
+// and opened again with its memory. Each case runs in processes of its own, so that its peak resident
+// size is its own. Figures, prefixed scale_<sentences>_ (scale_files_ for files): segments,
+// convert_s, save_s, project_mb, create_peak_mb (making and saving), open_s and open_peak_mb
+// (opening, the memory's load included in the peak, not in the time), bytes_per_segment, and what
+// the project stores: stored_matches, stored_per_segment, stored_score_A_B (counts of stored
+// matches by score) and best_A_B (segments by the score of their best stored match; best_none:
+// none stored). --scale-only skips the figures above and runs only the scale cases. --open P.xlf
+// with --tmx only opens that saved project with that memory: opened_open_s, opened_open_peak_mb.
 
 #include "Shared/VRSRXDoc.h"
 #include "bench/GeneratedInputs.h"
@@ -32,9 +45,13 @@
 #include "engine/Convertor_segment.h"
 #include "engine/Convertor_txt.h"
 #include "engine/VRMemDoc.h"
+#include "engine/VRMemDocManager.h"
+#include "engine/VRProjectModel.h"
 #include "engine/XLIFFDTD.h"
 #include "import/SRXImporter.h"
 #include "import/TMXImporter.h"
+#include "import/XLIFFImporter.h"
+#include "varnak/include/tNumber.h"
 #include "varnak/include/TextFailure.h"
 #include "varnak/include/tOutput.h"
 #include "varnak/include/tcDTD.h"
@@ -45,6 +62,7 @@
 #include <wx/string.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,8 +72,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <locale>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,12 +95,18 @@ struct Options
     std::vector<int> anMemoryUnits{10000, 100000};
     int nThreads = 0;
     std::vector<fs::path> aFiles;
+    std::vector<int> anSentences{2000, 10000};
+    int nScaleUnits = 100000;
+    bool bScaleOnly = false;
+    fs::path open;
 };
 
 int Usage()
 {
     std::fprintf(stderr, "usage: bench_project [--srx F] [--tmx F] [--source-lang L] [--target-lang L] "
-                         "[--threshold N] [--save PATH] [--memory-units N[,N...]] [--threads N] [FILE...]\n");
+                         "[--threshold N] [--save PATH] [--memory-units N[,N...]] [--threads N] "
+                         "[--sentences N[,N...]] [--scale-units N] [--scale-only] [--open PROJECT.xlf --tmx F] "
+                         "[FILE...]\n");
     return 2;
 }
 
@@ -261,6 +287,200 @@ double SegmentationSeconds(const ConvertorRegistry& registry, const Options& opt
     return Seconds(start);
 }
 
+// Runs fn in a process of its own, so that the peak resident size it reports is its own; whether it
+// returned true. No thread may run when this is called.
+bool InChild(const std::function<bool()>& fn)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0)
+    {
+        bool bOK = false;
+        try
+        {
+            bOK = fn();
+        }
+        catch (const TextFailure& e)
+        {
+            std::fprintf(stderr, "%s\n", e.GetText().utf8_str().data());
+        }
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(bOK ? 0 : 1);
+    }
+    int nStatus = 0;
+    if (waitpid(pid, &nStatus, 0) != pid)
+        return false;
+    return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+}
+
+// A project opened here must find its memory given; asking is no answer.
+CVRMemDoc* NoMemoryChoice(CVRMemDocManager&)
+{
+    throw TextFailure("The project's memory could not be opened");
+}
+
+int CountModelSegments(VRProjectModel& model)
+{
+    int nSegments = 0;
+    for (tcNode* pFile : model.GetFileNodes())
+    {
+        std::vector<tcNode*> apSegments;
+        model.CollectFileSegments(pFile, false, apSegments);
+        nSegments += static_cast<int>(apSegments.size());
+    }
+    return nSegments;
+}
+
+// Counts of the matches the project stores, by score, and of its segments by their best match.
+void PrintStoredMatches(const std::string& sPrefix, VRProjectModel& model, int nSegments)
+{
+    const SXLIFFDTD& dtd = model.GetXLIFFDTD();
+    std::vector<tcNode*> apAltTrans;
+    model.GetDocument()->GetDictionary()->FindDescendantsOfElementType(dtd.m_pAltTransElement->GetID(), apAltTrans);
+    static const int s_anBounds[] = {1, 30, 40, 50, 60, 70, 75, 80, 90, 100, 101};
+    constexpr size_t kBuckets = std::size(s_anBounds) - 1;
+    const auto Bucket = [](int nScore)
+    {
+        size_t n = 0;
+        while (n + 1 < kBuckets && nScore >= s_anBounds[n + 1])
+            ++n;
+        return n;
+    };
+    std::vector<int> anStored(kBuckets, 0);
+    // The best score of each segment, by its unit and mid.
+    std::map<std::pair<const tcNode*, wxString>, int> mapBest;
+    for (const tcNode* pAltTrans : apAltTrans)
+    {
+        const int nScore = tStringToInt(pAltTrans->GetAttributeRawAsString(dtd.m_pAltTransMatchQualityAttr));
+        ++anStored[Bucket(nScore)];
+        int& nBest = mapBest[{pAltTrans->GetParent(), pAltTrans->GetAttributeRawAsString(dtd.m_pAltTransMidAttr)}];
+        nBest = std::max(nBest, nScore);
+    }
+    std::vector<int> anBest(kBuckets, 0);
+    for (const auto& entry : mapBest)
+        ++anBest[Bucket(entry.second)];
+    Print((sPrefix + "stored_matches").c_str(), static_cast<int>(apAltTrans.size()));
+    Print((sPrefix + "stored_per_segment").c_str(),
+          nSegments > 0 ? static_cast<double>(apAltTrans.size()) / nSegments : 0.0);
+    for (size_t n = 0; n < kBuckets; ++n)
+    {
+        const std::string sRange = std::to_string(s_anBounds[n]) + "_" + std::to_string(s_anBounds[n + 1] - 1);
+        Print((sPrefix + "stored_score_" + sRange).c_str(), anStored[n]);
+    }
+    for (size_t n = 0; n < kBuckets; ++n)
+    {
+        const std::string sRange = std::to_string(s_anBounds[n]) + "_" + std::to_string(s_anBounds[n + 1] - 1);
+        Print((sPrefix + "best_" + sRange).c_str(), anBest[n]);
+    }
+    Print((sPrefix + "best_none").c_str(), nSegments - static_cast<int>(mapBest.size()));
+}
+
+// Opens projectPath with the memory tmx, as the project page does, in a process of its own.
+bool RunOpenCase(const std::string& sPrefix, const fs::path& tmx, const fs::path& projectPath)
+{
+    return InChild(
+        [&]
+        {
+            CVRMemDocManager manager;
+            wxString sError;
+            CVRMemDoc* pMemory = manager.OpenMemDoc(Path(tmx), &sError);
+            if (!pMemory)
+                throw TextFailure(sError);
+            double fOpen = 0;
+            {
+                VRProjectModel model(&manager);
+                // The model takes one reference of its own.
+                CVRMemDoc* pForModel = manager.OpenMemDoc(Path(tmx));
+                const auto start = std::chrono::steady_clock::now();
+                model.Open(Path(projectPath), pForModel, NoMemoryChoice);
+                fOpen = Seconds(start);
+            }
+            Print((sPrefix + "open_s").c_str(), fOpen);
+            Print((sPrefix + "open_peak_mb").c_str(), PeakMB());
+            manager.ReleaseMemDoc(pMemory);
+            return true;
+        });
+}
+
+// One scale case: aFiles made into a project against the memory tmx as the new-project dialog makes
+// it, saved to projectPath, then opened again, each in a process of its own.
+bool RunScaleCase(const std::string& sName, const Options& options, const std::vector<fs::path>& aFiles,
+                  const fs::path& tmx, const fs::path& projectPath)
+{
+    const std::string sPrefix = "scale_" + sName + "_";
+    const bool bMade = InChild(
+        [&]
+        {
+            CVRMemDocManager manager;
+            wxString sError;
+            // The memory is loaded first, so that convert_s is the conversion alone.
+            CVRMemDoc* pMemory = manager.OpenMemDoc(Path(tmx), &sError);
+            if (!pMemory)
+                throw TextFailure(sError);
+            VRProjectModel model(&manager);
+            wxArrayString asFiles, asLanguages;
+            for (const fs::path& file : aFiles)
+            {
+                asFiles.Add(Path(fs::absolute(file)));
+                asLanguages.Add(options.sSourceLanguage);
+            }
+            CSegmentTUChild::ResetIDCounterForTests();
+            const auto start = std::chrono::steady_clock::now();
+            model.CreateNew(Path(options.srx), Path(tmx), asFiles, asLanguages, options.sTargetLanguage,
+                            options.nThreshold, nullptr);
+            const double fConvert = Seconds(start);
+            const auto startSave = std::chrono::steady_clock::now();
+            if (!model.Save(Path(projectPath), &sError))
+                throw TextFailure(sError);
+            const double fSave = Seconds(startSave);
+            const int nSegments = CountModelSegments(model);
+            const double fProjectMB = static_cast<double>(fs::file_size(projectPath)) / (1024.0 * 1024.0);
+            Print((sPrefix + "segments").c_str(), nSegments);
+            Print((sPrefix + "convert_s").c_str(), fConvert);
+            Print((sPrefix + "save_s").c_str(), fSave);
+            Print((sPrefix + "project_mb").c_str(), fProjectMB);
+            Print((sPrefix + "bytes_per_segment").c_str(),
+                  nSegments > 0 ? fProjectMB * 1024.0 * 1024.0 / nSegments : 0.0);
+            Print((sPrefix + "create_peak_mb").c_str(), PeakMB());
+            PrintStoredMatches(sPrefix, model, nSegments);
+            manager.ReleaseMemDoc(pMemory);
+            return true;
+        });
+    return bMade && RunOpenCase(sPrefix, tmx, projectPath);
+}
+
+// The scale cases: generated texts of each size against one generated memory, or the files given
+// against their memory.
+bool RunScaleCases(const Options& options, const fs::path& work)
+{
+    if (!options.open.empty())
+        return RunOpenCase("opened_", options.tmx, options.open);
+    const fs::path projectPath = options.save.empty() ? work / "scale.xlf" : options.save;
+    if (!options.aFiles.empty())
+        return options.tmx.empty() || RunScaleCase("files", options, options.aFiles, options.tmx, projectPath);
+    std::vector<int> anSentences = options.anSentences;
+    if (const char* szLarge = std::getenv("LINTRADO_BENCH_LARGE"); szLarge && std::string(szLarge) == "1")
+        anSentences.push_back(47000);
+    bool bOK = true;
+    for (int nSentences : anSentences)
+    {
+        std::srand(4242);
+        const fs::path document = work / ("scale" + std::to_string(nSentences) + ".html");
+        const std::vector<wxString> asSentences = WriteDocument(document, nSentences);
+        const fs::path tmx = work / ("scale" + std::to_string(nSentences) + ".tmx");
+        WriteMemory(tmx, asSentences, options.nScaleUnits, options.sSourceLanguage, options.sTargetLanguage);
+        Print("scale_memory_units", options.nScaleUnits);
+        bOK &= RunScaleCase(std::to_string(nSentences), options, {document}, tmx, projectPath);
+        fs::remove(document);
+        fs::remove(tmx);
+    }
+    return bOK;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -274,7 +494,7 @@ int main(int argc, char** argv)
         const std::string sArg = argv[i];
         const bool bValue = sArg == "--srx" || sArg == "--tmx" || sArg == "--source-lang" || sArg == "--target-lang" ||
                             sArg == "--threshold" || sArg == "--save" || sArg == "--memory-units" ||
-                            sArg == "--threads";
+                            sArg == "--threads" || sArg == "--sentences" || sArg == "--scale-units" || sArg == "--open";
         if (bValue && i + 1 >= argc)
             return Usage();
         if (sArg == "--srx")
@@ -291,18 +511,28 @@ int main(int argc, char** argv)
             options.save = argv[++i];
         else if (sArg == "--threads")
             options.nThreads = std::max(1, std::atoi(argv[++i]));
-        else if (sArg == "--memory-units")
+        else if (sArg == "--scale-units")
+            options.nScaleUnits = std::max(1, std::atoi(argv[++i]));
+        else if (sArg == "--scale-only")
+            options.bScaleOnly = true;
+        else if (sArg == "--open")
         {
-            options.anMemoryUnits.clear();
+            options.open = fs::absolute(argv[++i]);
+            options.bScaleOnly = true;
+        }
+        else if (sArg == "--memory-units" || sArg == "--sentences")
+        {
+            std::vector<int>& anList = sArg == "--sentences" ? options.anSentences : options.anMemoryUnits;
+            anList.clear();
             const std::string sList = argv[++i];
             for (size_t nPos = 0; nPos < sList.size();)
             {
                 const size_t nEnd = std::min(sList.find(',', nPos), sList.size());
                 if (const int n = std::atoi(sList.substr(nPos, nEnd - nPos).c_str()); n > 0)
-                    options.anMemoryUnits.push_back(n);
+                    anList.push_back(n);
                 nPos = nEnd + 1;
             }
-            if (options.anMemoryUnits.empty())
+            if (anList.empty() && sArg == "--memory-units")
                 return Usage();
         }
         else if (sArg.rfind("--", 0) == 0)
@@ -333,7 +563,7 @@ int main(int argc, char** argv)
         CVRSRXDoc rules(Path(options.srx));
         rules.SetLanguage(options.sSourceLanguage);
 
-        if (!options.aFiles.empty())
+        if (!options.bScaleOnly && !options.aFiles.empty())
         {
             std::unique_ptr<CVRMemDoc> pMemory;
             if (!options.tmx.empty())
@@ -346,7 +576,7 @@ int main(int argc, char** argv)
             const double fSegmentation = SegmentationSeconds(registry, options, options.aFiles, rules);
             bOK = RunAndCompare(registry, options, options.aFiles, rules, pMemory.get(), fSegmentation, projectPath);
         }
-        else
+        else if (!options.bScaleOnly)
         {
             std::srand(12345);
             const fs::path document = work / "document.html";
@@ -365,6 +595,11 @@ int main(int argc, char** argv)
                 bOK &= RunAndCompare(registry, options, {document}, rules, pMemory.get(), fSegmentation, projectPath);
             }
         }
+        // The project model finds its convertors where the program puts them.
+        g_pConvertorRegistry = &registry;
+        Init_XLIFFImporter();
+        bOK &= RunScaleCases(options, work);
+        g_pConvertorRegistry = nullptr;
     }
     catch (const TextFailure& e)
     {

@@ -7,6 +7,7 @@
 #include "engine/InlineMarkup.h"
 #include "engine/LanguageVariant.h"
 #include "engine/MemDocLookupPool.h"
+#include "engine/StoredMatches.h"
 #include "engine/TargetCodes.h"
 #include "engine/VRMemDoc.h"
 #include "engine/XLIFFDTD.h"
@@ -63,6 +64,9 @@ struct SWriterContext
         bool bExactOnly;
     };
     std::deque<SPendingMatches> aPendingMatches;
+    // While the look-ups run on workers: the trans-unit whose state still has to be worked out from
+    // its pre-filled segments, once its last proposal is written (units are written in order).
+    tcNode* pStateUnit = nullptr;
 };
 
 SWriterContext& Context()
@@ -918,6 +922,14 @@ namespace
 // written (and when, relative to the units) never depends on the number of workers.
 constexpr size_t kPendingLookups = 256;
 
+// Works out the state of the unit that waits for it, unless it is pNextUnit, which then waits.
+void SettleUnitState(SWriterContext& ctx, tcNode* pNextUnit)
+{
+    if (ctx.pStateUnit && ctx.pStateUnit != pNextUnit && ctx.pXLIFFDTD)
+        UpdateUnitState(*ctx.pXLIFFDTD, ctx.pDoc, ctx.pStateUnit);
+    ctx.pStateUnit = pNextUnit;
+}
+
 // Writes the proposals of the earliest pending look-up.
 void WriteNextMatches(SWriterContext& ctx)
 {
@@ -943,6 +955,7 @@ public:
     {
         m_ctx.pLookups = nullptr;
         m_ctx.aPendingMatches.clear();
+        SettleUnitState(m_ctx, nullptr);
     }
     CLookupPoolScope(const CLookupPoolScope&) = delete;
     CLookupPoolScope& operator=(const CLookupPoolScope&) = delete;
@@ -1108,7 +1121,7 @@ void AddMemoryMatches(tcNode* pTransUnit, const wxString& sText, int nNumber)
 
 void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& aMatches, int nNumber, bool bExactOnly)
 {
-    const SWriterContext& ctx = Context();
+    SWriterContext& ctx = Context();
     if (!pTransUnit || !ctx.pXLIFFDTD)
         return;
     const SXLIFFDTD& dtd = *ctx.pXLIFFDTD;
@@ -1117,8 +1130,11 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
     if (!dtd.m_pAltTransLangAttr)
         tAssert("Convertor_segment", kAssertNoAltTransLangAttr, "m_pXLIFFDTD->m_pAltTransLangAttr");
 
-    for (const CVRMemDocMatch& match : aMatches)
+    // The project keeps the proposals a translator can use; the pre-fill below chooses from all.
+    for (const size_t nMatch :
+         tMatchesToStore(aMatches, ctx.sTargetLanguage, tStoredMatchFloor(ctx.nThreshold), kStoredMatchesMax))
     {
+        const CVRMemDocMatch& match = aMatches[nMatch];
         tcNode* pAltTrans = NewNode(dtd.m_pAltTransElement);
         if (!pAltTrans)
             continue;
@@ -1193,6 +1209,10 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
     {
         pMrk->SetAttributeDisplayByString(dtd.m_pMrkStateAttr, kszPrefilledState);
         pMrk->SetAttributeDisplayByString(dtd.m_pMrkStateQualifierAttr, sQualifier);
-        UpdateUnitState(dtd, ctx.pDoc, pTransUnit);
+        // A unit of many segments is read once for its state, not once for each pre-filled segment.
+        if (ctx.pLookups)
+            SettleUnitState(ctx, pTransUnit);
+        else
+            UpdateUnitState(dtd, ctx.pDoc, pTransUnit);
     }
 }

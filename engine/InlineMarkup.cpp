@@ -10,6 +10,7 @@
 #include <cwctype>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -569,7 +570,11 @@ bool tMoveSentenceEdgesOut(tcDocument* pDoc, tcNode* pSegment)
     const int nChildren = pSegment->GetNumChildren();
     if (nFirst == 0 && nLast == static_cast<size_t>(nChildren))
         return false;
-    int nAt = pParent->FindIndex(pSegment);
+    // The segment is most often the one just added to a seg-source of many: it is looked for from the
+    // end, which keeps a unit of thousands of segments from costing the square of their number.
+    const std::vector<tcNode*>& apSiblings = pParent->GetChildren();
+    const auto itSegment = std::find(apSiblings.rbegin(), apSiblings.rend(), pSegment);
+    int nAt = static_cast<int>(apSiblings.rend() - itSegment) - 1;
     for (size_t i = 0; i < nFirst; ++i)
         pParent->InsertChild(pSegment->RemoveChildByIndex(0), nAt++);
     const int nTrailing = nChildren - static_cast<int>(nLast);

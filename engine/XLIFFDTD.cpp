@@ -13,6 +13,8 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -140,7 +142,11 @@ template <typename T> void AddItems(tcDTD* pDTD, tcAttribute* pAttr, const T& as
         Helper_AddListItemIfNotAlreadyInList(pDTD, pList, sz);
 }
 
-void DeclareAttributes(tcDocument* pDoc, tcElement* pElement, const SElementDecl& decl, SXLIFFDTD& dtd)
+// Declares decl's attributes of pElement. An attribute a loaded document declared with another type
+// gets its own; one that becomes a list is added to apListed, whose lists still lack the values the
+// document holds (ListHeldValues).
+void DeclareAttributes(tcDocument* pDoc, tcElement* pElement, const SElementDecl& decl, SXLIFFDTD& dtd,
+                       std::vector<tcAttribute*>& apListed)
 {
     for (const SAttrDecl& a : decl.aAttributes)
     {
@@ -148,11 +154,43 @@ void DeclareAttributes(tcDocument* pDoc, tcElement* pElement, const SElementDecl
         if (a.bEnforce && pAttr)
         {
             if (a.eType != ATTR_CDATA && pAttr->GetType() != a.eType)
-                tChangeAttributeType(pDoc, pElement, pAttr, a.eType, wxString());
+            {
+                // Without the document the type changes and the list is made; the document's values
+                // are read afterwards, for all such attributes in one walk.
+                tChangeAttributeType(nullptr, pElement, pAttr, a.eType, wxString());
+                const bool bList = a.eType == ATTR_LIST || a.eType == ATTR_LISTN || a.eType == ATTR_LISTNS;
+                if (bList && pAttr->GetList())
+                    apListed.push_back(pAttr);
+            }
             pAttr->SetDefaultType(a.eDefault);
         }
         if (a.pSlot)
             dtd.*a.pSlot = pAttr;
+    }
+}
+
+// Adds the values the document's nodes hold for each of apListed to that attribute's list, in
+// document order, as tChangeAttributeType does for one attribute: a single walk of the document, which
+// in an opened project holds every proposal's subtree.
+void ListHeldValues(tcDocument* pDoc, const std::vector<tcAttribute*>& apListed)
+{
+    if (apListed.empty() || !pDoc || !pDoc->GetDictionary())
+        return;
+    std::vector<tcNode*> apNodes{pDoc->GetDictionary()};
+    pDoc->GetDictionary()->GetAllDescendants(apNodes);
+    for (const tcNode* pNode : apNodes)
+    {
+        const tcElement* pElement = pNode->GetElement();
+        if (!pElement)
+            continue;
+        for (tcAttribute* pAttr : apListed)
+        {
+            if (pAttr->GetOwnerElement() != pElement)
+                continue;
+            const wxString sValue = pNode->GetAttributeS(pAttr);
+            if (!sValue.empty())
+                Helper_AddListItemIfNotAlreadyInList(pDoc->GetDTD(), pAttr->GetList(), sValue);
+        }
     }
 }
 
@@ -280,6 +318,7 @@ void InitXLIFFDTD(tcDocument* pDoc, SXLIFFDTD& dtd, bool bStrict)
     if (!pDoc)
         Fail(s_XliffDecl.szStrictMessage);
     tcDTD* pDTD = pDoc->GetDTD();
+    std::vector<tcAttribute*> apListed;
 
     tcElement* pXliff = pDTD->FindElementByName(s_XliffDecl.szName);
     if (!pXliff)
@@ -288,11 +327,11 @@ void InitXLIFFDTD(tcDocument* pDoc, SXLIFFDTD& dtd, bool bStrict)
             tAssert(__FILE__, __LINE__, "xliff kind exists in a new project");
         Fail(s_XliffDecl.szStrictMessage);
     }
-    DeclareAttributes(pDoc, pXliff, s_XliffDecl, dtd);
+    DeclareAttributes(pDoc, pXliff, s_XliffDecl, dtd, apListed);
 
     tcElement* pFile = DeclareFileElement(pDoc, bStrict);
     dtd.m_pFileElement = pFile;
-    DeclareAttributes(pDoc, pFile, s_aFileDecl, dtd);
+    DeclareAttributes(pDoc, pFile, s_aFileDecl, dtd, apListed);
 
     for (const SElementDecl& decl : s_aElementDecls)
     {
@@ -314,8 +353,9 @@ void InitXLIFFDTD(tcDocument* pDoc, SXLIFFDTD& dtd, bool bStrict)
             pElement->EnableFlags(ELEMENTFLAG_PCDATA);
         if (decl.pSlot)
             dtd.*decl.pSlot = pElement;
-        DeclareAttributes(pDoc, pElement, decl, dtd);
+        DeclareAttributes(pDoc, pElement, decl, dtd, apListed);
     }
+    ListHeldValues(pDoc, apListed);
 
     AddItems(pDTD, dtd.m_pTargetStateAttr, s_aszStateValues);
     AddItems(pDTD, dtd.m_pTargetStateQualifierAttr, s_aszStateQualifierValues);
@@ -470,11 +510,18 @@ void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit)
     const std::vector<tcNode*> apSegments = UnitSourceSegments(dtd, pUnit);
     if (!pTarget || apSegments.empty())
         return;
+    // The target's segments by mid, the first of a mid as FindTargetMrk finds it: a unit of many
+    // segments is read once, not once per segment.
+    std::unordered_map<int, const tcNode*> mapTargetMrks;
+    for (const tcNode* pChild : pTarget->GetChildren())
+        if (IsKindOf(pChild, dtd.m_pMrkElement))
+            mapTargetMrks.emplace(tReadMid(pChild, dtd.m_pMrkMidAttr), pChild);
     wxString sState, sQualifier, sFirstOpen;
     bool bSameState = true, bSameQualifier = true, bAnyState = false, bOpenFound = false;
     for (size_t i = 0; i < apSegments.size(); ++i)
     {
-        const tcNode* pMrk = FindTargetMrk(dtd, pTarget, GetSegmentMid(dtd, apSegments[i]));
+        const auto itMrk = mapTargetMrks.find(GetSegmentMid(dtd, apSegments[i]));
+        const tcNode* pMrk = itMrk != mapTargetMrks.end() ? itMrk->second : nullptr;
         const wxString sSegState = pMrk ? pMrk->GetAttributeDisplayAsString(dtd.m_pMrkStateAttr) : wxString();
         const wxString sSegQualifier =
             pMrk ? pMrk->GetAttributeDisplayAsString(dtd.m_pMrkStateQualifierAttr) : wxString();

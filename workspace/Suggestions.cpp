@@ -26,9 +26,9 @@ int ReadScore(const wxString& sRating)
     return static_cast<int>(nValue);
 }
 
-int Clamp(long nValue)
+int Clamp(long nValue, int nMax)
 {
-    return static_cast<int>(std::clamp<long>(nValue, 1, kSuggestionLimitMax));
+    return static_cast<int>(std::clamp<long>(nValue, 1, nMax));
 }
 
 // The target-language of the file holding the unit; empty when it states none.
@@ -117,8 +117,9 @@ SSuggestionLimits ReadSuggestionLimits(const tcIO* pIO)
     if (sGroup.empty() || !g_pConfig)
         return limits;
     // Absolute keys: the store's current group is shared with every other reader on this thread.
-    limits.nMinPercent = Clamp(g_pConfig->ReadLong(sGroup + L"/" + kszPercentKey, limits.nMinPercent));
-    limits.nMaxCount = Clamp(g_pConfig->ReadLong(sGroup + L"/" + kszLimitKey, limits.nMaxCount));
+    limits.nMinPercent =
+        Clamp(g_pConfig->ReadLong(sGroup + L"/" + kszPercentKey, limits.nMinPercent), kSuggestionPercentMax);
+    limits.nMaxCount = Clamp(g_pConfig->ReadLong(sGroup + L"/" + kszLimitKey, limits.nMaxCount), kSuggestionCountMax);
     return limits;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StoredMatches.h"
+
 #include <wx/string.h>
 
 #include <vector>
@@ -40,15 +42,17 @@ struct SSuggestionLimits
     int nMaxCount = 5;
 };
 
-// Both limits are kept in 1..100: the memory stores at most 100 proposals per segment.
-constexpr int kSuggestionLimitMax = 100;
+// The lowest score is kept in 1..100; the count in 1..kSuggestionCountMax, since a project stores at
+// most that many proposals per segment.
+constexpr int kSuggestionPercentMax = 100;
+constexpr int kSuggestionCountMax = kStoredMatchesMax;
 
 // The configuration group of a project file: "/Settings/Documents/" + the path with every "/" and
 // "\" replaced by "_". Empty for an empty path (a project that has no file yet stores nothing).
 wxString SuggestionSettingsGroup(const wxString& sProjectPath);
 
-// The limits stored for pIO's data source in g_pConfig, clamped to 1..100; the defaults (30 and 5)
-// when there is no handler, no data source or no store.
+// The limits stored for pIO's data source in g_pConfig, clamped to their ranges; the defaults (30
+// and 5) when there is no handler, no data source or no store.
 SSuggestionLimits ReadSuggestionLimits(const tcIO* pIO);
 // Stores the limits for pIO's data source; does nothing without a handler, data source or store.
 // Returns whether they were written.

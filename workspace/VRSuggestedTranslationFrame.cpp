@@ -75,12 +75,12 @@ wxSizer* VRSuggestedTranslationFrame::CreateBottomRow()
     label(L"  " + g_LocEngine.FindTranslation("SUGGESTED_TRANSLATION_MIN_PERCENT"));
     pRow->AddSpacer(3);
     m_pPercentSpin = new wxSpinCtrl(this, ID_PERCENT, wxEmptyString, wxDefaultPosition, wxDefaultSize, nSpinStyle, 1,
-                                    kSuggestionLimitMax, m_limits.nMinPercent);
+                                    kSuggestionPercentMax, m_limits.nMinPercent);
     pRow->Add(m_pPercentSpin, 0, wxALIGN_CENTER_VERTICAL);
     label(L"  " + g_LocEngine.FindTranslation("SUGGESTED_TRANSLATION_MAX_AMOUNT"));
     pRow->AddSpacer(3);
     m_pLimitSpin = new wxSpinCtrl(this, ID_LIMIT, wxEmptyString, wxDefaultPosition, wxDefaultSize, nSpinStyle, 1,
-                                  kSuggestionLimitMax, m_limits.nMaxCount);
+                                  kSuggestionCountMax, m_limits.nMaxCount);
     pRow->Add(m_pLimitSpin, 0, wxALIGN_CENTER_VERTICAL);
     return pRow;
 }

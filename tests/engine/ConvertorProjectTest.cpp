@@ -187,8 +187,8 @@ TEST_F(ConvertorProjectTest, ReopenedProjectWritesTranslatedDocuments)
     EXPECT_FALSE(pReopened->IsDirty());
 }
 
-// A project in "en" against a memory of "en-US" units: every segment gets the memory's proposals, and
-// the "de" target is filled from the "de-DE" variant while the "fr-FR" one only proposes.
+// A project in "en" against a memory of "en-US" units: the "de" target is filled from the "de-DE"
+// variant, which is the one proposal kept; the "fr-FR" ones are of no use to a German translation.
 TEST_F(ConvertorProjectTest, RegionalMemoryServesABareLanguageProject)
 {
     const fs::path dir = TempHomeListener::Current();
@@ -215,7 +215,8 @@ TEST_F(ConvertorProjectTest, RegionalMemoryServesABareLanguageProject)
 
     std::vector<tcNode*> apAltTrans;
     pRoot->FindDescendantsOfElementType(dtd.m_pAltTransElement->GetID(), apAltTrans);
-    EXPECT_GE(apAltTrans.size(), 3u);
+    ASSERT_EQ(apAltTrans.size(), 1u);
+    EXPECT_EQ(apAltTrans[0]->GetAttributeDisplayAsString(dtd.m_pAltTransLangAttr), "de-DE");
     std::vector<tcNode*> apFiles;
     pRoot->FindDescendantsOfElementType(dtd.m_pFileElement->GetID(), apFiles);
     ASSERT_EQ(apFiles.size(), 1u);

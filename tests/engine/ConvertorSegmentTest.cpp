@@ -298,23 +298,19 @@ const std::vector<SUnitCase> kUnitCases = {
      R"(<bpt id="2" ctype="Italic"><![CDATA[<i>]]></bpt><mrk mtype="seg" mid="1">Three.</mrk>)"
      R"(<ept id="2" ctype="Italic"><![CDATA[</i>]]></ept> <mrk mtype="seg" mid="2">Four.</mrk>)"
      R"(</seg-source></trans-unit>)"},
-    {"a multilingual memory fills from the target language only",
+    {"a multilingual memory fills and proposes from the target language only",
      [](CModelBuilder& b) { b.Unit().Text("Hello world."); },
      {{"Hello world.", "Bonjour le monde.", "fr-FR"}, {"Hello world.", "Hallo Welt.", "de"}},
      75,
      R"(<trans-unit><source>Hello world.</source><seg-source>Hello world.</seg-source>)"
      R"(<target state="needs-review-translation" state-qualifier="exact-match">Hallo Welt.</target>)"
-     R"(<alt-trans xml:lang="fr-FR" match-quality="100"><source>Hello world.</source>)"
-     R"(<target>Bonjour le monde.</target></alt-trans>)"
      R"(<alt-trans xml:lang="de" match-quality="100"><source>Hello world.</source>)"
      R"(<target>Hallo Welt.</target></alt-trans></trans-unit>)"},
-    {"no proposal in the target language fills nothing",
+    {"no proposal in the target language fills and proposes nothing",
      [](CModelBuilder& b) { b.Unit().Text("Hello world."); },
      {{"Hello world.", "Bonjour le monde.", "fr-FR"}},
      75,
-     R"(<trans-unit><source>Hello world.</source><seg-source>Hello world.</seg-source>)"
-     R"(<alt-trans xml:lang="fr-FR" match-quality="100"><source>Hello world.</source>)"
-     R"(<target>Bonjour le monde.</target></alt-trans></trans-unit>)"},
+     R"(<trans-unit><source>Hello world.</source><seg-source>Hello world.</seg-source></trans-unit>)"},
     {"inline codes of the proposal are stripped from the filled target",
      [](CModelBuilder& b) { b.Unit().Text("Hello world today."); },
      {{"Hello world today.",

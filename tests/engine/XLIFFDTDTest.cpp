@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -260,6 +261,45 @@ TEST_F(XLIFFDTDTest, StateAttributesReadAsTextBecomeListsAndKeepTheirValues)
     InitXLIFFDTD(pDoc.get(), again, true);
     EXPECT_EQ(ListItems(again.m_pTargetStateAttr).utf8_string(), sState.utf8_string());
     EXPECT_EQ(again.m_pTargetStateAttr, dtd.m_pTargetStateAttr);
+}
+
+// Every state attribute that a saved project holds as text becomes a list holding the project's own
+// values first, in document order, wherever they stand: in a segment of a target, and in the target
+// of a proposal, which an opened project carries by the thousand.
+TEST_F(XLIFFDTDTest, EveryStateListGetsTheValuesOfTheWholeProject)
+{
+    const fs::path path = fs::path(testing::TempDir()) / "states.xlf";
+    std::ofstream(path, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xliff version=\"1.2\" "
+           "xmlns:lintrado=\"urn:korvendel:lintrado:xliff\"><file original=\"a.txt\"><header><skl><internal-file>{0}"
+           "</internal-file></skl></header><body>"
+           "<trans-unit id=\"1\"><source>A. B.</source><target state=\"x-unit-1\" state-qualifier=\"x-q-1\">"
+           "<mrk mtype=\"seg\" mid=\"1\" lintrado:state=\"x-seg-1\" lintrado:state-qualifier=\"x-sq-1\">A.</mrk>"
+           "</target><alt-trans mid=\"1\" match-quality=\"80\"><source>A!</source>"
+           "<target state=\"x-proposal\" state-qualifier=\"x-q-proposal\">A!</target></alt-trans></trans-unit>"
+           "<trans-unit id=\"2\"><source>C.</source><target state=\"x-unit-2\" state-qualifier=\"x-q-1\">"
+           "<mrk mtype=\"seg\" mid=\"1\" lintrado:state=\"x-seg-2\" lintrado:state-qualifier=\"x-sq-2\">C.</mrk>"
+           "</target></trans-unit></body></file></xliff>";
+    std::unique_ptr<tcDocument> pDoc = Load(path);
+    SXLIFFDTD dtd;
+    InitXLIFFDTD(pDoc.get(), dtd, true);
+    const struct
+    {
+        const char* szWhat;
+        const tcAttribute* pAttr;
+        const char* szFirst;
+    } kCases[] = {
+        {"a target's state", dtd.m_pTargetStateAttr, "x-unit-1,x-proposal,x-unit-2,final,"},
+        {"a target's qualifier", dtd.m_pTargetStateQualifierAttr, "x-q-1,x-q-proposal,exact-match,"},
+        {"a segment's state", dtd.m_pMrkStateAttr, "x-seg-1,x-seg-2,final,"},
+        {"a segment's qualifier", dtd.m_pMrkStateQualifierAttr, "x-sq-1,x-sq-2,exact-match,"},
+    };
+    for (const auto& c : kCases)
+    {
+        ASSERT_TRUE(c.pAttr) << c.szWhat;
+        EXPECT_EQ(c.pAttr->GetType(), ATTR_LIST) << c.szWhat;
+        EXPECT_TRUE(ListItems(c.pAttr).StartsWith(c.szFirst)) << c.szWhat << ": " << ListItems(c.pAttr).utf8_string();
+    }
 }
 
 TEST_F(XLIFFDTDTest, NewProjectMakesFilesEntriesUnderTheXliffRoot)

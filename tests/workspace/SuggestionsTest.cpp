@@ -236,10 +236,13 @@ TEST_F(SuggestionSettings, StoredValuesOutsideTheRangeAreClamped)
         int nReadPercent;
         int nReadLimit;
     } cases[] = {
-        {0, 500, 1, 100},
-        {-3, 1000, 1, 100},
+        {0, 500, 1, kSuggestionCountMax},
+        {-3, 1000, 1, kSuggestionCountMax},
         {101, 0, 100, 1},
-        {100, 100, 100, 100},
+        {100, 100, 100, kSuggestionCountMax},
+        // A count a project allowed before it stored fewer proposals.
+        {30, kSuggestionCountMax + 1, 30, kSuggestionCountMax},
+        {30, kSuggestionCountMax, 30, kSuggestionCountMax},
     };
     for (const auto& c : cases)
     {

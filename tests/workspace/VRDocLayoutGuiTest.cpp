@@ -762,7 +762,7 @@ TEST_F(DocLayoutGui, UsedSuggestionTakesTheSourcesInlineCodes)
 }
 // A memory whose units hold English, German, French, Italian and a British variant of the source:
 // a German project's suggestions pane offers the German rows only, and the Use button, clicked,
-// stores German. The project keeps every proposal the look-up wrote.
+// stores German. The project keeps the German proposals only.
 TEST_F(DocLayoutGui, MultilingualMemoryOffersAndUsesTheTargetLanguageOnly)
 {
     const wxString sMemory = WriteHomeFile(
@@ -796,12 +796,15 @@ TEST_F(DocLayoutGui, MultilingualMemoryOffersAndUsesTheTargetLanguageOnly)
     EXPECT_EQ(asRows, (std::vector<wxString>{"100 Zwei.", "75 Zwei!"}));
     EXPECT_TRUE(ScreenshotIfAsked("multilingual-suggestions"));
 
-    // Every proposal stays in the project, in every language.
+    // Proposals in other languages than the target's are of no use to the translator: the project
+    // does not keep them.
     const tcNode* pUnit = FindTransUnit(m_pPage->GetModel().GetXLIFFDTD(), Segments()[1]);
     ASSERT_TRUE(pUnit);
     const wxString sUnit = pUnit->GenerateXML();
-    for (const char* szProposal : {"<target>Due.</target>", "<target>Deux.</target>", "<target>Two.</target>"})
+    for (const char* szProposal : {"<target>Zwei.</target>", "<target>Zwei!</target>"})
         EXPECT_NE(sUnit.find(szProposal), wxString::npos) << szProposal;
+    for (const char* szProposal : {"<target>Due.</target>", "<target>Deux.</target>", "<target>Two.</target>"})
+        EXPECT_EQ(sUnit.find(szProposal), wxString::npos) << szProposal;
 
     // The translator clicks Use with the best row selected.
     auto* pUse = dynamic_cast<wxWindow*>(pSuggestions->FindWindow(VRSuggestedTranslationFrame::ID_USE));

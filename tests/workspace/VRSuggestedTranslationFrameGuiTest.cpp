@@ -2,6 +2,7 @@
 // limits kept per project file.
 #include "workspace/VRSuggestedTranslationFrame.h"
 
+#include "engine/StoredMatches.h"
 #include "tests/harness/Screenshot.h"
 #include "tests/workspace/PaneGuiTest.h"
 #include "varnak/include/tcIO.h"
@@ -161,7 +162,9 @@ TEST_F(VRSuggestedTranslationFrameGui, LimitsRefillAndAreKeptPerProjectFile)
     VRSuggestedTranslationFrame* pPane = MakePane(&first);
     EXPECT_EQ(pPane->GetPercentSpin()->GetValue(), 30);
     EXPECT_EQ(pPane->GetLimitSpin()->GetValue(), 5);
-    EXPECT_EQ(pPane->GetLimitSpin()->GetMax(), 100);
+    // No more than a project stores for a segment; any score may be asked for.
+    EXPECT_EQ(pPane->GetLimitSpin()->GetMax(), kStoredMatchesMax);
+    EXPECT_EQ(pPane->GetPercentSpin()->GetMax(), 100);
 
     // Before any segment a change is only stored.
     Spin(pPane->GetLimitSpin(), 4);
