@@ -569,7 +569,11 @@ bool tMoveSentenceEdgesOut(tcDocument* pDoc, tcNode* pSegment)
     const int nChildren = pSegment->GetNumChildren();
     if (nFirst == 0 && nLast == static_cast<size_t>(nChildren))
         return false;
-    int nAt = pParent->FindIndex(pSegment);
+    // The segment was just added after its siblings: searched from the end, a unit of many
+    // thousand sentences costs no walk over all of those before it for each one.
+    const std::vector<tcNode*>& apSiblings = pParent->GetChildren();
+    const auto itSegment = std::find(apSiblings.rbegin(), apSiblings.rend(), pSegment);
+    int nAt = static_cast<int>(apSiblings.rend() - itSegment) - 1;
     for (size_t i = 0; i < nFirst; ++i)
         pParent->InsertChild(pSegment->RemoveChildByIndex(0), nAt++);
     const int nTrailing = nChildren - static_cast<int>(nLast);

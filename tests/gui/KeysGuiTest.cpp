@@ -22,6 +22,7 @@
 #include <wx/accel.h>
 #include <wx/html/htmlwin.h>
 #include <wx/menu.h>
+#include <wx/stc/stc.h>
 #include <wx/uiaction.h>
 
 #include <functional>
@@ -241,12 +242,14 @@ TEST_F(CommandKeys, ThePanesCommandsAnswerTheirKeysWhileTheEditorHasTheFocus)
     EXPECT_EQ(Notebook()->GetNumDocs(), 0);
 }
 
-// The text the current page's preview panel shows; empty when it shows no HTML view.
+// The text the current page's preview panel shows; empty when it shows no HTML view or text.
 wxString PreviewText(VRDocFrame* pPage)
 {
     wxWindow* pHosted = pPage->GetLayout()->GetPreviewPanel()->GetPreviewWindow();
     if (!pHosted || !pHosted->IsShown())
         return wxString();
+    if (auto* pText = dynamic_cast<wxStyledTextCtrl*>(pHosted))
+        return pText->GetText();
     if (auto* pView = dynamic_cast<VRHTMLWindow*>(pHosted))
         pHosted = pView->GetHTMLWindow() ? pView->GetHTMLWindow()->GetWindow() : nullptr;
     auto* pHtml = dynamic_cast<wxHtmlWindow*>(pHosted);
