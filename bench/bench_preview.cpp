@@ -14,28 +14,63 @@
 //     marked_and_move_ms       avg of a move after the document was marked changed, this page not:
 //                              its text is made again, the view keeps the page it has
 //
+// Plain text, beside those figures (the sizes are options, so that a slow build can be measured on
+// less text):
+//
+//     text_kb                  the size of a generated text of --text-kb KB (default 1024): short
+//                              sentences, two a line, an empty line after every seventh
+//     text_segments            its segments
+//     text_first_preview_ms    its first preview, drawn (the page is made)
+//     text_segment_move_ms     avg of one move between two segments far apart in it, drawn (10 moves)
+//     text_move_over_html_move text_segment_move_ms / segment_move_drawn_ms
+//     new_text_mb              the size of a generated text of --new-text-mb MB (default 10; 0 skips
+//                              the New project figures)
+//     new_text_segments        its segments
+//     new_text_ready_s         New project of that text as the program makes it (the project page
+//                              with its progress, its preview tab brought to the front, then the
+//                              event loop until the page has shown its preview and nothing is left
+//                              to do)
+//     new_text_after_progress_s  the part of it after the progress closed
+//     new_text_longest_freeze_s  the longest time the event loop did not run (neither the progress
+//                              nor the loop dispatched events), all through
+//     new_text_longest_freeze_in_progress_s  the same while the progress showed
+//     new_text_longest_freeze_after_progress_s  the same after the progress closed
+//
 // It never fails on a time.
 //
-//     xvfb-run -a -s "-screen 0 1280x1024x24" bench_preview
+//     xvfb-run -a -s "-screen 0 1280x1024x24" bench_preview [--text-kb N] [--new-text-mb N]
 
 #include "engine/Convertor.h"
 #include "engine/ConvertorPreviewWx.h"
 #include "engine/ConvertorRegistry.h"
 #include "engine/Convertor_html.h"
+#include "engine/Convertor_txt.h"
 #include "engine/VRMemDocManager.h"
 #include "engine/VRProjectModel.h"
 #include "import/SRXImporter.h"
 #include "import/TMXImporter.h"
 #include "import/XLIFFImporter.h"
+#include "varnak/include/tcAppContext.h"
 #include "varnak/include/tcDocument.h"
+#include "varnak/include/tcLocalisationEngine.h"
+#include "workspace/VRDocFrame.h"
+#include "workspace/VRDocLayout.h"
+#include "workspace/VRPreviewPanel.h"
 
 #include <wx/app.h>
+#include <wx/aui/auibook.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/panel.h>
+#include <wx/progdlg.h>
+#include <wx/sizer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -138,7 +173,38 @@ private:
     wxPanel* m_pPanel = nullptr;
 };
 
-void Run(const fs::path& work, const fs::path& srx)
+// A plain text of about nBytes: numbered sentences of a few words, two a line, an empty line after
+// every seventh line.
+void WriteText(const fs::path& path, size_t nBytes)
+{
+    static const char* const s_aszWords[] = {"the",     "quick",  "brown",   "fox",  "jumps",     "over",
+                                             "lazy",    "dog",    "segment", "text", "paragraph", "window",
+                                             "preview", "memory", "line",    "word", "sentence",  "file"};
+    std::srand(4711);
+    std::string sText;
+    sText.reserve(nBytes + 256);
+    const auto words = [&](int nMin, int nMax)
+    {
+        const int nWords = nMin + std::rand() % (nMax - nMin + 1);
+        for (int i = 0; i < nWords; ++i)
+        {
+            std::string sWord = s_aszWords[static_cast<size_t>(std::rand()) % std::size(s_aszWords)];
+            if (i == 0)
+                sWord[0] = static_cast<char>(sWord[0] - 'a' + 'A');
+            sText += (i == 0 ? "" : " ") + sWord;
+        }
+    };
+    for (int nLine = 1; sText.size() < nBytes; ++nLine)
+    {
+        words(4, 9);
+        sText += " " + std::to_string(nLine) + ". ";
+        words(3, 7);
+        sText += nLine % 7 == 0 ? ".\n\n" : ".\n";
+    }
+    std::ofstream(path, std::ios::binary) << sText;
+}
+
+double Run(const fs::path& work, const fs::path& srx)
 {
     const fs::path page = work / "page.html";
     WritePage(page, Paragraph(80000, false));
@@ -187,13 +253,188 @@ void Run(const fs::path& work, const fs::path& srx)
         fCommits += run.Preview(static_cast<size_t>(1 + i % 2));
     }
     Figure("marked_and_move_ms", fCommits / nCommits);
+    return fDrawn / nMoves;
+}
+
+void RunText(const fs::path& work, const fs::path& srx, int nKB, double fHTMLMove)
+{
+    const fs::path text = work / "text.txt";
+    WriteText(text, static_cast<size_t>(nKB) * 1024);
+    Figure("text_kb", static_cast<double>(fs::file_size(text)) / 1024.0);
+    PreviewRun run(text, srx);
+    const size_t nSegments = run.Segments();
+    Figure("text_segments", static_cast<double>(nSegments));
+    if (nSegments < 4)
+        return;
+    Figure("text_first_preview_ms", run.Preview(0, true));
+    double fMoves = 0;
+    const int nMoves = 10;
+    for (int i = 0; i < nMoves; ++i)
+        fMoves += run.Preview(i % 2 ? nSegments / 4 : nSegments * 3 / 4, true);
+    Figure("text_segment_move_ms", fMoves / nMoves);
+    Figure("text_move_over_html_move", fMoves / nMoves / fHTMLMove);
+}
+
+// Notes when the progress dialog of a run goes.
+class ProgressEnd : public wxEventFilter
+{
+public:
+    ProgressEnd() { wxEvtHandler::AddFilter(this); }
+    ~ProgressEnd() override { wxEvtHandler::RemoveFilter(this); }
+    ProgressEnd(const ProgressEnd&) = delete;
+    ProgressEnd& operator=(const ProgressEnd&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        // While it is destroyed the window is no progress dialog any more: it is known by its address.
+        if (!m_pProgress && dynamic_cast<wxProgressDialog*>(event.GetEventObject()))
+            m_pProgress = event.GetEventObject();
+        else if (m_pProgress && !m_bEnded && event.GetEventType() == wxEVT_DESTROY &&
+                 event.GetEventObject() == m_pProgress)
+        {
+            m_bEnded = true;
+            m_end = Clock::now();
+        }
+        return Event_Skip;
+    }
+    bool m_bEnded = false;
+    Clock::time_point m_end;
+
+private:
+    wxObject* m_pProgress = nullptr;
+};
+
+// The event loop of the New project run: it notes each time events are dispatched, by the progress
+// or by the loop, and the longest time between two such moments, all through and after the
+// progress ended.
+class MeteredLoop : public wxGUIEventLoop
+{
+public:
+    explicit MeteredLoop(const ProgressEnd& progressEnd) : m_progressEnd(progressEnd) {}
+
+    void Mark()
+    {
+        const Clock::time_point now = Clock::now();
+        m_fLongest = std::max(m_fLongest, Seconds(m_last, now));
+        if (!m_progressEnd.m_bEnded || m_progressEnd.m_end > m_last)
+            m_fLongestDuring =
+                std::max(m_fLongestDuring, Seconds(m_last, m_progressEnd.m_bEnded ? m_progressEnd.m_end : now));
+        if (m_progressEnd.m_bEnded)
+            m_fLongestAfter = std::max(m_fLongestAfter, Seconds(std::max(m_last, m_progressEnd.m_end), now));
+        m_last = now;
+    }
+    // Starts the longest times anew from now.
+    void Restart()
+    {
+        m_last = Clock::now();
+        m_fLongest = m_fLongestDuring = m_fLongestAfter = 0;
+    }
+    double Longest() const { return m_fLongest; }
+    double LongestDuringProgress() const { return m_fLongestDuring; }
+    double LongestAfterProgress() const { return m_fLongestAfter; }
+
+protected:
+    void DoYieldFor(long nEventsToProcess) override
+    {
+        Mark();
+        wxGUIEventLoop::DoYieldFor(nEventsToProcess);
+        Mark();
+    }
+
+private:
+    static double Seconds(Clock::time_point from, Clock::time_point to)
+    {
+        return std::chrono::duration<double>(to - from).count();
+    }
+
+    const ProgressEnd& m_progressEnd;
+    Clock::time_point m_last = Clock::now();
+    double m_fLongest = 0;
+    double m_fLongestDuring = 0;
+    double m_fLongestAfter = 0;
+};
+
+void RunNewText(const fs::path& work, const fs::path& srx, int nMB)
+{
+    const fs::path text = work / "new.txt";
+    WriteText(text, static_cast<size_t>(nMB) * 1024 * 1024);
+    Figure("new_text_mb", static_cast<double>(fs::file_size(text)) / (1024.0 * 1024.0));
+    g_LocEngine.LoadLocStrings(wxString((srx.parent_path() / "Lintrado" / "Languages" / "English.lang").wstring()),
+                               true, true);
+    ProgressEnd progressEnd;
+    MeteredLoop loop(progressEnd);
+    wxEventLoopActivator activate(&loop);
+    auto* pFrame = new wxFrame(nullptr, wxID_ANY, "bench_preview", wxDefaultPosition, wxSize(1200, 900));
+    pFrame->SetSizer(new wxBoxSizer(wxVERTICAL));
+    pFrame->Show();
+    Settle();
+    CVRMemDocManager manager;
+    wxArrayString asFiles, asLanguages;
+    asFiles.push_back(wxString(text.wstring()));
+    asLanguages.push_back("en");
+    loop.Restart();
+    const Clock::time_point start = Clock::now();
+    auto* pPage = new VRDocFrame(pFrame, wxString(srx.wstring()), &manager, wxString(), asFiles, asLanguages, "de", -1);
+    loop.Mark();
+    pFrame->GetSizer()->Add(pPage, 1, wxEXPAND);
+    pFrame->Layout();
+    // The preview in view, as a translator who reads it has it.
+    wxAuiNotebook* pNotebook = pPage->GetLayout()->GetNotebook(2);
+    pNotebook->SetSelection(static_cast<size_t>(pNotebook->GetPageIndex(pPage->GetLayout()->GetPreviewPanel())));
+    // Ready: the preview is shown and the loop has nothing left to do.
+    const auto ready = [&]()
+    {
+        VRDocLayout* pLayout = pPage->GetLayout();
+        return pLayout && pLayout->GetPreviewPanel()->GetPreviewWindow() && !loop.Pending();
+    };
+    const Clock::time_point deadline = Clock::now() + std::chrono::minutes(30);
+    while (!ready() && Clock::now() < deadline)
+    {
+        while (loop.Pending())
+        {
+            loop.Dispatch();
+            loop.Mark();
+        }
+        wxTheApp->ProcessIdle();
+        loop.Mark();
+    }
+    const Clock::time_point end = Clock::now();
+    Figure("new_text_segments", static_cast<double>(pPage->GetModel().GetSegments().size()));
+    Figure("new_text_ready_s", std::chrono::duration<double>(end - start).count());
+    if (progressEnd.m_bEnded)
+        Figure("new_text_after_progress_s", std::chrono::duration<double>(end - progressEnd.m_end).count());
+    Figure("new_text_longest_freeze_s", loop.Longest());
+    Figure("new_text_longest_freeze_in_progress_s", loop.LongestDuringProgress());
+    Figure("new_text_longest_freeze_after_progress_s", loop.LongestAfterProgress());
+    pPage->GetModel().GetDocument()->ClearDirty();
+    delete pPage;
+    pFrame->Destroy();
+    Settle();
+    g_LocEngine.Clear();
+    tApp()->AppSetDoc(nullptr);
+    tApp()->AppSetIO(nullptr);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    int nTextKB = 1024;
+    int nNewTextMB = 10;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (i + 1 < argc && std::strcmp(argv[i], "--text-kb") == 0)
+            nTextKB = std::max(1, std::atoi(argv[++i]));
+        else if (i + 1 < argc && std::strcmp(argv[i], "--new-text-mb") == 0)
+            nNewTextMB = std::max(0, std::atoi(argv[++i]));
+        else
+        {
+            std::fprintf(stderr, "usage: bench_preview [--text-kb N] [--new-text-mb N]\n");
+            return 2;
+        }
+    }
+    int nArgs = 1;
     wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    if (!wxEntryStart(nArgs, argv) || !wxTheApp->CallOnInit())
     {
         std::fprintf(stderr, "bench_preview needs a display (run it under xvfb-run)\n");
         return 1;
@@ -206,13 +447,19 @@ int main(int argc, char** argv)
         ConvertorRegistry registry;
         registry.Register(0, L"HTML documents", L"*.html;*.htm", L"Add HTML documents into XLIFF projects", 1.0f,
                           AllocateConvertor_HTML);
+        registry.Register(1, L"Text documents", L"*.txt", L"Add text documents into XLIFF projects", 1.0f,
+                          AllocateConvertor_TXT);
         ConvertorRegistry* pOld = g_pConvertorRegistry;
         g_pConvertorRegistry = &registry;
         const fs::path work = fs::temp_directory_path() / ("bench_preview_" + std::to_string(getpid()));
         fs::create_directories(work);
         try
         {
-            Run(work, fs::canonical("/proc/self/exe").parent_path().parent_path() / "Data" / "Default.srx");
+            const fs::path srx = fs::canonical("/proc/self/exe").parent_path().parent_path() / "Data" / "Default.srx";
+            const double fHTMLMove = Run(work, srx);
+            RunText(work, srx, nTextKB, fHTMLMove);
+            if (nNewTextMB > 0)
+                RunNewText(work, srx, nNewTextMB);
         }
         catch (const std::exception& e)
         {

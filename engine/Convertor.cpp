@@ -408,7 +408,8 @@ void InsertMarkersBelow(tcNode* pNode, const wxString& sBegin, const wxString& s
 
 wxString ReplaceHighlightMarkersWithSpans(const wxString& sText)
 {
-    wxString sOut(sText);
+    // The page's own anchor of the selected segment's name would be taken for the preview's.
+    wxString sOut = tRenamePageMarkerNames(sText, false);
     tStrReplace(sOut, kszUntranslatedBegin, wxString::Format(kszUntranslatedSpanFormat, kszUntranslatedColour));
     const wxString sSelected = wxString::Format(kszSelectedSpanFormat, kszSelectedColour);
     // A segment cut by codes is marked piece by piece: the view goes to its first piece.
@@ -757,9 +758,21 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
         wxString sSelectedMid;
         if (bPreview && pCurrent && pCurrent->GetElement() == dtd.m_pMrkElement && pCurrent->IsDescendantOf(pTransUnit))
             sSelectedMid = pCurrent->GetAttributeDisplayAsString(dtd.m_pMrkMidAttr);
+        // The target's segments by mid, the first of each: a unit of many segments would otherwise
+        // search the target once for each of them. The target stays as it is while they merge.
+        if (pTarget)
+        {
+            m_pIndexedTarget = pTarget;
+            for (tcNode* pChild : pTarget->GetChildren())
+                if (pChild->GetElement() == dtd.m_pMrkElement)
+                    m_mapTargetSegments.emplace(pChild->GetAttributeDisplayAsString(dtd.m_pMrkMidAttr), pChild);
+        }
+        // Without a target nothing is merged, and the codes are not needed.
         if (pCopy)
             MergeTargetSegments(pCopy, pTarget, dtd.m_pMrkElement, dtd.m_pMrkMidAttr, m_pDoc, bPreview, sSelectedMid,
-                                CSourceCodes(pTransUnit));
+                                CSourceCodes(pTarget ? pTransUnit : nullptr));
+        m_pIndexedTarget = nullptr;
+        m_mapTargetSegments.clear();
     }
     else if (pTarget && HasVisibleText(pTarget->GenerateXMLChildren(true, true)))
     {
@@ -805,7 +818,12 @@ tcNode* tcConvertor::MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcEleme
     {
         sMid = pNode->GetAttributeDisplayAsString(pMidAttr);
         tcNode* pSegment = nullptr;
-        if (pTarget)
+        if (pTarget && pTarget == m_pIndexedTarget)
+        {
+            const auto it = m_mapTargetSegments.find(sMid);
+            pSegment = it == m_mapTargetSegments.end() ? nullptr : it->second;
+        }
+        else if (pTarget)
         {
             for (tcNode* pChild : pTarget->GetChildren())
             {

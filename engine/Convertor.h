@@ -44,7 +44,8 @@ inline constexpr wchar_t kszSelectedSpanFormat[] =
 inline constexpr wchar_t kszSelectedAnchor[] = L"lintrado-selected-segment";
 
 // Replaces the four preview markers in sText by the HTML spans above (both end markers by
-// "</span>"); the first selected span is preceded by an empty anchor named kszSelectedAnchor.
+// "</span>"); the first selected span is preceded by an empty anchor named kszSelectedAnchor. The
+// page's own anchors of that name are renamed first (tRenamePageMarkerNames).
 wxString ReplaceHighlightMarkersWithSpans(const wxString& sText);
 
 // Wraps the text of every text node in and below pNode: text becomes sBegin + text + sEnd. CDATA
@@ -208,6 +209,9 @@ private:
 
     // The mids of the target segments MergeTargetSegments is merging into, outermost first.
     std::vector<wxString> m_asMergingMids;
+    // While GetTransUnitText merges a target's segments: that target, and its segments by mid.
+    const tcNode* m_pIndexedTarget = nullptr;
+    std::map<wxString, tcNode*> m_mapTargetSegments;
     // While a preview's text is generated: the unit being generated, whose segments get numbers
     // and segment markers (instead of the selected markers of one of them).
     const tcNode* m_pNumberingUnit = nullptr;

@@ -3,10 +3,13 @@
 #include "engine/Convertor.h"
 #include "engine/ConvertorPreview.h"
 #include "engine/EmbedWordWx.h"
+#include "engine/TextPreviewWx.h"
 
 VRConvertorPreviewWindow::~VRConvertorPreviewWindow()
 {
     if (VRHTMLWindow* pWindow = m_pWindow.get())
+        pWindow->Destroy();
+    if (VRTextPreviewWindow* pWindow = m_pTextWindow.get())
         pWindow->Destroy();
 }
 
@@ -26,11 +29,38 @@ VRHTMLWindow* VRConvertorPreviewWindow::Window(wxWindow* pParent)
     return pWindow;
 }
 
+VRTextPreviewWindow* VRConvertorPreviewWindow::TextWindow(wxWindow* pParent)
+{
+    VRTextPreviewWindow* pWindow = m_pTextWindow.get();
+    if (!pWindow)
+    {
+        if (!pParent)
+            return nullptr;
+        pWindow = new VRTextPreviewWindow(pParent, wxSize(552, 356));
+        m_pTextWindow = pWindow;
+    }
+    else if (pParent && pWindow->GetParent() != pParent)
+        pWindow->Reparent(pParent);
+    return pWindow;
+}
+
+wxWindow* VRConvertorPreviewWindow::ShowText(wxWindow* pParent, const std::shared_ptr<const tcTextPreview>& pText,
+                                             int nSelected)
+{
+    VRTextPreviewWindow* pWindow = TextWindow(pParent);
+    if (!pWindow)
+        return nullptr;
+    m_bText = true;
+    pWindow->ShowText(pText, nSelected);
+    return pWindow;
+}
+
 wxWindow* VRConvertorPreviewWindow::Show(wxWindow* pParent, const wxString& sPage)
 {
     VRHTMLWindow* pWindow = Window(pParent);
     if (!pWindow)
         return nullptr;
+    m_bText = false;
     pWindow->SetPage(sPage);
     pWindow->ShowAnchor(kszSelectedAnchor);
     return pWindow;
@@ -41,6 +71,7 @@ wxWindow* VRConvertorPreviewWindow::ShowSegments(wxWindow* pParent, const wxStri
     VRHTMLWindow* pWindow = Window(pParent);
     if (!pWindow)
         return nullptr;
+    m_bText = false;
     pWindow->SetSegmentPage(sPage, nSelected, SelectedSpanOpen(), kszSelectedAnchor);
     pWindow->ShowAnchor(kszSelectedAnchor);
     return pWindow;
@@ -48,6 +79,8 @@ wxWindow* VRConvertorPreviewWindow::ShowSegments(wxWindow* pParent, const wxStri
 
 wxWindow* VRConvertorPreviewWindow::GetWindow() const
 {
+    if (m_bText)
+        return m_pTextWindow.get();
     return m_pWindow.get();
 }
 

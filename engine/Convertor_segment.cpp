@@ -67,6 +67,9 @@ struct SWriterContext
     // While the look-ups run on workers: the trans-unit whose state still has to be worked out from
     // its pre-filled segments, once its last proposal is written (units are written in order).
     tcNode* pStateUnit = nullptr;
+    // While CSegmentDoc::Segment runs with a progress: told how far the unit being written is (0 to
+    // 1), so that the progress moves through a unit that holds a whole long text as well.
+    std::function<void(double)> fnUnitProgress;
 };
 
 SWriterContext& Context()
@@ -225,8 +228,10 @@ void RenderChild(CSegmentTUChild& child, int nSegStart, int nSegEnd, bool bSegme
 // ---- Segments -----------------------------------------------------------------------------------
 
 // The breaks the rules find in sText, as positions from its start, ascending. The last character
-// is never offered, so no break falls right before it.
-std::vector<int> FindBreaksAsRead(CVRSRXDoc* pRules, const wxString& sText)
+// is never offered, so no break falls right before it. fnProgress (may be empty) is told now and
+// then how far the search is (0 to 1).
+std::vector<int> FindBreaksAsRead(CVRSRXDoc* pRules, const wxString& sText,
+                                  const std::function<void(double)>& fnProgress = {})
 {
     std::vector<int> aBreaks;
     if (!pRules)
@@ -237,6 +242,8 @@ std::vector<int> FindBreaksAsRead(CVRSRXDoc* pRules, const wxString& sText)
     int nConsumed = 0;
     for (int j = 1; j < nLength; ++j)
     {
+        if (fnProgress && (j & 0x3FFF) == 0)
+            fnProgress(static_cast<double>(j) / nLength);
         const int nBreak = pRules->FindNextSegmentBreak(szText + nConsumed, szText + j);
         if (nBreak > 0)
         {
@@ -251,10 +258,11 @@ std::vector<int> FindBreaksAsRead(CVRSRXDoc* pRules, const wxString& sText)
 // shown to the rules as that character (a lone carriage return, which text content keeps as a
 // reference since a parser would make it a line feed, a no-break space, an ampersand), so a text with
 // CR line ends is cut as one with LF ends. Positions are those of sText.
-std::vector<int> FindBreaks(CVRSRXDoc* pRules, const wxString& sText)
+std::vector<int> FindBreaks(CVRSRXDoc* pRules, const wxString& sText,
+                            const std::function<void(double)>& fnProgress = {})
 {
     if (sText.find(L'&') == wxString::npos)
-        return FindBreaksAsRead(pRules, sText);
+        return FindBreaksAsRead(pRules, sText, fnProgress);
     wxString sRead;
     std::vector<int> aFrom; // position in sText of each character of sRead, and of its end
     for (size_t i = 0; i < sText.length();)
@@ -276,7 +284,7 @@ std::vector<int> FindBreaks(CVRSRXDoc* pRules, const wxString& sText)
         ++i;
     }
     aFrom.push_back(static_cast<int>(sText.length()));
-    std::vector<int> aBreaks = FindBreaksAsRead(pRules, sRead);
+    std::vector<int> aBreaks = FindBreaksAsRead(pRules, sRead, fnProgress);
     for (int& nBreak : aBreaks)
         nBreak = aFrom[static_cast<size_t>(nBreak)];
     return aBreaks;
@@ -973,22 +981,33 @@ void CSegmentDoc::Segment(tcConvertorProgress* pProgress)
     const int nStart = pProgress ? std::max(0, pProgress->GetValue()) : 0;
     const size_t nUnits = m_apUnits.size();
     int nShown = nStart;
+    // Moved in steps of at least 1%: every update of a dialog redraws it.
+    const auto show = [&](int nValue)
+    {
+        if (nValue - nShown < tcConvertorProgress::kMaximum / 100)
+            return;
+        pProgress->SetValue(nValue);
+        nShown = nValue;
+    };
+    struct SUnitProgressScope
+    {
+        ~SUnitProgressScope() { Context().fnUnitProgress = nullptr; }
+    } unitProgressScope;
     for (size_t i = 0; i < nUnits; ++i)
     {
         if (pProgress && pProgress->WasCancelled())
             return;
+        if (pProgress)
+            ctx.fnUnitProgress = [&, i](double fDone)
+            {
+                const double fUnits = static_cast<double>(i) + std::clamp(fDone, 0.0, 1.0);
+                show(nStart + static_cast<int>((tcConvertorProgress::kHighest - nStart) * fUnits / nUnits));
+            };
         SegmentTranslationUnit(*m_apUnits[i]);
         while (ctx.aPendingMatches.size() > kPendingLookups)
             WriteNextMatches(ctx);
-        if (!pProgress)
-            continue;
-        // Moved in steps of at least 1%: every update of a dialog redraws it.
-        const int nValue = nStart + static_cast<int>((tcConvertorProgress::kHighest - nStart) * (i + 1) / nUnits);
-        if (nValue - nShown >= tcConvertorProgress::kMaximum / 100)
-        {
-            pProgress->SetValue(nValue);
-            nShown = nValue;
-        }
+        if (pProgress)
+            show(nStart + static_cast<int>((tcConvertorProgress::kHighest - nStart) * (i + 1) / nUnits));
     }
     while (!ctx.aPendingMatches.empty())
     {
@@ -1041,9 +1060,18 @@ void SegmentTranslationUnit(const CSegmentUnit& unit)
     // A listing is one segment: its lines are no sentences, and a cut would leave half a program.
     const bool bListing = IsListing(unit);
     ctx.bExactOnly = bListing;
+    // A long unit tells the progress how far it is: the search for breaks is the first half of its
+    // work, the segments written the second.
+    const auto unitProgress = [&ctx](double fDone)
+    {
+        if (ctx.fnUnitProgress)
+            ctx.fnUnitProgress(fDone);
+    };
     const std::vector<int> aBreaks =
         bTextHasLetter && !bListing
-            ? BreaksBetweenLetters(sPlain, BreaksOutsideWholeSpans(unit, aLengths, FindBreaks(ctx.pRules, sPlain)))
+            ? BreaksBetweenLetters(
+                  sPlain, BreaksOutsideWholeSpans(
+                              unit, aLengths, FindBreaks(ctx.pRules, sPlain, [&](double f) { unitProgress(f / 2); })))
             : std::vector<int>();
     tcNode* pSegSource = NewNode(dtd.m_pSegSourceElement);
     pTransUnit->AddChildOrdered(pSegSource);
@@ -1059,6 +1087,8 @@ void SegmentTranslationUnit(const CSegmentUnit& unit)
         WalkSegments(unit, aBreaks, aLengths, false, bSubFlow, &nCounter, ctx.pRules, pTransUnit,
                      [&](int nNumber, const wxString& sSegment)
                      {
+                         if ((nNumber & 0xFF) == 0)
+                             unitProgress(0.5 + 0.5 * nNumber / static_cast<double>(aBreaks.size() + 1));
                          // The codes and blanks around the sentence stay in the seg-source, beside
                          // its mrk: the translator, the memory and the look-up see the sentence.
                          tcNode* pSegment = AddSegmentMarker(nNumber, sSegment, pSegSource, pMrk, pMtype, pMid);

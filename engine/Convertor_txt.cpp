@@ -98,15 +98,34 @@ bool tcConvertorTXT::Import(CSegmentDoc* pSegDoc, tcConvertorProgress* pProgress
 
 wxWindow* tcConvertorTXT::Preview(const wxString&, const wxString& sText, wxWindow* pParent, tcNode*)
 {
-    wxString sPage = sText;
-    tStrReplace(sPage, L"\n", L"<br />");
-    m_sLastPreviewText = ReplaceHighlightMarkersWithSpans(sPage);
-    return PreviewFamily().Show(pParent, m_sLastPreviewText);
+    m_sLastMarkedText.clear();
+    m_pLastPreview = std::make_shared<const tcTextPreview>(tReadTextPreview(sText));
+    m_nLastSelected = m_pLastPreview->nMarkedSelected;
+    return PreviewFamily().ShowText(pParent, m_pLastPreview, m_nLastSelected);
+}
+
+wxWindow* tcConvertorTXT::PreviewSegments(const wxString&, const wxString& sText, int nSelected, wxWindow* pParent,
+                                          tcNode*)
+{
+    if (!m_pLastPreview || m_sLastMarkedText.empty() || sText != m_sLastMarkedText)
+    {
+        m_sLastMarkedText = sText;
+        m_pLastPreview = std::make_shared<const tcTextPreview>(tReadTextPreview(sText));
+    }
+    m_nLastSelected = nSelected;
+    return PreviewFamily().ShowText(pParent, m_pLastPreview, nSelected);
 }
 
 wxWindow* tcConvertorTXT::ShowLastPreview(wxWindow* pParent)
 {
-    return PreviewFamily().Show(pParent, m_sLastPreviewText);
+    if (!m_pLastPreview)
+        m_pLastPreview = std::make_shared<const tcTextPreview>();
+    return PreviewFamily().ShowText(pParent, m_pLastPreview, m_nLastSelected);
+}
+
+wxString tcConvertorTXT::GetLastPreviewText() const
+{
+    return m_pLastPreview ? wxString::FromUTF8(m_pLastPreview->sTextUTF8) : wxString();
 }
 
 bool tcConvertorTXT::Export(const wxString&, const wxString& sText, const wxString& sOutputPath, tcNode*)

@@ -9,6 +9,7 @@
 #include <optional>
 
 class tcPreviewWindowFamily;
+struct tcTextPreview;
 
 // Plain-text documents: the whole file becomes one translation unit holding one text run, which
 // segmentation then cuts into sentences. The text is escaped as XML content on import and
@@ -27,21 +28,35 @@ public:
     // opened or read gives false with the reason in GetFailure, adding no unit. Raises pProgress
     // (may be null) by 500.
     bool Import(CSegmentDoc* pSegDoc, tcConvertorProgress* pProgress) override;
-    // Line feeds as "<br />" and the markers as highlight spans in the family's window under
-    // pParent; the text stays escaped, so it shows as written. Null without a window.
+    // The text as written (tReadTextPreview), its untranslated text and the text the selected
+    // markers stand around marked, in the family's window for text under pParent. Null without a
+    // window.
     wxWindow* Preview(const wxString& sSkeleton, const wxString& sText, wxWindow* pParent, tcNode* pFile) override;
+    // The same for the text with every segment marked: the text is read once, and while it stays
+    // the same a move shows the kept text with another segment selected, at the cost of a move of
+    // the selection only, whatever the length of the text.
+    wxWindow* PreviewSegments(const wxString& sSkeleton, const wxString& sText, int nSelected, wxWindow* pParent,
+                              tcNode* pFile) override;
     wxWindow* ShowLastPreview(wxWindow* pParent) override;
     // Writes the text unescaped; false when the file could not be written.
     bool Export(const wxString& sSkeleton, const wxString& sText, const wxString& sOutputPath, tcNode* pFile) override;
 
-    // The page the last Preview showed.
-    const wxString& GetLastPreviewText() const { return m_sLastPreviewText; }
+    // The text the last preview showed, without its marks.
+    wxString GetLastPreviewText() const;
+    // The last preview; null before the first. It stays valid until the next preview.
+    const tcTextPreview* GetLastPreview() const { return m_pLastPreview.get(); }
+    // The segment of GetLastPreview shown selected; -1 for none.
+    int GetLastSelected() const { return m_nLastSelected; }
 
     // The live text convertors and their shared preview window.
     static tcPreviewWindowFamily& PreviewFamily();
 
 private:
-    wxString m_sLastPreviewText;
+    // The last preview, the marked text it was read from (empty when it came through Preview), and
+    // the segment it showed selected.
+    std::shared_ptr<const tcTextPreview> m_pLastPreview;
+    wxString m_sLastMarkedText;
+    int m_nLastSelected = -1;
 };
 
 // The allocator of the registry row "Text documents".

@@ -30,6 +30,7 @@ list(APPEND LINTRADO_CORE_SOURCES
 # engine windows: the convertors' preview windows, part of lintrado_ui.
 list(APPEND LINTRADO_UI_SOURCES
     engine/ConvertorPreviewWx.cpp
+    engine/TextPreviewWx.cpp
 )
 # A new memory names the program's version in its header.
 set_source_files_properties(engine/VRMemDoc.cpp PROPERTIES COMPILE_DEFINITIONS "LINTRADO_VERSION=\"${PROJECT_VERSION}\"")

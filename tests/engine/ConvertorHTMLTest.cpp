@@ -458,4 +458,64 @@ TEST(ConvertorHTML, PreviewPageMarksTheCurrentSegmentOnly)
         EXPECT_EQ(pConvertor->GetLastPreviewText().utf8_string(), c.sPage);
     }
 }
+
+// The names the preview gives its own markers are never the page's: the page's own elements and
+// anchors of those names are renamed, in whatever case or quoting, and nothing else is touched.
+TEST(ConvertorHTML, PagesOwnMarkerNamesAreRenamed)
+{
+    const struct
+    {
+        const wchar_t* szPage;
+        bool bSegmentTags;
+        const wchar_t* szRenamed;
+    } cases[] = {
+        {L"<lintradoseg n=\"0\">a</lintradoseg>", true, L"<lintradoseg-page n=\"0\">a</lintradoseg-page>"},
+        {L"<LintradoSeg>a</LINTRADOSEG >", true, L"<LintradoSeg-page>a</LINTRADOSEG-page >"},
+        {L"<lintradoseg/>", true, L"<lintradoseg-page/>"},
+        // Only with the segment tags.
+        {L"<lintradoseg n=\"0\">a</lintradoseg>", false, L"<lintradoseg n=\"0\">a</lintradoseg>"},
+        // Other names, text and comments stay.
+        {L"<lintradosegs>x</lintradosegs><lintrado>y</lintrado>", true,
+         L"<lintradosegs>x</lintradosegs><lintrado>y</lintrado>"},
+        {L"&lt;lintradoseg&gt; <!-- <lintradoseg> <a name=\"lintrado-selected-segment\"> -->", true,
+         L"&lt;lintradoseg&gt; <!-- <lintradoseg> <a name=\"lintrado-selected-segment\"> -->"},
+        // Anchors by name or id, quoted either way or not, references read.
+        {L"<a name=\"lintrado-selected-segment\"></a>", false, L"<a name=\"lintrado-selected-segment-page\"></a>"},
+        {L"<A NAME='lintrado-selected-segment' href=\"#x\">", false,
+         L"<A NAME='lintrado-selected-segment-page' href=\"#x\">"},
+        {L"<p id=lintrado-selected-segment>t</p>", false, L"<p id=lintrado-selected-segment-page>t</p>"},
+        {L"<a name=\"lintrado&#45;selected-segment\">", false, L"<a name=\"lintrado-selected-segment-page\">"},
+        {L"<a title=\"name=lintrado-selected-segment\" name=\"other\">", false,
+         L"<a title=\"name=lintrado-selected-segment\" name=\"other\">"},
+        {L"<a href=\"#lintrado-selected-segment\">", false, L"<a href=\"#lintrado-selected-segment\">"},
+        {L"<p title=\"a > b\" id=\"lintrado-selected-segment\">", false,
+         L"<p title=\"a > b\" id=\"lintrado-selected-segment-page\">"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(wxString(c.szPage).utf8_string());
+        EXPECT_EQ(tRenamePageMarkerNames(c.szPage, c.bSegmentTags), c.szRenamed);
+    }
+
+    // A converted page keeps its own as renamed elements; the preview's anchor stands once, at the
+    // current segment.
+    CConvertProject project;
+    auto pConvertor = MakeConvertor(false, &project.Doc());
+    tcNode* pFile =
+        project.Convert(*pConvertor, WriteHomeFile("own.html", "<p><a name=\"lintrado-selected-segment\"></a>One.</p>"
+                                                               "<p><lintradoseg n=\"1\">Two.</lintradoseg></p>"));
+    ASSERT_NE(pFile, nullptr);
+    std::vector<tcNode*> apSegments;
+    pFile->FindDescendantsOfElementType(project.DTD().m_pMrkElement->GetID(), apSegments);
+    ASSERT_EQ(apSegments.size(), 2u);
+    pConvertor->GeneratePreview(&project.DTD(), nullptr, pFile, apSegments[1], L"de");
+    const std::string sPage = pConvertor->GetLastPreviewText().utf8_string();
+    EXPECT_NE(sPage.find("<a name=\"lintrado-selected-segment-page\"></a>"), std::string::npos) << sPage;
+    EXPECT_NE(sPage.find("<lintradoseg-page n=\"1\">"), std::string::npos) << sPage;
+    EXPECT_EQ(sPage.find("<lintradoseg "), std::string::npos) << sPage;
+    const size_t nAnchor = sPage.find("<a name=\"lintrado-selected-segment\">");
+    EXPECT_EQ(sPage.find("<a name=\"lintrado-selected-segment\">", nAnchor + 1), std::string::npos) << sPage;
+    EXPECT_LT(nAnchor, sPage.find("Two.")) << sPage;
+    EXPECT_GT(nAnchor, sPage.find("One.")) << sPage;
+}
 } // namespace

@@ -142,9 +142,99 @@ TEST(ConvertorTXT, PreviewShowsTheTextAsWrittenWithHighlights)
     tcConvertorTXT convertor(&project.Doc(), L"en");
     const wxString sGenerated = L"a &lt; b &amp; c\n__Lintrado_segment_untranslated_begin__d"
                                 L"__Lintrado_segment_untranslated_end__";
-    // No window maker is installed here: nothing is shown, but the page is kept.
+    // No window maker is installed here: nothing is shown, but the text is kept.
     EXPECT_EQ(convertor.Preview(wxString(), sGenerated, nullptr, nullptr), nullptr);
-    EXPECT_EQ(convertor.GetLastPreviewText(),
-              L"a &lt; b &amp; c<br /><span style=\"background-color:#CAE1F9\">d</span>");
+    ASSERT_NE(convertor.GetLastPreview(), nullptr);
+    EXPECT_EQ(convertor.GetLastPreview()->sTextUTF8, "a < b & c\nd");
+    EXPECT_EQ(convertor.GetLastPreview()->aUntranslated, (std::vector<tcTextPreview::Range>{{10, 11}}));
+    EXPECT_EQ(convertor.GetLastPreviewText(), L"a < b & c\nd");
     EXPECT_EQ(convertor.ShowLastPreview(nullptr), nullptr);
+}
+
+// What a text preview shows of a generated text, and where its marks stand (bytes of the UTF-8 text).
+TEST(ConvertorTXT, TextPreviewReadsTheGeneratedText)
+{
+    using Ranges = std::vector<tcTextPreview::Range>;
+    const wxString sU0 = L"__Lintrado_segment_untranslated_begin__";
+    const wxString sU1 = L"__Lintrado_segment_untranslated_end__";
+    const wxString sS0 = L"__Lintrado_segment_selected_begin__";
+    const wxString sS1 = L"__Lintrado_segment_selected_end__";
+    const wxString sEnd = L"__Lintrado_segment_number_end__";
+    const auto seg = [](int n) { return wxString::Format(L"__Lintrado_segment_number_%d_begin__", n); };
+    const struct
+    {
+        const char* szName;
+        wxString sGenerated;
+        std::string sText;
+        Ranges aUntranslated;
+        std::vector<Ranges> aaSegments;
+        int nMarkedSelected;
+    } cases[] = {
+        {"references become characters, unknown ones stay",
+         L"&lt;&gt;&amp;&quot;&apos;&#233;&#x20AC;&nbsp;&#0;",
+         "<>&\"'\xC3\xA9\xE2\x82\xAC&nbsp;&#0;",
+         {},
+         {},
+         -1},
+        {"a control character's code is left out, line ends stay", L"a<formfeed>b\r\nc&#13;", "ab\r\nc\r", {}, {}, -1},
+        {"numbered segments with their runs, in bytes of the text",
+         seg(0) + sU0 + L"Zw\u00F6lf." + sU1 + sEnd + L" " + seg(1) + L"Two." + sEnd + L"\n" + seg(3) + L"x" + sEnd,
+         "Zw\xC3\xB6lf. Two.\nx",
+         {{0, 7}},
+         {{{0, 7}}, {{8, 12}}, {}, {{13, 14}}},
+         -1},
+        {"a segment cut by a code has a run on each side",
+         seg(0) + L"a" + sEnd + L"<escape>" + seg(0) + L"b" + sEnd,
+         "ab",
+         {},
+         {{{0, 1}, {1, 2}}},
+         -1},
+        {"the selected markers make a segment of their own",
+         seg(0) + L"a" + sEnd + L" " + sS0 + L"b" + sS1,
+         "a b",
+         {},
+         {{{0, 1}}, {{2, 3}}},
+         1},
+        {"a marker's look-alike is text",
+         L"__Lintrado_segment_number_x_begin__ __Lintrado_segment_",
+         "__Lintrado_segment_number_x_begin__ __Lintrado_segment_",
+         {},
+         {},
+         -1},
+        {"an empty untranslated stretch marks nothing", sU0 + sU1 + L"a", "a", {}, {}, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        const tcTextPreview preview = tReadTextPreview(c.sGenerated);
+        EXPECT_EQ(preview.sTextUTF8, c.sText);
+        EXPECT_EQ(preview.aUntranslated, c.aUntranslated);
+        EXPECT_EQ(preview.aaSegments, c.aaSegments);
+        EXPECT_EQ(preview.nMarkedSelected, c.nMarkedSelected);
+    }
+}
+
+// A move keeps the text read for the last one; another text is read anew.
+TEST(ConvertorTXT, MovesReuseTheTextRead)
+{
+    tcConvertorTXT convertor(nullptr, L"en");
+    const wxString sText = L"__Lintrado_segment_number_0_begin__One.__Lintrado_segment_number_end__ "
+                           L"__Lintrado_segment_number_1_begin__Two.__Lintrado_segment_number_end__";
+    convertor.PreviewSegments(wxString(), sText, 0, nullptr, nullptr);
+    const tcTextPreview* pRead = convertor.GetLastPreview();
+    ASSERT_NE(pRead, nullptr);
+    for (int nSelected : {1, -1, 0})
+    {
+        convertor.PreviewSegments(wxString(), sText, nSelected, nullptr, nullptr);
+        EXPECT_EQ(convertor.GetLastPreview(), pRead);
+        EXPECT_EQ(convertor.GetLastSelected(), nSelected);
+    }
+    convertor.PreviewSegments(wxString(), sText + L" Three.", 1, nullptr, nullptr);
+    EXPECT_NE(convertor.GetLastPreview(), pRead);
+    EXPECT_EQ(convertor.GetLastPreviewText(), L"One. Two. Three.");
+    // A preview of resolved markers is no segment text: the next move reads its text again.
+    convertor.Preview(wxString(), L"x", nullptr, nullptr);
+    EXPECT_EQ(convertor.GetLastPreviewText(), L"x");
+    convertor.PreviewSegments(wxString(), sText, 1, nullptr, nullptr);
+    EXPECT_EQ(convertor.GetLastPreviewText(), L"One. Two.");
 }

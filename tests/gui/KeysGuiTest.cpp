@@ -25,6 +25,7 @@
 #include <wx/clipbrd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/menu.h>
+#include <wx/stc/stc.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -387,12 +388,14 @@ TEST_F(CommandKeys, DeletingTheTextOfASelectionKeepsItsCodes)
     EXPECT_TRUE(Prompts().Calls().empty()) << "a saved project closes without a question";
 }
 
-// The text the current page's preview panel shows; empty when it shows no HTML view.
+// The text the current page's preview panel shows; empty when it shows no HTML view or text.
 wxString PreviewText(VRDocFrame* pPage)
 {
     wxWindow* pHosted = pPage->GetLayout()->GetPreviewPanel()->GetPreviewWindow();
     if (!pHosted || !pHosted->IsShown())
         return wxString();
+    if (auto* pText = dynamic_cast<wxStyledTextCtrl*>(pHosted))
+        return pText->GetText();
     if (auto* pView = dynamic_cast<VRHTMLWindow*>(pHosted))
         pHosted = pView->GetHTMLWindow() ? pView->GetHTMLWindow()->GetWindow() : nullptr;
     auto* pHtml = dynamic_cast<wxHtmlWindow*>(pHosted);

@@ -50,6 +50,7 @@
 #include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
+#include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
@@ -222,6 +223,9 @@ protected:
         wxWindow* pHosted = Layout()->GetPreviewPanel()->GetPreviewWindow();
         if (!pHosted || !pHosted->IsShown())
             return wxString();
+        // A plain text's preview is a text window.
+        if (auto* pText = dynamic_cast<wxStyledTextCtrl*>(pHosted))
+            return pText->GetText();
         // A convertor's preview comes in its own window around the view; a page the page made
         // itself is the view's window.
         if (auto* pView = dynamic_cast<VRHTMLWindow*>(pHosted))

@@ -3,6 +3,7 @@
 #include "engine/Convertor.h"
 #include "engine/ConvertorPreview.h"
 #include "engine/ConvertorPreviewWx.h"
+#include "engine/TextPreviewWx.h"
 #include "tests/harness/Screenshot.h"
 #include "tests/workspace/PageGuiFixture.h"
 #include "workspace/SegmentXML.h"
@@ -42,6 +43,22 @@ protected:
     {
         wxWindow* pShown = m_pPage->GetLayout()->GetPreviewPanel()->GetPreviewWindow();
         return pShown ? dynamic_cast<wxHtmlWindow*>(pShown->FindWindow("htmlview")) : nullptr;
+    }
+    // The text window the preview panel shows for a plain text; null when it shows another.
+    VRTextPreviewWindow* TextView()
+    {
+        return dynamic_cast<VRTextPreviewWindow*>(m_pPage->GetLayout()->GetPreviewPanel()->GetPreviewWindow());
+    }
+    // The first run of the segment a text view frames: {-1, -1} when none.
+    std::pair<int, int> FramedRun()
+    {
+        VRTextPreviewWindow* pView = TextView();
+        const int nSelected = pView ? pView->GetSelected() : -1;
+        if (nSelected < 0 || static_cast<size_t>(nSelected) >= pView->GetPreview()->aaSegments.size() ||
+            pView->GetPreview()->aaSegments[static_cast<size_t>(nSelected)].empty())
+            return {-1, -1};
+        const auto& run = pView->GetPreview()->aaSegments[static_cast<size_t>(nSelected)].front();
+        return {static_cast<int>(run.first), static_cast<int>(run.second)};
     }
 
     // The index of the segment of sentence n.
@@ -104,10 +121,19 @@ protected:
                    : nullptr;
     }
 
-    // The first two words that follow the selected segment's anchor, without blanks.
+    // The first two words that follow the selected segment's anchor, without blanks; in a text
+    // view, the text of the framed run.
     wxString TextAtAnchor()
     {
         wxString sText;
+        if (VRTextPreviewWindow* pView = TextView())
+        {
+            const auto [nStart, nEnd] = FramedRun();
+            if (nStart >= 0)
+                sText = pView->GetTextRange(nStart, nEnd);
+            sText.Replace(" ", "");
+            return sText;
+        }
         const wxHtmlCell* pAnchor = Anchor();
         if (!pAnchor)
             return sText;
@@ -126,6 +152,17 @@ protected:
     // when the page has no anchor.
     int AnchorPlace()
     {
+        if (VRTextPreviewWindow* pView = TextView())
+        {
+            const int nStart = FramedRun().first;
+            if (nStart < 0)
+                return 2;
+            const int nLine = pView->VisibleFromDocLine(pView->LineFromPosition(nStart));
+            const int nTop = pView->GetFirstVisibleLine();
+            if (nLine < nTop)
+                return -1;
+            return nLine >= nTop + pView->LinesOnScreen() ? 1 : 0;
+        }
         const wxHtmlCell* pAnchor = Anchor();
         if (!pAnchor)
             return 2;
@@ -180,7 +217,7 @@ TEST_F(PagePreviewGui, PreviewScrollsToTheCurrentSegment)
             EXPECT_EQ(AnchorPlace(), 0);
             if (n == 60)
             {
-                EXPECT_GT(PreviewView()->GetViewStart().y, 0);
+                EXPECT_GT(TextView() ? TextView()->GetFirstVisibleLine() : PreviewView()->GetViewStart().y, 0);
             }
             if (n == 75)
             {
@@ -256,5 +293,90 @@ TEST_F(PagePreviewGui, MovesFrameTheCurrentSegmentOnlyAndShowWhatWasCommitted)
     EXPECT_FALSE(sText.Contains("Sentence 20.")) << sText;
     EXPECT_FALSE(sText.Contains("Sentence 10.")) << sText;
     EXPECT_TRUE(ScreenshotIfAsked("preview-moves-and-commits"));
+}
+// A text's preview is read once: moving on frames another segment of the same text, and only a
+// commit brings the text again, with the committed translation in place of its source.
+TEST_F(PagePreviewGui, TextPreviewMovesWithoutReadingTheTextAgain)
+{
+    std::string sText;
+    for (int i = 1; i <= 400; ++i)
+        sText += "Sentence " + std::to_string(i) + ". Words that follow it.\n";
+    wxArrayString asFiles, asLanguages;
+    asFiles.push_back(WriteHomeFile("moves.txt", sText));
+    asLanguages.push_back("en");
+    ShowPage(new VRDocFrame(m_pFrame, WriteRules("rules.srx", BlankGoes::WithNextSentence), &m_manager, wxString(),
+                            asFiles, asLanguages, "de", -1));
+    wxAuiNotebook* pNotebook = m_pPage->GetLayout()->GetNotebook(2);
+    pNotebook->SetSelection(pNotebook->GetPageIndex(m_pPage->GetLayout()->GetPreviewPanel()));
+
+    const struct
+    {
+        int nSentence;
+        const char* szTyped; // committed by the next move; null: nothing typed
+        const char* szShown; // the framed run's text without blanks
+        int nTextsTaken;     // texts the window has taken in once the move is shown
+    } aSteps[] = {
+        {300, nullptr, "Sentence300.", 1}, {20, "Satz zwanzig.", "Sentence20.", 1}, {390, nullptr, "Sentence390.", 2},
+        {20, nullptr, "Satzzwanzig.", 2},  {1, nullptr, "Sentence1.", 2},
+    };
+    for (const auto& step : aSteps)
+    {
+        SCOPED_TRACE(step.nSentence);
+        SelectSentence(step.nSentence, step.szShown);
+        ASSERT_NE(TextView(), nullptr);
+        EXPECT_EQ(TextView()->GetNumTextsTaken(), step.nTextsTaken);
+        EXPECT_EQ(AnchorPlace(), 0);
+        const auto [nStart, nEnd] = FramedRun();
+        // The framed run is untranslated text unless it was committed.
+        EXPECT_EQ(TextView()->GetStyleAt(nStart),
+                  step.nSentence == 20 && step.nTextsTaken == 2 ? 0 : VRTextPreviewWindow::kUntranslatedStyle);
+        EXPECT_NE(TextView()->IndicatorValueAt(VRTextPreviewWindow::kSelectedIndicator, nEnd - 1), 0);
+        if (step.szTyped)
+            m_pPage->GetLayout()->GetTranslationFrame()->SetTargetText(step.szTyped);
+    }
+    const wxString sShown = TextView()->GetText();
+    EXPECT_TRUE(sShown.Contains("Satz zwanzig. Words that follow it.\n")) << sShown;
+    EXPECT_FALSE(sShown.Contains("Sentence 20.")) << sShown;
+    EXPECT_TRUE(ScreenshotIfAsked("preview-text-moves"));
+}
+
+// A page of its own may hold an anchor named as the preview's and elements named as its segment
+// runs: the preview still frames and shows the current segment only, wherever those stand.
+TEST_F(PagePreviewGui, APageWithTheMarkersNamesOfItsOwnShowsTheCurrentSegment)
+{
+    std::string sHTML =
+        "<html><body>\n<p><a name=\"lintrado-selected-segment\"></a>Top of the page.</p>\n"
+        "<p><LintradoSeg n=\"0\">Own element.</LintradoSeg> <lintradoseg n=\"30\">Other own.</lintradoseg>"
+        "<a id=\"lintrado-selected-segment\">Own anchor.</a></p>\n";
+    for (int i = 1; i <= 60; ++i)
+        sHTML += "<p>Sentence " + std::to_string(i) + ". </p>\n";
+    sHTML += "</body></html>\n";
+    wxArrayString asFiles, asLanguages;
+    asFiles.push_back(WriteHomeFile("own.html", sHTML));
+    asLanguages.push_back("en");
+    ShowPage(new VRDocFrame(m_pFrame, WriteRules("rules.srx", BlankGoes::WithNextSentence), &m_manager, wxString(),
+                            asFiles, asLanguages, "de", -1));
+    wxAuiNotebook* pNotebook = m_pPage->GetLayout()->GetNotebook(2);
+    pNotebook->SetSelection(pNotebook->GetPageIndex(m_pPage->GetLayout()->GetPreviewPanel()));
+
+    // Among them the sentences whose segments have the numbers the page's own elements carry.
+    for (int n : {50, 30, 1, 28, 45})
+    {
+        SCOPED_TRACE(n);
+        SelectSentence(n);
+        EXPECT_EQ(AnchorPlace(), 0);
+        const wxHtmlCell* pAnchor = Anchor();
+        ASSERT_NE(pAnchor, nullptr);
+        // Framed is one line, the current sentence's, never the page's own elements at its top.
+        const std::vector<int> anRows = FramedRows();
+        ASSERT_FALSE(anRows.empty());
+        EXPECT_GE(anRows.front(), pAnchor->GetAbsPos().y - 20);
+        EXPECT_LE(anRows.back(), pAnchor->GetAbsPos().y + 40);
+    }
+    // The page's own content is shown as a browser shows unknown elements: its text.
+    const wxString sText = PreviewView()->ToText();
+    EXPECT_TRUE(sText.Contains("Own element.")) << sText;
+    EXPECT_TRUE(sText.Contains("Other own.")) << sText;
+    EXPECT_TRUE(ScreenshotIfAsked("preview-own-markers"));
 }
 } // namespace
