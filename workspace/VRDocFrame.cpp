@@ -40,6 +40,8 @@ tcEvent Evt_DocFrame_DatasourceChanged("Evt_DocFrame_DatasourceChanged");
 namespace
 {
 const char* const kViewsPath = "/UserInterface/Views";
+// How long one idle step of making a preview's text may run.
+constexpr int kPreviewStepMs = 150;
 
 // The views group of the store, made current; null without a store.
 wxConfigBase* ViewsStore()
@@ -658,9 +660,28 @@ void VRDocFrame::OnIdle(wxIdleEvent& event)
     // A page behind another tab waits: the preview window it would take is the shown page's.
     if (!m_bPreviewStale || !m_pLayout || !IsShownOnScreen())
         return;
+    tcConvertor* pConvertor = m_Model.GetConvertor(m_nCurrentFile);
+    if (pConvertor && m_nCurrentFile < GetNumFiles())
+    {
+        // The text of a long file is made a step at a time, the loop running between the steps;
+        // the preview shown so far stays until it is ready.
+        bool bReady = true;
+        tRunGuarded("Preview", this,
+                    [&]
+                    {
+                        bReady = pConvertor->PreparePreview(&m_Model.GetXLIFFDTD(),
+                                                            m_Model.GetFileNodes()[m_nCurrentFile],
+                                                            m_pLayout->GetTranslationFrame()->GetTargetLanguage(),
+                                                            kPreviewStepMs);
+                    });
+        if (!bReady)
+        {
+            event.RequestMore();
+            return;
+        }
+    }
     m_bPreviewStale = false;
     m_bOwnPreviewPage = false;
-    tcConvertor* pConvertor = m_Model.GetConvertor(m_nCurrentFile);
     if (!pConvertor || m_nCurrentFile >= GetNumFiles())
         return;
     tRunGuarded("Preview", this,
