@@ -736,7 +736,8 @@ bool tcConvertor::RunPreviewJob(tcNode* pFile, const wxString& sLanguage, int nB
     m_mapSegmentNumbers.swap(pJob->mapNumbers);
     m_mapTargetSegments.swap(pJob->mapTargetSegments);
     m_pIndexedTarget = pJob->pTarget;
-    while (pJob->nUnit < pJob->apUnits.size() && timeLeft())
+    // Every step makes some of the text, however short its time.
+    for (bool bFirst = true; pJob->nUnit < pJob->apUnits.size() && (bFirst || timeLeft()); bFirst = false)
     {
         tcNode* pUnit = pJob->apUnits[pJob->nUnit];
         m_pNumberingUnit = pUnit;
@@ -820,7 +821,8 @@ bool tcConvertor::RunPreviewJob(tcNode* pFile, const wxString& sLanguage, int nB
     m_bHavePreview = true;
     m_bPreviewShown = false;
     m_pPreviewJob.reset();
-    return true;
+    // A step that spent most of its time on the text leaves showing it to the next one.
+    return nBudgetMs < 0 || nMicro < nBudgetMs * 500LL;
 }
 
 wxWindow* tcConvertor::PreviewSegments(const wxString& sSkeleton, const wxString& sText, int nSelected,

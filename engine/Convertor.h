@@ -132,7 +132,9 @@ public:
     // Makes the text GeneratePreview would generate for pFile in sLanguage, for about nBudgetMs at
     // a time, so that the caller can let the event loop run between the steps: a unit of many
     // segments is made a few of its seg-source's children at a time. True once the text is ready
-    // (GeneratePreview then only shows it), false while steps are left. A change of the file, its
+    // (GeneratePreview then only shows it), false while steps are left; a step that finished the
+    // text after more than half its time gives false too, so that showing it is a step of its own
+    // (the next call gives true). A change of the file, its
     // stamp, the language or the document between two steps begins the text again; GeneratePreview
     // finishes a text that was begun.
     bool PreparePreview(const SXLIFFDTD* pXLIFFDTD, tcNode* pFile, const wxString& sLanguage, int nBudgetMs);
