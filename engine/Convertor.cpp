@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cwchar>
 #include <cwctype>
+#include <exception>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -510,22 +511,20 @@ struct tcConvertor::SPreviewJob
     // The segment numbers given so far (m_mapSegmentNumbers while a step runs).
     std::map<std::pair<const tcNode*, wxString>, int> mapNumbers;
 
-    // The unit being made in slices: its seg-source, a childless copy of it that holds each copied
-    // child while it is merged and written, the next child, the text so far, its target and the
-    // target's segments by mid (m_mapTargetSegments while a step runs), and the source's codes.
+    // The unit being made in slices: its seg-source, the next child, the text so far, its target
+    // and the target's segments by mid (m_mapTargetSegments while a step runs), and the source's
+    // codes. The job holds no node of its own between the steps.
     tcNode* pSegSource = nullptr;
-    tcNode* pHolder = nullptr;
     int nChild = 0;
     wxString sUnitText;
     tcNode* pTarget = nullptr;
     std::map<wxString, tcNode*> mapTargetSegments;
     std::optional<CSourceCodes> codes;
+    // Set when a step threw.
+    bool bBroken = false;
 };
 
-tcConvertor::~tcConvertor()
-{
-    DropPreviewJob();
-}
+tcConvertor::~tcConvertor() = default;
 
 bool tcConvertor::Convert(const SXLIFFDTD* pXLIFFDTD, const wxString& sSourcePath, tcDictionary* pRoot,
                           CVRSRXDoc* pRules, CVRMemDoc* pMemory, const wxString& sSourceLanguage,
@@ -693,15 +692,6 @@ bool tcConvertor::PreparePreview(const SXLIFFDTD* pXLIFFDTD, tcNode* pFile, cons
     return RunPreviewJob(pFile, sLanguage, std::max(0, nBudgetMs));
 }
 
-void tcConvertor::DropPreviewJob()
-{
-    if (!m_pPreviewJob)
-        return;
-    if (m_pPreviewJob->pHolder && m_pDoc)
-        m_pDoc->DeleteTreeFromMem(m_pPreviewJob->pHolder);
-    m_pPreviewJob.reset();
-}
-
 bool tcConvertor::RunPreviewJob(tcNode* pFile, const wxString& sLanguage, int nBudgetMs)
 {
     const wxDateTime stamp = tStrToDateTime(pFile->GetAttributeS(m_pXLIFFDTD->m_pFileLastModifiedAttr));
@@ -709,14 +699,13 @@ bool tcConvertor::RunPreviewJob(tcNode* pFile, const wxString& sLanguage, int nB
     if (m_bHavePreview && SameStamp(stamp, m_LastPreviewStamp) && pFile == m_pLastPreviewFile &&
         sLanguage == m_sLastPreviewLanguage && nChanges == m_nLastPreviewChanges)
     {
-        DropPreviewJob();
+        m_pPreviewJob.reset();
         return true;
     }
     SPreviewJob* pJob = m_pPreviewJob.get();
-    if (!pJob || pJob->pFile != pFile || pJob->sLanguage != sLanguage || !SameStamp(pJob->stamp, stamp) ||
-        pJob->nChanges != nChanges)
+    if (!pJob || pJob->bBroken || pJob->pFile != pFile || pJob->sLanguage != sLanguage ||
+        !SameStamp(pJob->stamp, stamp) || pJob->nChanges != nChanges)
     {
-        DropPreviewJob();
         m_pPreviewJob = std::make_unique<SPreviewJob>();
         pJob = m_pPreviewJob.get();
         pJob->pFile = pFile;
@@ -732,80 +721,103 @@ bool tcConvertor::RunPreviewJob(tcNode* pFile, const wxString& sLanguage, int nB
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nBudgetMs);
     const auto timeLeft = [&]() { return nBudgetMs < 0 || std::chrono::steady_clock::now() < deadline; };
     const SXLIFFDTD& dtd = *m_pXLIFFDTD;
-    // The numbers and the target's index are the members a step works on.
-    m_mapSegmentNumbers.swap(pJob->mapNumbers);
-    m_mapTargetSegments.swap(pJob->mapTargetSegments);
-    m_pIndexedTarget = pJob->pTarget;
-    // Every step makes some of the text, however short its time.
-    for (bool bFirst = true; pJob->nUnit < pJob->apUnits.size() && (bFirst || timeLeft()); bFirst = false)
+    // While a step runs, the numbers and the target's index are the members the merge works on,
+    // and a childless copy of the seg-source in slices holds each copied child while it is merged
+    // and written. Nothing of it is left between the steps, also when a step throws.
+    tcNode* pHolder = nullptr;
+    struct SStepEnd
     {
-        tcNode* pUnit = pJob->apUnits[pJob->nUnit];
-        m_pNumberingUnit = pUnit;
-        if (!pJob->pHolder)
+        tcConvertor& convertor;
+        SPreviewJob& job;
+        tcNode*& pHolder;
+        ~SStepEnd()
         {
-            // A unit cut in segments is made a child of its seg-source at a time; any other in one go.
-            tcNode* pSegSource = sLanguage == m_sSourceLanguage || !dtd.m_pMrkElement
-                                     ? nullptr
-                                     : FindChildOfKind(pUnit, dtd.m_pSegSourceElement);
-            if (!pSegSource || !pSegSource->HasDescendantsOfElementType(dtd.m_pMrkElement->GetID()) ||
-                !(pJob->pHolder = pSegSource->Clone(m_pDoc)))
-            {
-                m_pIndexedTarget = nullptr;
-                m_mapTargetSegments.clear();
-                pJob->sText += GetTransUnitText(pFile, pUnit, sLanguage, true, nullptr);
-                ++pJob->nUnit;
-                continue;
-            }
-            pJob->pSegSource = pSegSource;
-            pJob->nChild = 0;
-            pJob->sUnitText.clear();
-            pJob->pTarget = FindTarget(pFile, pUnit, sLanguage);
-            m_pIndexedTarget = pJob->pTarget;
-            m_mapTargetSegments.clear();
-            if (pJob->pTarget)
-                for (tcNode* pChild : pJob->pTarget->GetChildren())
-                    if (pChild->GetElement() == dtd.m_pMrkElement)
-                        m_mapTargetSegments.emplace(pChild->GetAttributeDisplayAsString(dtd.m_pMrkMidAttr), pChild);
-            // Without a target nothing is merged, and the codes are not needed.
-            pJob->codes.emplace(pJob->pTarget ? pUnit : nullptr);
+            // A step cut short by an exception leaves a text that lacks a part: it begins anew.
+            if (std::uncaught_exceptions() > 0)
+                job.bBroken = true;
+            if (pHolder)
+                convertor.m_pDoc->DeleteTreeFromMem(pHolder);
+            convertor.m_pNumberingUnit = nullptr;
+            convertor.m_pIndexedTarget = nullptr;
+            convertor.m_mapSegmentNumbers.swap(job.mapNumbers);
+            convertor.m_mapTargetSegments.swap(job.mapTargetSegments);
         }
-        // The children as GetTransUnitText merges and writes its copy of the whole seg-source.
-        const int nChildren = pJob->pSegSource->GetNumChildren();
-        while (pJob->nChild < nChildren)
-        {
-            tcNode* pCopy = CopyTree(pJob->pSegSource->GetChild(pJob->nChild++), m_pDoc);
-            if (pCopy && pJob->pHolder->AddChildLast(pCopy))
-            {
-                MergeTargetSegments(pCopy, pJob->pTarget, dtd.m_pMrkElement, dtd.m_pMrkMidAttr, m_pDoc, true,
-                                    wxString(), *pJob->codes);
-                pJob->sUnitText += tOutputText(pJob->pHolder);
-                while (pJob->pHolder->GetNumChildren() > 0)
-                    m_pDoc->DeleteTreeFromMem(pJob->pHolder->RemoveChildByIndex(0));
-            }
-            else if (pCopy)
-                m_pDoc->DeleteTreeFromMem(pCopy);
-            if ((pJob->nChild & 63) == 0 && !timeLeft())
-                break;
-        }
-        if (pJob->nChild < nChildren)
-            break;
-        tStrReplace(pJob->sUnitText, wxString(kszUntranslatedEnd) + kszUntranslatedBegin, wxString());
-        if (pJob->sText.empty())
-            pJob->sText.swap(pJob->sUnitText);
-        else
-            pJob->sText += pJob->sUnitText;
-        pJob->sUnitText.clear();
-        m_pDoc->DeleteTreeFromMem(pJob->pHolder);
-        pJob->pHolder = nullptr;
-        pJob->pSegSource = nullptr;
-        pJob->pTarget = nullptr;
-        pJob->codes.reset();
-        ++pJob->nUnit;
-    }
-    m_pNumberingUnit = nullptr;
-    m_pIndexedTarget = nullptr;
+    };
     m_mapSegmentNumbers.swap(pJob->mapNumbers);
     m_mapTargetSegments.swap(pJob->mapTargetSegments);
+    {
+        SStepEnd stepEnd{*this, *pJob, pHolder};
+        // Every step makes some of the text, however short its time.
+        for (bool bFirst = true; pJob->nUnit < pJob->apUnits.size() && (bFirst || timeLeft()); bFirst = false)
+        {
+            tcNode* pUnit = pJob->apUnits[pJob->nUnit];
+            m_pNumberingUnit = pUnit;
+            m_pIndexedTarget = pJob->pTarget;
+            if (!pJob->pSegSource)
+            {
+                // A unit cut in segments is made a child of its seg-source at a time; any other in one go.
+                tcNode* pSegSource = sLanguage == m_sSourceLanguage || !dtd.m_pMrkElement
+                                         ? nullptr
+                                         : FindChildOfKind(pUnit, dtd.m_pSegSourceElement);
+                if (pSegSource && pSegSource->HasDescendantsOfElementType(dtd.m_pMrkElement->GetID()))
+                    pHolder = pSegSource->Clone(m_pDoc);
+                if (!pHolder)
+                {
+                    m_mapTargetSegments.clear();
+                    pJob->sText += GetTransUnitText(pFile, pUnit, sLanguage, true, nullptr);
+                    ++pJob->nUnit;
+                    continue;
+                }
+                pJob->pSegSource = pSegSource;
+                pJob->nChild = 0;
+                pJob->sUnitText.clear();
+                pJob->pTarget = FindTarget(pFile, pUnit, sLanguage);
+                m_pIndexedTarget = pJob->pTarget;
+                m_mapTargetSegments.clear();
+                if (pJob->pTarget)
+                    for (tcNode* pChild : pJob->pTarget->GetChildren())
+                        if (pChild->GetElement() == dtd.m_pMrkElement)
+                            m_mapTargetSegments.emplace(pChild->GetAttributeDisplayAsString(dtd.m_pMrkMidAttr),
+                                                        pChild);
+                // Without a target nothing is merged, and the codes are not needed.
+                pJob->codes.emplace(pJob->pTarget ? pUnit : nullptr);
+            }
+            else if (!pHolder && !(pHolder = pJob->pSegSource->Clone(m_pDoc)))
+                break;
+            // The children as GetTransUnitText merges and writes its copy of the whole seg-source.
+            const int nChildren = pJob->pSegSource->GetNumChildren();
+            while (pJob->nChild < nChildren)
+            {
+                tcNode* pCopy = CopyTree(pJob->pSegSource->GetChild(pJob->nChild++), m_pDoc);
+                if (pCopy && pHolder->AddChildLast(pCopy))
+                {
+                    MergeTargetSegments(pCopy, pJob->pTarget, dtd.m_pMrkElement, dtd.m_pMrkMidAttr, m_pDoc, true,
+                                        wxString(), *pJob->codes);
+                    pJob->sUnitText += tOutputText(pHolder);
+                    while (pHolder->GetNumChildren() > 0)
+                        m_pDoc->DeleteTreeFromMem(pHolder->RemoveChildByIndex(0));
+                }
+                else if (pCopy)
+                    m_pDoc->DeleteTreeFromMem(pCopy);
+                if ((pJob->nChild & 63) == 0 && !timeLeft())
+                    break;
+            }
+            if (pJob->nChild < nChildren)
+                break;
+            tStrReplace(pJob->sUnitText, wxString(kszUntranslatedEnd) + kszUntranslatedBegin, wxString());
+            if (pJob->sText.empty())
+                pJob->sText.swap(pJob->sUnitText);
+            else
+                pJob->sText += pJob->sUnitText;
+            pJob->sUnitText.clear();
+            m_pDoc->DeleteTreeFromMem(pHolder);
+            pHolder = nullptr;
+            pJob->pSegSource = nullptr;
+            pJob->pTarget = nullptr;
+            pJob->codes.reset();
+            ++pJob->nUnit;
+        }
+    }
     const long long nMicro = watch.TimeInMicro().GetValue();
     kvLog(L"<~%s:%d,%d>", L"GENPREVIEW", static_cast<int>(nMicro / 1000), static_cast<int>(nMicro));
     if (pJob->nUnit < pJob->apUnits.size())

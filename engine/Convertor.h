@@ -214,8 +214,6 @@ private:
     // beginning it anew when it is missing or was begun for another key; true once the preview
     // text is made (and m_pPreviewJob gone).
     bool RunPreviewJob(tcNode* pFile, const wxString& sLanguage, int nBudgetMs);
-    // Drops a job begun, with the copies it holds.
-    void DropPreviewJob();
     // The text of every unit of pFile, a preview's with every segment numbered; false (text
     // incomplete) when pProgress reports cancellation.
     bool GenerateFileText(tcNode* pFile, const wxString& sLanguage, bool bPreview, wxString& sText,
