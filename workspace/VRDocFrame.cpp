@@ -29,6 +29,7 @@
 #include <wx/accel.h>
 #include <wx/aui/aui.h>
 #include <wx/config.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
@@ -68,6 +69,14 @@ void YieldWhileOpening()
         tRequestXMLImportStop();
 }
 
+// Lets the toolkit repaint and run its timers, taking no user input, between the project's work
+// and the building of the page's panes: for a long project each is a long stretch of its own.
+void LetToolkitRun()
+{
+    if (wxEventLoopBase* pLoop = wxEventLoopBase::GetActive())
+        pLoop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
+}
+
 class OpenProgressHook
 {
 public:
@@ -102,6 +111,7 @@ VRDocFrame::VRDocFrame(wxWindow* pParent, const wxString& sSRXPath, CVRMemDocMan
         m_Model.AddFiles(asSourceFiles, asSourceLanguages, sTargetLanguage, nThreshold, &progress);
     }
     m_Model.FinishNew();
+    LetToolkitRun();
     CreateLayout();
     std::vector<VRDocFrame*>& apPages = OpenPages();
     for (m_nUntitled = 1;; ++m_nUntitled)
@@ -142,6 +152,7 @@ VRDocFrame::VRDocFrame(wxWindow* pParent, const wxString& sPath, CVRMemDocManage
             throw;
         }
     }
+    LetToolkitRun();
     CreateLayout();
     OpenPages().push_back(this);
     RegisterPairHolder();
