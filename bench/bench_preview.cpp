@@ -35,11 +35,20 @@
 //                              nor the loop dispatched events), all through
 //     new_text_longest_freeze_in_progress_s  the same while the progress showed
 //     new_text_longest_freeze_after_progress_s  the same after the progress closed
+//     open_text_project_mb     the size of that new project, saved
+//     open_text_segments, open_text_ready_s, open_text_after_progress_s, open_text_longest_freeze_s,
+//     open_text_longest_freeze_in_progress_s, open_text_longest_freeze_after_progress_s
+//                              the same for the project page opening the saved project (its
+//                              opening progress, then the panes and the preview)
 //
 // It never fails on a time.
 //
-//     xvfb-run -a -s "-screen 0 1280x1024x24" bench_preview [--text-kb N] [--new-text-mb N]
+// --new-text-only measures the New project and Open figures alone.
+//
+//     xvfb-run -a -s "-screen 0 1280x1024x24" bench_preview [--text-kb N] [--new-text-mb N] [--new-text-only]
 
+#include "app/ProgramServices.h"
+#include "Shared/ImportXML.h"
 #include "engine/Convertor.h"
 #include "engine/ConvertorPreviewWx.h"
 #include "engine/ConvertorRegistry.h"
@@ -354,27 +363,28 @@ private:
     double m_fLongestAfter = 0;
 };
 
-void RunNewText(const fs::path& work, const fs::path& srx, int nMB)
+// Runs a project page made by fnMake (under a frame, with the progress it shows) as the program
+// has it: its preview tab brought to the front, then the event loop until the page has shown its
+// preview and nothing is left to do. Prints the figures of the run, each name prefixed by sPrefix;
+// fnDone gets the page before it goes.
+void RunPage(const fs::path& srx, const std::string& sPrefix, const std::function<VRDocFrame*(wxWindow*)>& fnMake,
+             const std::function<void(VRDocFrame&)>& fnDone)
 {
-    const fs::path text = work / "new.txt";
-    WriteText(text, static_cast<size_t>(nMB) * 1024 * 1024);
-    Figure("new_text_mb", static_cast<double>(fs::file_size(text)) / (1024.0 * 1024.0));
     g_LocEngine.LoadLocStrings(wxString((srx.parent_path() / "Lintrado" / "Languages" / "English.lang").wstring()),
                                true, true);
     ProgressEnd progressEnd;
     MeteredLoop loop(progressEnd);
     wxEventLoopActivator activate(&loop);
+    // Long imports let the toolkit run, as the program has them.
+    const tcXMLImportYieldFn pfnBefore = tGetXMLImportYieldHook();
+    tSetXMLImportYieldHook(&tYieldToToolkitDuringImport);
     auto* pFrame = new wxFrame(nullptr, wxID_ANY, "bench_preview", wxDefaultPosition, wxSize(1200, 900));
     pFrame->SetSizer(new wxBoxSizer(wxVERTICAL));
     pFrame->Show();
     Settle();
-    CVRMemDocManager manager;
-    wxArrayString asFiles, asLanguages;
-    asFiles.push_back(wxString(text.wstring()));
-    asLanguages.push_back("en");
     loop.Restart();
     const Clock::time_point start = Clock::now();
-    auto* pPage = new VRDocFrame(pFrame, wxString(srx.wstring()), &manager, wxString(), asFiles, asLanguages, "de", -1);
+    VRDocFrame* pPage = fnMake(pFrame);
     loop.Mark();
     pFrame->GetSizer()->Add(pPage, 1, wxEXPAND);
     pFrame->Layout();
@@ -399,20 +409,59 @@ void RunNewText(const fs::path& work, const fs::path& srx, int nMB)
         loop.Mark();
     }
     const Clock::time_point end = Clock::now();
-    Figure("new_text_segments", static_cast<double>(pPage->GetModel().GetSegments().size()));
-    Figure("new_text_ready_s", std::chrono::duration<double>(end - start).count());
+    Figure(sPrefix + "_segments", static_cast<double>(pPage->GetModel().GetSegments().size()));
+    Figure(sPrefix + "_ready_s", std::chrono::duration<double>(end - start).count());
     if (progressEnd.m_bEnded)
-        Figure("new_text_after_progress_s", std::chrono::duration<double>(end - progressEnd.m_end).count());
-    Figure("new_text_longest_freeze_s", loop.Longest());
-    Figure("new_text_longest_freeze_in_progress_s", loop.LongestDuringProgress());
-    Figure("new_text_longest_freeze_after_progress_s", loop.LongestAfterProgress());
+        Figure(sPrefix + "_after_progress_s", std::chrono::duration<double>(end - progressEnd.m_end).count());
+    Figure(sPrefix + "_longest_freeze_s", loop.Longest());
+    Figure(sPrefix + "_longest_freeze_in_progress_s", loop.LongestDuringProgress());
+    Figure(sPrefix + "_longest_freeze_after_progress_s", loop.LongestAfterProgress());
+    fnDone(*pPage);
     pPage->GetModel().GetDocument()->ClearDirty();
     delete pPage;
     pFrame->Destroy();
     Settle();
+    tSetXMLImportYieldHook(pfnBefore);
     g_LocEngine.Clear();
     tApp()->AppSetDoc(nullptr);
     tApp()->AppSetIO(nullptr);
+}
+
+// New project of a generated text of nMB, then Open of that project saved.
+void RunNewText(const fs::path& work, const fs::path& srx, int nMB)
+{
+    const fs::path text = work / "new.txt";
+    WriteText(text, static_cast<size_t>(nMB) * 1024 * 1024);
+    Figure("new_text_mb", static_cast<double>(fs::file_size(text)) / (1024.0 * 1024.0));
+    const fs::path project = work / "new.xlf";
+    bool bSaved = false;
+    {
+        CVRMemDocManager manager;
+        RunPage(
+            srx, "new_text",
+            [&](wxWindow* pParent)
+            {
+                wxArrayString asFiles, asLanguages;
+                asFiles.push_back(wxString(text.wstring()));
+                asLanguages.push_back("en");
+                return new VRDocFrame(pParent, wxString(srx.wstring()), &manager, wxString(), asFiles, asLanguages,
+                                      "de", -1);
+            },
+            [&](VRDocFrame& page) { bSaved = page.GetModel().Save(wxString(project.wstring())); });
+    }
+    if (!bSaved)
+    {
+        std::fprintf(stderr, "bench_preview: the new project could not be saved\n");
+        return;
+    }
+    Figure("open_text_project_mb", static_cast<double>(fs::file_size(project)) / (1024.0 * 1024.0));
+    CVRMemDocManager manager;
+    // An empty memory, held for the page as the notebook holds the one a project names.
+    CVRMemDoc* pMemory = manager.CreateMemDoc(wxString((work / "memory.tmx").wstring()));
+    RunPage(
+        srx, "open_text",
+        [&](wxWindow* pParent) { return new VRDocFrame(pParent, wxString(project.wstring()), &manager, pMemory); },
+        [](VRDocFrame&) {});
 }
 } // namespace
 
@@ -420,15 +469,18 @@ int main(int argc, char** argv)
 {
     int nTextKB = 1024;
     int nNewTextMB = 10;
+    bool bNewTextOnly = false;
     for (int i = 1; i < argc; ++i)
     {
         if (i + 1 < argc && std::strcmp(argv[i], "--text-kb") == 0)
             nTextKB = std::max(1, std::atoi(argv[++i]));
         else if (i + 1 < argc && std::strcmp(argv[i], "--new-text-mb") == 0)
             nNewTextMB = std::max(0, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--new-text-only") == 0)
+            bNewTextOnly = true;
         else
         {
-            std::fprintf(stderr, "usage: bench_preview [--text-kb N] [--new-text-mb N]\n");
+            std::fprintf(stderr, "usage: bench_preview [--text-kb N] [--new-text-mb N] [--new-text-only]\n");
             return 2;
         }
     }
@@ -456,8 +508,8 @@ int main(int argc, char** argv)
         try
         {
             const fs::path srx = fs::canonical("/proc/self/exe").parent_path().parent_path() / "Data" / "Default.srx";
-            const double fHTMLMove = Run(work, srx);
-            RunText(work, srx, nTextKB, fHTMLMove);
+            if (!bNewTextOnly)
+                RunText(work, srx, nTextKB, Run(work, srx));
             if (nNewTextMB > 0)
                 RunNewText(work, srx, nNewTextMB);
         }

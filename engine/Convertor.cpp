@@ -26,9 +26,12 @@
 #include <wx/stopwatch.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cwchar>
 #include <cwctype>
+#include <exception>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -404,6 +407,18 @@ void InsertMarkersBelow(tcNode* pNode, const wxString& sBegin, const wxString& s
         InsertMarkersBelow(pChild, sBegin, sEnd);
 }
 
+// The begin marker of segment n (kszSegmentBeginFormat), made without a format: a preview makes one
+// for every segment of the file.
+wxString SegmentBeginMarker(int n)
+{
+    static const wxString s_sHead = wxString(kszSegmentBeginFormat).BeforeFirst(L'%');
+    static const wxString s_sTail = wxString(kszSegmentBeginFormat).AfterFirst(L'%').Mid(1);
+    wxString sMarker = s_sHead;
+    sMarker << n;
+    sMarker += s_sTail;
+    return sMarker;
+}
+
 } // namespace
 
 wxString ReplaceHighlightMarkersWithSpans(const wxString& sText)
@@ -479,6 +494,35 @@ tcConvertor::tcConvertor(const wxString& sTypeName, tcDocument* pDoc, const wxSt
     : m_sSourceLanguage(sSourceLanguage), m_pDoc(pDoc), m_sTypeName(sTypeName), m_LastPreviewStamp(wxDateTime::Now())
 {
 }
+
+// The preview text being made in steps: the key it is made for, the units done so far, and the
+// unit of many segments being made a child of its seg-source at a time.
+struct tcConvertor::SPreviewJob
+{
+    tcNode* pFile = nullptr;
+    wxString sLanguage;
+    wxDateTime stamp;
+    unsigned long long nChanges = 0;
+
+    wxString sSkeleton;
+    std::vector<tcNode*> apUnits;
+    size_t nUnit = 0;
+    wxString sText;
+    // The segment numbers given so far (m_mapSegmentNumbers while a step runs).
+    std::map<std::pair<const tcNode*, wxString>, int> mapNumbers;
+
+    // The unit being made in slices: its seg-source, the next child, the text so far, its target
+    // and the target's segments by mid (m_mapTargetSegments while a step runs), and the source's
+    // codes. The job holds no node of its own between the steps.
+    tcNode* pSegSource = nullptr;
+    int nChild = 0;
+    wxString sUnitText;
+    tcNode* pTarget = nullptr;
+    std::map<wxString, tcNode*> mapTargetSegments;
+    std::optional<CSourceCodes> codes;
+    // Set when a step threw.
+    bool bBroken = false;
+};
 
 tcConvertor::~tcConvertor() = default;
 
@@ -602,7 +646,12 @@ bool tcConvertor::GenerateFileText(tcNode* pFile, const wxString& sLanguage, boo
         }
         // A preview numbers every segment, so that the text serves whichever segment is current.
         m_pNumberingUnit = bPreview ? apUnits[i] : nullptr;
-        sText += GetTransUnitText(pFile, apUnits[i], sLanguage, bPreview, nullptr);
+        wxString sUnit = GetTransUnitText(pFile, apUnits[i], sLanguage, bPreview, nullptr);
+        // The first unit's text is taken as it is: a text document is one unit of megabytes.
+        if (sText.empty())
+            sText.swap(sUnit);
+        else
+            sText += sUnit;
     }
     m_pNumberingUnit = nullptr;
     return !pProgress || !pProgress->WasCancelled();
@@ -627,31 +676,165 @@ wxWindow* tcConvertor::GeneratePreview(const SXLIFFDTD* pXLIFFDTD, wxWindow* pPa
     m_pXLIFFDTD = pXLIFFDTD;
     if (!pXLIFFDTD || !pFile)
         return nullptr;
-
-    const wxDateTime stamp = tStrToDateTime(pFile->GetAttributeS(pXLIFFDTD->m_pFileLastModifiedAttr));
-    const unsigned long long nChanges = m_pDoc ? m_pDoc->GetChangeCount() : 0;
-    const bool bSameText = m_bHavePreview && SameStamp(stamp, m_LastPreviewStamp) && pFile == m_pLastPreviewFile &&
-                           sLanguage == m_sLastPreviewLanguage && nChanges == m_nLastPreviewChanges;
-    if (bSameText && pCurrent == m_pLastPreviewCurrent)
+    RunPreviewJob(pFile, sLanguage, -1);
+    if (m_bPreviewShown && pCurrent == m_pLastPreviewCurrent)
         return ShowLastPreview(pParent);
-
-    if (!bSameText)
-    {
-        m_sPreviewSkeleton = GenerateSkeleton(pFile);
-        kvLogN(L"<%s>", L"GENPREVIEW");
-        wxStopWatch watch;
-        m_mapSegmentNumbers.clear();
-        GenerateFileText(pFile, sLanguage, true, m_sPreviewText);
-        const long long nMicro = watch.TimeInMicro().GetValue();
-        kvLog(L"<~%s:%d,%d>", L"GENPREVIEW", static_cast<int>(nMicro / 1000), static_cast<int>(nMicro));
-        m_LastPreviewStamp = stamp;
-        m_pLastPreviewFile = pFile;
-        m_sLastPreviewLanguage = sLanguage;
-        m_nLastPreviewChanges = nChanges;
-    }
     m_pLastPreviewCurrent = pCurrent;
-    m_bHavePreview = true;
+    m_bPreviewShown = true;
     return PreviewSegments(m_sPreviewSkeleton, m_sPreviewText, FindSegmentNumber(pCurrent), pParent, pFile);
+}
+
+bool tcConvertor::PreparePreview(const SXLIFFDTD* pXLIFFDTD, tcNode* pFile, const wxString& sLanguage, int nBudgetMs)
+{
+    m_pXLIFFDTD = pXLIFFDTD;
+    if (!pXLIFFDTD || !pFile)
+        return true;
+    return RunPreviewJob(pFile, sLanguage, std::max(0, nBudgetMs));
+}
+
+bool tcConvertor::RunPreviewJob(tcNode* pFile, const wxString& sLanguage, int nBudgetMs)
+{
+    const wxDateTime stamp = tStrToDateTime(pFile->GetAttributeS(m_pXLIFFDTD->m_pFileLastModifiedAttr));
+    const unsigned long long nChanges = m_pDoc ? m_pDoc->GetChangeCount() : 0;
+    if (m_bHavePreview && SameStamp(stamp, m_LastPreviewStamp) && pFile == m_pLastPreviewFile &&
+        sLanguage == m_sLastPreviewLanguage && nChanges == m_nLastPreviewChanges)
+    {
+        m_pPreviewJob.reset();
+        return true;
+    }
+    SPreviewJob* pJob = m_pPreviewJob.get();
+    if (!pJob || pJob->bBroken || pJob->pFile != pFile || pJob->sLanguage != sLanguage ||
+        !SameStamp(pJob->stamp, stamp) || pJob->nChanges != nChanges)
+    {
+        m_pPreviewJob = std::make_unique<SPreviewJob>();
+        pJob = m_pPreviewJob.get();
+        pJob->pFile = pFile;
+        pJob->sLanguage = sLanguage;
+        pJob->stamp = stamp;
+        pJob->nChanges = nChanges;
+        pJob->sSkeleton = GenerateSkeleton(pFile);
+        if (m_pXLIFFDTD->m_pTransUnitElement)
+            pFile->FindDescendantsOfElementType(m_pXLIFFDTD->m_pTransUnitElement->GetID(), pJob->apUnits);
+    }
+    kvLogN(L"<%s>", L"GENPREVIEW");
+    wxStopWatch watch;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nBudgetMs);
+    const auto timeLeft = [&]() { return nBudgetMs < 0 || std::chrono::steady_clock::now() < deadline; };
+    const SXLIFFDTD& dtd = *m_pXLIFFDTD;
+    // While a step runs, the numbers and the target's index are the members the merge works on,
+    // and a childless copy of the seg-source in slices holds each copied child while it is merged
+    // and written. Nothing of it is left between the steps, also when a step throws.
+    tcNode* pHolder = nullptr;
+    struct SStepEnd
+    {
+        tcConvertor& convertor;
+        SPreviewJob& job;
+        tcNode*& pHolder;
+        ~SStepEnd()
+        {
+            // A step cut short by an exception leaves a text that lacks a part: it begins anew.
+            if (std::uncaught_exceptions() > 0)
+                job.bBroken = true;
+            if (pHolder)
+                convertor.m_pDoc->DeleteTreeFromMem(pHolder);
+            convertor.m_pNumberingUnit = nullptr;
+            convertor.m_pIndexedTarget = nullptr;
+            convertor.m_mapSegmentNumbers.swap(job.mapNumbers);
+            convertor.m_mapTargetSegments.swap(job.mapTargetSegments);
+        }
+    };
+    m_mapSegmentNumbers.swap(pJob->mapNumbers);
+    m_mapTargetSegments.swap(pJob->mapTargetSegments);
+    {
+        SStepEnd stepEnd{*this, *pJob, pHolder};
+        // Every step makes some of the text, however short its time.
+        for (bool bFirst = true; pJob->nUnit < pJob->apUnits.size() && (bFirst || timeLeft()); bFirst = false)
+        {
+            tcNode* pUnit = pJob->apUnits[pJob->nUnit];
+            m_pNumberingUnit = pUnit;
+            m_pIndexedTarget = pJob->pTarget;
+            if (!pJob->pSegSource)
+            {
+                // A unit cut in segments is made a child of its seg-source at a time; any other in one go.
+                tcNode* pSegSource = sLanguage == m_sSourceLanguage || !dtd.m_pMrkElement
+                                         ? nullptr
+                                         : FindChildOfKind(pUnit, dtd.m_pSegSourceElement);
+                if (pSegSource && pSegSource->HasDescendantsOfElementType(dtd.m_pMrkElement->GetID()))
+                    pHolder = pSegSource->Clone(m_pDoc);
+                if (!pHolder)
+                {
+                    m_mapTargetSegments.clear();
+                    pJob->sText += GetTransUnitText(pFile, pUnit, sLanguage, true, nullptr);
+                    ++pJob->nUnit;
+                    continue;
+                }
+                pJob->pSegSource = pSegSource;
+                pJob->nChild = 0;
+                pJob->sUnitText.clear();
+                pJob->pTarget = FindTarget(pFile, pUnit, sLanguage);
+                m_pIndexedTarget = pJob->pTarget;
+                m_mapTargetSegments.clear();
+                if (pJob->pTarget)
+                    for (tcNode* pChild : pJob->pTarget->GetChildren())
+                        if (pChild->GetElement() == dtd.m_pMrkElement)
+                            m_mapTargetSegments.emplace(pChild->GetAttributeDisplayAsString(dtd.m_pMrkMidAttr),
+                                                        pChild);
+                // Without a target nothing is merged, and the codes are not needed.
+                pJob->codes.emplace(pJob->pTarget ? pUnit : nullptr);
+            }
+            else if (!pHolder && !(pHolder = pJob->pSegSource->Clone(m_pDoc)))
+                break;
+            // The children as GetTransUnitText merges and writes its copy of the whole seg-source.
+            const int nChildren = pJob->pSegSource->GetNumChildren();
+            while (pJob->nChild < nChildren)
+            {
+                tcNode* pCopy = CopyTree(pJob->pSegSource->GetChild(pJob->nChild++), m_pDoc);
+                if (pCopy && pHolder->AddChildLast(pCopy))
+                {
+                    MergeTargetSegments(pCopy, pJob->pTarget, dtd.m_pMrkElement, dtd.m_pMrkMidAttr, m_pDoc, true,
+                                        wxString(), *pJob->codes);
+                    pJob->sUnitText += tOutputText(pHolder);
+                    while (pHolder->GetNumChildren() > 0)
+                        m_pDoc->DeleteTreeFromMem(pHolder->RemoveChildByIndex(0));
+                }
+                else if (pCopy)
+                    m_pDoc->DeleteTreeFromMem(pCopy);
+                if ((pJob->nChild & 63) == 0 && !timeLeft())
+                    break;
+            }
+            if (pJob->nChild < nChildren)
+                break;
+            tStrReplace(pJob->sUnitText, wxString(kszUntranslatedEnd) + kszUntranslatedBegin, wxString());
+            if (pJob->sText.empty())
+                pJob->sText.swap(pJob->sUnitText);
+            else
+                pJob->sText += pJob->sUnitText;
+            pJob->sUnitText.clear();
+            m_pDoc->DeleteTreeFromMem(pHolder);
+            pHolder = nullptr;
+            pJob->pSegSource = nullptr;
+            pJob->pTarget = nullptr;
+            pJob->codes.reset();
+            ++pJob->nUnit;
+        }
+    }
+    const long long nMicro = watch.TimeInMicro().GetValue();
+    kvLog(L"<~%s:%d,%d>", L"GENPREVIEW", static_cast<int>(nMicro / 1000), static_cast<int>(nMicro));
+    if (pJob->nUnit < pJob->apUnits.size())
+        return false;
+    m_sPreviewSkeleton = std::move(pJob->sSkeleton);
+    m_sPreviewText.clear();
+    m_sPreviewText.swap(pJob->sText);
+    m_mapSegmentNumbers.swap(pJob->mapNumbers);
+    m_LastPreviewStamp = stamp;
+    m_pLastPreviewFile = pFile;
+    m_sLastPreviewLanguage = sLanguage;
+    m_nLastPreviewChanges = nChanges;
+    m_bHavePreview = true;
+    m_bPreviewShown = false;
+    m_pPreviewJob.reset();
+    // A step that spent most of its time on the text leaves showing it to the next one.
+    return nBudgetMs < 0 || nMicro < nBudgetMs * 500LL;
 }
 
 wxWindow* tcConvertor::PreviewSegments(const wxString& sSkeleton, const wxString& sText, int nSelected,
@@ -690,6 +873,26 @@ int tcConvertor::FindSegmentNumber(const tcNode* pCurrent) const
     return it == m_mapSegmentNumbers.end() ? -1 : it->second;
 }
 
+tcNode* tcConvertor::FindTarget(tcNode* pFile, tcNode* pTransUnit, const wxString& sLanguage) const
+{
+    const SXLIFFDTD& dtd = *m_pXLIFFDTD;
+    if (!dtd.m_pTargetElement)
+        return nullptr;
+    for (tcNode* pChild : pTransUnit->GetChildren())
+    {
+        if (pChild->GetElement() != dtd.m_pTargetElement)
+            continue;
+        wxString sLang = dtd.m_pTargetLangAttr ? pChild->GetAttributeRawAsString(dtd.m_pTargetLangAttr) : wxString();
+        if (sLang.empty() && pFile)
+            sLang = pFile->GetAttributeDisplayAsString(dtd.m_pFileTargetLanguageAttr);
+        if (sLang.empty())
+            tAssert(__FILE__, __LINE__, "(sLang!=L\"\")");
+        if (sLang == sLanguage)
+            return pChild;
+    }
+    return nullptr;
+}
+
 wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const wxString& sLanguage, bool bPreview,
                                        tcNode* pCurrent)
 {
@@ -718,26 +921,7 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
         return wxString();
     }
 
-    tcNode* pTarget = nullptr;
-    if (dtd.m_pTargetElement)
-    {
-        for (tcNode* pChild : pTransUnit->GetChildren())
-        {
-            if (pChild->GetElement() != dtd.m_pTargetElement)
-                continue;
-            wxString sLang =
-                dtd.m_pTargetLangAttr ? pChild->GetAttributeRawAsString(dtd.m_pTargetLangAttr) : wxString();
-            if (sLang.empty() && pFile)
-                sLang = pFile->GetAttributeDisplayAsString(dtd.m_pFileTargetLanguageAttr);
-            if (sLang.empty())
-                tAssert(__FILE__, __LINE__, "(sLang!=L\"\")");
-            if (sLang == sLanguage)
-            {
-                pTarget = pChild;
-                break;
-            }
-        }
-    }
+    tcNode* pTarget = FindTarget(pFile, pTransUnit, sLanguage);
 
     const bool bNumbering = bPreview && m_pNumberingUnit == pTransUnit;
     const bool bCurrentInUnit = bPreview && pCurrent && pCurrent->GetParent() == pTransUnit;
@@ -746,8 +930,7 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
     const auto insertSegmentMarkers = [&](tcNode* pNode)
     {
         if (bNumbering)
-            InsertHighlightMarkers(
-                pNode, wxString::Format(kszSegmentBeginFormat, NumberSegment(pTransUnit, wxString())), kszSegmentEnd);
+            InsertHighlightMarkers(pNode, SegmentBeginMarker(NumberSegment(pTransUnit, wxString())), kszSegmentEnd);
         else if (bCurrentInUnit)
             InsertHighlightMarkers(pNode, kszSelectedBegin, kszSelectedEnd);
     };
@@ -854,8 +1037,7 @@ tcNode* tcConvertor::MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcEleme
                 InsertHighlightMarkers(pNode, kszUntranslatedBegin, kszUntranslatedEnd);
         }
         if (bPreview && m_pNumberingUnit && !sMid.empty())
-            InsertHighlightMarkers(
-                pResult, wxString::Format(kszSegmentBeginFormat, NumberSegment(m_pNumberingUnit, sMid)), kszSegmentEnd);
+            InsertHighlightMarkers(pResult, SegmentBeginMarker(NumberSegment(m_pNumberingUnit, sMid)), kszSegmentEnd);
         else if (bPreview && !sSelectedMid.empty() && sMid == sSelectedMid)
             InsertHighlightMarkers(pResult, kszSelectedBegin, kszSelectedEnd);
     }

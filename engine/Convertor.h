@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,15 @@ public:
     // well, the last preview is shown again (ShowLastPreview). Returns the preview window, or null.
     wxWindow* GeneratePreview(const SXLIFFDTD* pXLIFFDTD, wxWindow* pParent, tcNode* pFile, tcNode* pCurrent,
                               const wxString& sLanguage);
+    // Makes the text GeneratePreview would generate for pFile in sLanguage, for about nBudgetMs at
+    // a time, so that the caller can let the event loop run between the steps: a unit of many
+    // segments is made a few of its seg-source's children at a time. True once the text is ready
+    // (GeneratePreview then only shows it), false while steps are left; a step that finished the
+    // text after more than half its time gives false too, so that showing it is a step of its own
+    // (the next call gives true). A change of the file, its
+    // stamp, the language or the document between two steps begins the text again; GeneratePreview
+    // finishes a text that was begun.
+    bool PreparePreview(const SXLIFFDTD* pXLIFFDTD, tcNode* pFile, const wxString& sLanguage, int nBudgetMs);
 
     // The text of one trans-unit in sLanguage: the source in the source language; otherwise the
     // first target in that language, merged segment by segment into the seg-source when the unit
@@ -195,7 +205,15 @@ protected:
     wxDateTime m_LastPreviewStamp;
 
 private:
+    struct SPreviewJob;
+
     wxString GenerateSkeleton(tcNode* pFile);
+    // The first target of pTransUnit in sLanguage, else null.
+    tcNode* FindTarget(tcNode* pFile, tcNode* pTransUnit, const wxString& sLanguage) const;
+    // Advances m_pPreviewJob for pFile in sLanguage for about nBudgetMs (negative: to the end),
+    // beginning it anew when it is missing or was begun for another key; true once the preview
+    // text is made (and m_pPreviewJob gone).
+    bool RunPreviewJob(tcNode* pFile, const wxString& sLanguage, int nBudgetMs);
     // The text of every unit of pFile, a preview's with every segment numbered; false (text
     // incomplete) when pProgress reports cancellation.
     bool GenerateFileText(tcNode* pFile, const wxString& sLanguage, bool bPreview, wxString& sText,
@@ -224,5 +242,9 @@ private:
     wxString m_sLastPreviewLanguage;
     const tcNode* m_pLastPreviewFile = nullptr;
     bool m_bHavePreview = false;
+    // Whether the text was shown since it was made (m_pLastPreviewCurrent is then the node shown).
+    bool m_bPreviewShown = false;
+    // The preview text being made in steps, when one is.
+    std::unique_ptr<SPreviewJob> m_pPreviewJob;
     wxString m_sFailure;
 };

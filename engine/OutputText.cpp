@@ -67,6 +67,24 @@ bool IsAttributeSlot(Slot eSlot)
 // also the blanks that would end it and a quote that would open it.
 void AppendEscapedText(wxString& sOut, const wxString& sText, const SPlace& place)
 {
+    if (place.eSlot == Slot::Text)
+    {
+        // Element content: the runs between the three escaped characters go in whole.
+        const wchar_t* const pText = sText.wc_str();
+        const size_t nLength = sText.length();
+        size_t nRun = 0;
+        for (size_t i = 0; i < nLength; ++i)
+        {
+            const wchar_t c = pText[i];
+            if (c != L'&' && c != L'<' && c != L'>')
+                continue;
+            sOut.append(pText + nRun, i - nRun);
+            sOut += c == L'&' ? L"&amp;" : c == L'<' ? L"&lt;" : L"&gt;";
+            nRun = i + 1;
+        }
+        sOut.append(pText + nRun, nLength - nRun);
+        return;
+    }
     const bool bAttribute = IsAttributeSlot(place.eSlot);
     for (wxUniChar c : sText)
     {

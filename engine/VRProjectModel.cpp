@@ -163,7 +163,8 @@ void VRProjectModel::FinishNew()
     CollectFileNodes();
     SelectFile(0);
     // An empty first file is no reason to refuse the others; only sources without any text are.
-    const bool bAnySegment = std::any_of(m_apFileNodes.begin(), m_apFileNodes.end(),
+    // The first file's segments were just collected.
+    const bool bAnySegment = !m_apSegments.empty() || std::any_of(m_apFileNodes.begin(), m_apFileNodes.end(),
                                          [this](tcNode* pFile)
                                          {
                                              std::vector<tcNode*> apSegments;

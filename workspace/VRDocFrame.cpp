@@ -29,6 +29,7 @@
 #include <wx/accel.h>
 #include <wx/aui/aui.h>
 #include <wx/config.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
@@ -40,6 +41,8 @@ tcEvent Evt_DocFrame_DatasourceChanged("Evt_DocFrame_DatasourceChanged");
 namespace
 {
 const char* const kViewsPath = "/UserInterface/Views";
+// How long one idle step of making a preview's text may run.
+constexpr int kPreviewStepMs = 150;
 
 // The views group of the store, made current; null without a store.
 wxConfigBase* ViewsStore()
@@ -64,6 +67,14 @@ void YieldWhileOpening()
     s_pOpenProgress->SetValue(static_cast<int>(tXMLImportFraction() * tcConvertorProgress::kMaximum));
     if (s_pOpenProgress->WasCancelled())
         tRequestXMLImportStop();
+}
+
+// Lets the toolkit repaint and run its timers, taking no user input, between the project's work
+// and the building of the page's panes: for a long project each is a long stretch of its own.
+void LetToolkitRun()
+{
+    if (wxEventLoopBase* pLoop = wxEventLoopBase::GetActive())
+        pLoop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
 }
 
 class OpenProgressHook
@@ -100,6 +111,7 @@ VRDocFrame::VRDocFrame(wxWindow* pParent, const wxString& sSRXPath, CVRMemDocMan
         m_Model.AddFiles(asSourceFiles, asSourceLanguages, sTargetLanguage, nThreshold, &progress);
     }
     m_Model.FinishNew();
+    LetToolkitRun();
     CreateLayout();
     std::vector<VRDocFrame*>& apPages = OpenPages();
     for (m_nUntitled = 1;; ++m_nUntitled)
@@ -140,6 +152,7 @@ VRDocFrame::VRDocFrame(wxWindow* pParent, const wxString& sPath, CVRMemDocManage
             throw;
         }
     }
+    LetToolkitRun();
     CreateLayout();
     OpenPages().push_back(this);
     RegisterPairHolder();
@@ -658,9 +671,28 @@ void VRDocFrame::OnIdle(wxIdleEvent& event)
     // A page behind another tab waits: the preview window it would take is the shown page's.
     if (!m_bPreviewStale || !m_pLayout || !IsShownOnScreen())
         return;
+    tcConvertor* pConvertor = m_Model.GetConvertor(m_nCurrentFile);
+    if (pConvertor && m_nCurrentFile < GetNumFiles())
+    {
+        // The text of a long file is made a step at a time, the loop running between the steps;
+        // the preview shown so far stays until it is ready.
+        bool bReady = true;
+        tRunGuarded("Preview", this,
+                    [&]
+                    {
+                        bReady = pConvertor->PreparePreview(&m_Model.GetXLIFFDTD(),
+                                                            m_Model.GetFileNodes()[m_nCurrentFile],
+                                                            m_pLayout->GetTranslationFrame()->GetTargetLanguage(),
+                                                            kPreviewStepMs);
+                    });
+        if (!bReady)
+        {
+            event.RequestMore();
+            return;
+        }
+    }
     m_bPreviewStale = false;
     m_bOwnPreviewPage = false;
-    tcConvertor* pConvertor = m_Model.GetConvertor(m_nCurrentFile);
     if (!pConvertor || m_nCurrentFile >= GetNumFiles())
         return;
     tRunGuarded("Preview", this,

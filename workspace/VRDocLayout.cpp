@@ -42,6 +42,7 @@ VRDocLayout::VRDocLayout(VRDocFrame* pPage, VRProjectModel& model) : m_Model(mod
         pNotebook = new wxAuiNotebook(pPage, wxID_ANY, wxDefaultPosition, wxDefaultSize, kNotebookStyle);
 
     m_pSource = new VRSourceFrame(m_apNotebooks[0], pDTD->m_pSourceElement, pDTD->m_pMrkElement, m_Model.GetSegments());
+    m_apFirstSourceSegments = m_Model.GetSegments();
     m_apNotebooks[0]->AddPage(m_pSource, Caption("SOURCE_SEGMENTS"), true);
     m_pFiles = new VRFilesFrame(m_apNotebooks[0], pDTD, m_Model.GetFileNodes());
     m_apNotebooks[0]->AddPage(m_pFiles, Caption("SOURCE_FILES"), false);
@@ -271,9 +272,16 @@ void VRDocLayout::ShowCurrentFile()
     int nPage = wxNOT_FOUND;
     wxAuiNotebook* pNotebook = NotebookOf(m_pSource, &nPage);
     const bool bSourceShown = pNotebook && pNotebook->GetSelection() == nPage;
-    CreateSourceFrame();
-    if (bSourceShown && (pNotebook = NotebookOf(m_pSource, &nPage)) != nullptr)
-        pNotebook->SetSelection(nPage);
+    // The page shows its first file right after making the layout: the frame made with it lists
+    // that file's segments already, and a long file's list is not made twice.
+    std::vector<tcNode*> apFirstSegments;
+    apFirstSegments.swap(m_apFirstSourceSegments);
+    if (apFirstSegments.empty() || apFirstSegments != m_Model.GetSegments())
+    {
+        CreateSourceFrame();
+        if (bSourceShown && (pNotebook = NotebookOf(m_pSource, &nPage)) != nullptr)
+            pNotebook->SetSelection(nPage);
+    }
     m_pFileNotes->SetNode(m_Model.GetHeaderNode());
     ShowSegment(0);
 }

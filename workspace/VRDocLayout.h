@@ -87,6 +87,9 @@ private:
     VRPreviewPanel* m_pPreview = nullptr;
     VRSuggestedTranslationFrame* m_pSuggestions = nullptr;
     int m_nShownSegment = -1;
+    // The segments the source frame made with the layout lists, until the first ShowCurrentFile:
+    // that one keeps the frame when the file has them still, instead of making it again.
+    std::vector<tcNode*> m_apFirstSourceSegments;
     std::unique_ptr<tcHTMLWindow> m_pHTMLView;
     // The tabs as a new page has them.
     wxString m_sBuiltInTabs;

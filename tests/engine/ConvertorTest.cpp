@@ -598,6 +598,99 @@ TEST_F(ConvertorTest, PreviewFollowsMovesAndShowsEveryCommit)
     }
 }
 
+// A text preview of a long unit made in steps shows what one GeneratePreview shows, whatever happens
+// between the steps.
+TEST_F(ConvertorTest, PreviewMadeInStepsShowsWhatOneGoShows)
+{
+    // One unit of many segments (every third translated, some with a code, neighbours untranslated
+    // whose markers join), then an unsegmented unit.
+    const int nSegments = 300;
+    std::string sSegSource, sTarget;
+    for (int i = 1; i <= nSegments; ++i)
+    {
+        const std::string sMid = std::to_string(i);
+        const std::string sCode = i % 7 == 0 ? R"(<ph id=")" + sMid + R"(">&lt;br&gt;</ph>)" : "";
+        // Every fifth segment follows the one before without a blank.
+        const std::string sGap = i % 5 == 0 ? "" : " ";
+        sSegSource += sGap + R"(<mrk mtype="seg" mid=")" + sMid + R"(">S)" + sMid + " &amp;" + sCode + "</mrk>";
+        sTarget += sGap + R"(<mrk mtype="seg" mid=")" + sMid + R"(">)" + (i % 3 == 0 ? "T" + sMid + sCode : "") + "</mrk>";
+    }
+    const std::string sBody = "<body><trans-unit><source>x</source><seg-source>" + sSegSource +
+                              R"(</seg-source><target xml:lang="de">)" + sTarget +
+                              "</target></trans-unit><trans-unit><source>Last.</source></trans-unit></body>";
+    tcNode* pFile = AddFile(wxString::FromUTF8(sBody));
+    std::vector<tcNode*> apUnits, apMrks;
+    pFile->FindDescendantsOfElementType(m_dtd.m_pTransUnitElement->GetID(), apUnits);
+    ASSERT_EQ(apUnits.size(), 2u);
+    FirstOfKind(apUnits[0], m_dtd.m_pSegSourceElement)
+        ->FindDescendantsOfElementType(m_dtd.m_pMrkElement->GetID(), apMrks);
+    ASSERT_EQ(apMrks.size(), static_cast<size_t>(nSegments));
+    tcNode* pLast = FirstOfKind(apUnits[1], m_dtd.m_pSourceElement);
+    tcNode* pTarget = FirstOfKind(apUnits[0], m_dtd.m_pTargetElement);
+
+    const struct
+    {
+        const char* szWhat;
+        // Runs between two steps of the stepped convertor (after its first), before both show.
+        std::function<void()> fnBetween;
+        tcNode* pCurrent;
+        const wchar_t* szLanguage;
+        // Whether the stepped one is left to GeneratePreview after that one step.
+        bool bFinishByShowing;
+    } aCases[] = {
+        {"a translated segment", [] {}, apMrks[2], L"de", false},
+        {"an untranslated one with a code", [] {}, apMrks[6], L"de", false},
+        {"the unsegmented unit", [] {}, pLast, L"de", false},
+        {"the source language", [] {}, apMrks[10], L"en", false},
+        {"shown before the steps end", [] {}, apMrks[150], L"de", true},
+        // The segment's text was made by the first step already.
+        {"a commit between the steps",
+         [&]
+         {
+             ASSERT_TRUE(pTarget->GetChild(3)->ParseXML(L"Neu", &m_doc));
+             tNodeModified(&m_doc, pTarget, false, true);
+         },
+         apMrks[1], L"de", false},
+    };
+    for (const auto& c : aCases)
+    {
+        SCOPED_TRACE(c.szWhat);
+        TestConvertor stepped(&m_doc, L"en");
+        // Making the text never marks the project changed.
+        const bool bWasDirty = m_doc.IsDirty();
+        int nSteps = 1;
+        bool bReady = stepped.PreparePreview(&m_dtd, pFile, c.szLanguage, 0);
+        EXPECT_EQ(m_doc.IsDirty(), bWasDirty);
+        c.fnBetween();
+        const bool bDirtyAfterChange = m_doc.IsDirty();
+        if (!c.bFinishByShowing)
+            for (; !bReady && nSteps < 10 * nSegments; ++nSteps)
+                bReady = stepped.PreparePreview(&m_dtd, pFile, c.szLanguage, 0);
+        EXPECT_EQ(bReady, !c.bFinishByShowing);
+        // Each step makes a few children of the seg-source only.
+        if (c.szLanguage == wxString(L"de") && !c.bFinishByShowing)
+        {
+            EXPECT_GT(nSteps, 2);
+        }
+        stepped.GeneratePreview(&m_dtd, nullptr, pFile, c.pCurrent, c.szLanguage);
+
+        TestConvertor oneGo(&m_doc, L"en");
+        oneGo.GeneratePreview(&m_dtd, nullptr, pFile, c.pCurrent, c.szLanguage);
+        EXPECT_EQ(stepped.sLastPreview, oneGo.sLastPreview);
+        EXPECT_EQ(stepped.nPreviews, 1);
+        if (c.szLanguage == wxString(L"de"))
+        {
+            EXPECT_NE(oneGo.sLastPreview.find(kszSelectedBegin), wxString::npos);
+        }
+        // The text made is kept: a move shows it again with another segment selected.
+        stepped.GeneratePreview(&m_dtd, nullptr, pFile, apMrks[0], c.szLanguage);
+        oneGo.GeneratePreview(&m_dtd, nullptr, pFile, apMrks[0], c.szLanguage);
+        EXPECT_EQ(stepped.sLastPreview, oneGo.sLastPreview);
+        EXPECT_TRUE(stepped.PreparePreview(&m_dtd, pFile, c.szLanguage, 0));
+        EXPECT_EQ(m_doc.IsDirty(), bDirtyAfterChange);
+    }
+}
+
 // ---- Convert ---------------------------------------------------------------------------------------
 
 TEST_F(ConvertorTest, ConvertWritesTheFileElement)
