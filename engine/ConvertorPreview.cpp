@@ -2,6 +2,7 @@
 
 #include "Shared/SegmentPage.h"
 #include "engine/Convertor.h"
+#include "varnak/include/tUTF8.h"
 #include "varnak/include/tXMLText.h"
 
 #include <wx/wxcrt.h>
@@ -172,32 +173,6 @@ wxString tRenamePageMarkerNames(const wxString& sPage, bool bSegmentTags)
 
 namespace
 {
-void AppendUTF8(std::string& sOut, uint32_t c)
-{
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-        c = 0xFFFD;
-    if (c < 0x80)
-        sOut += static_cast<char>(c);
-    else if (c < 0x800)
-    {
-        sOut += static_cast<char>(0xC0 | (c >> 6));
-        sOut += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-        sOut += static_cast<char>(0xE0 | (c >> 12));
-        sOut += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        sOut += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        sOut += static_cast<char>(0xF0 | (c >> 18));
-        sOut += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        sOut += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        sOut += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // The character of the reference at sText[i] ("&...;"), and in nEnd the index after it; 0 when
 // nothing there reads as a reference XML content can hold.
 uint32_t ReadReference(const wxString& sText, size_t i, size_t& nEnd)
@@ -322,12 +297,12 @@ tcTextPreview tReadTextPreview(const wxString& sText)
             size_t nEnd = 0;
             if (const uint32_t cRef = ReadReference(sText, i, nEnd))
             {
-                AppendUTF8(preview.sTextUTF8, cRef);
+                tAppendUTF8(preview.sTextUTF8, static_cast<char32_t>(cRef));
                 i = nEnd;
                 continue;
             }
         }
-        AppendUTF8(preview.sTextUTF8, c);
+        tAppendUTF8(preview.sTextUTF8, static_cast<char32_t>(c));
         ++i;
     }
     if (!aSelected.empty())

@@ -3,6 +3,7 @@
 // let them through to the menus; and the editor's own deletion keys over a target that holds codes.
 #include "tests/gui/ProgramWindowTest.h"
 #include "tests/harness/ChildProcess.h"
+#include "tests/harness/Clipboard.h"
 #include "tests/harness/Screenshot.h"
 #include "tests/harness/TestFiles.h"
 #include "tests/harness/Xdotool.h"
@@ -22,7 +23,6 @@
 
 #include <wx/accel.h>
 #include <wx/arrstr.h>
-#include <wx/clipbrd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/stc/stc.h>
@@ -298,15 +298,6 @@ std::string FirstTargetSegment(const std::string& sXLIFF)
     return sXLIFF.substr(nStart + 1, nEnd - nStart - 1);
 }
 
-std::string ClipboardText()
-{
-    wxClipboardLocker locker;
-    wxTextDataObject data;
-    if (!locker || !wxTheClipboard->GetData(data))
-        return "(none)";
-    return data.GetText().utf8_string();
-}
-
 // A translation that keeps the source's bold code, typed as a translator types it; then each key
 // that deletes, over the whole target and over a part spanning the codes: the text goes, the codes
 // stay, in the project document and in the saved file, Ctrl+X leaves the text on the clipboard,
@@ -362,11 +353,7 @@ TEST_F(CommandKeys, DeletingTheTextOfASelectionKeepsItsCodes)
     for (const auto& row : aRows)
     {
         SCOPED_TRACE(std::string(row.szSelect) + ", " + row.szKey);
-        {
-            wxClipboardLocker locker;
-            ASSERT_FALSE(!locker);
-            wxTheClipboard->SetData(new wxTextDataObject("untouched"));
-        }
+        ASSERT_TRUE(SetClipboardText("untouched"));
         std::vector<std::string> asKeys;
         for (const wxString& sKey : wxSplit(row.szSelect, ' '))
             asKeys.push_back(sKey.utf8_string());

@@ -2,6 +2,7 @@
 // commit timer running, and what the project stores checked after every row.
 #include "workspace/VRTranslationFrame.h"
 
+#include "tests/harness/Clipboard.h"
 #include "tests/harness/Screenshot.h"
 #include "tests/harness/Xdotool.h"
 #include "tests/workspace/PaneGuiTest.h"
@@ -9,7 +10,6 @@
 #include "workspace/SegmentXML.h"
 #include "workspace/VRSegmentEditor.h"
 
-#include <wx/clipbrd.h>
 #include <wx/uiaction.h>
 
 #include <memory>
@@ -248,23 +248,6 @@ TEST_F(TypingGui, WhatIsTypedIsWhatIsStored)
     }
 }
 
-// The clipboard's text, or "(none)".
-std::string ClipboardText()
-{
-    wxClipboardLocker locker;
-    wxTextDataObject data;
-    if (!locker || !wxTheClipboard->GetData(data))
-        return "(none)";
-    return data.GetText().utf8_string();
-}
-
-void SetClipboardText(const wxString& sText)
-{
-    wxClipboardLocker locker;
-    ASSERT_FALSE(!locker);
-    wxTheClipboard->SetData(new wxTextDataObject(sText));
-}
-
 // Every key that deletes, cuts or pastes over a selection that holds codes does what typing over it
 // does: the selection's text goes, its codes stay, the caret rests where the text began (between
 // the codes when the text there went) and one undo brings the text back.
@@ -315,7 +298,7 @@ TEST_F(TypingGui, DeletionsAndPastesOverASelectionHoldingCodesKeepTheCodes)
         Start(kBold);
         ASSERT_TRUE(Focus()) << "the editor has no focus";
         const bool bPaste = row.sClipboard == "Bitte";
-        ASSERT_NO_FATAL_FAILURE(SetClipboardText(bPaste ? "Bitte" : UNTOUCHED));
+        ASSERT_TRUE(SetClipboardText(bPaste ? "Bitte" : UNTOUCHED));
         ASSERT_TRUE(Run({SStep::Keys, row.szSelect}));
         ASSERT_TRUE(Run({SStep::Keys, row.szKey}));
         m_pPane->FlushCommit();
