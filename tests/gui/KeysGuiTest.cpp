@@ -31,7 +31,10 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -285,6 +288,17 @@ wxString MakeSavedPageProject(const std::string& sName, const std::string& sBody
     return sPath;
 }
 
+// Which file stands at sPath and when it was last written; a save that writes the same bytes again
+// still changes it.
+std::pair<unsigned long long, long long> FileStamp(const wxString& sPath)
+{
+    struct stat st{};
+    if (stat(sPath.fn_str(), &st) != 0)
+        return {0, -1};
+    return {static_cast<unsigned long long>(st.st_ino),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
 // The content of the first segment (mrk) in the first target of an XLIFF file's bytes; "(none)" when
 // there is none.
 std::string FirstTargetSegment(const std::string& sXLIFF)
@@ -328,11 +342,12 @@ TEST_F(CommandKeys, DeletingTheTextOfASelectionKeepsItsCodes)
     ASSERT_TRUE(RunXdotool("type", {"--", wxString::FromUTF8("drücken.").utf8_string()}, 80));
     ASSERT_TRUE(PumpUntil([&] { return stored() == sTranslation; })) << stored();
 
+    // Waits for the write itself, not for other bytes: two rows can leave the same target behind.
     auto saved = [&]
     {
-        const std::string sBefore = ReadBytes(sProject);
+        const auto before = FileStamp(sProject);
         EXPECT_TRUE(KeysInEditor({"ctrl+s"}));
-        EXPECT_TRUE(PumpUntil([&] { return ReadBytes(sProject) != sBefore; })) << "Ctrl+S saved nothing";
+        EXPECT_TRUE(PumpUntil([&] { return FileStamp(sProject) != before; })) << "Ctrl+S saved nothing";
         return FirstTargetSegment(ReadBytes(sProject));
     };
     const struct
