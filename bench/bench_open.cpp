@@ -28,6 +28,7 @@
 #include "Shared/ImportXML.h"
 #include "Shared/Localisation.h"
 #include "bench/GeneratedInputs.h"
+#include "bench/ModelSegments.h"
 #include "engine/ConvertorRegistry.h"
 #include "engine/Convertor_html.h"
 #include "engine/Convertor_txt.h"
@@ -173,14 +174,7 @@ int CountSegments(const fs::path& project)
     CVRMemDocManager manager;
     VRProjectModel model(&manager);
     model.Open(Path(project), nullptr, NoMemoryChoice);
-    int nSegments = 0;
-    for (tcNode* pFile : model.GetFileNodes())
-    {
-        std::vector<tcNode*> apSegments;
-        model.CollectFileSegments(pFile, false, apSegments);
-        nSegments += static_cast<int>(apSegments.size());
-    }
-    return nSegments;
+    return CountModelSegments(model);
 }
 
 // The project and its memory opened by the model the page uses; with bHooked, the program's yield

@@ -37,6 +37,7 @@
 
 #include "Shared/VRSRXDoc.h"
 #include "bench/GeneratedInputs.h"
+#include "bench/ModelSegments.h"
 #include "bench/UndatedProject.h"
 #include "engine/Convertor.h"
 #include "engine/ConvertorRegistry.h"
@@ -323,16 +324,14 @@ CVRMemDoc* NoMemoryChoice(CVRMemDocManager&)
     throw TextFailure("The project's memory could not be opened");
 }
 
-int CountModelSegments(VRProjectModel& model)
+// The memory tmx opened through manager; a failure ends the case with its reason.
+CVRMemDoc* OpenMemoryOrThrow(CVRMemDocManager& manager, const fs::path& tmx)
 {
-    int nSegments = 0;
-    for (tcNode* pFile : model.GetFileNodes())
-    {
-        std::vector<tcNode*> apSegments;
-        model.CollectFileSegments(pFile, false, apSegments);
-        nSegments += static_cast<int>(apSegments.size());
-    }
-    return nSegments;
+    wxString sError;
+    CVRMemDoc* pMemory = manager.OpenMemDoc(Path(tmx), &sError);
+    if (!pMemory)
+        throw TextFailure(sError);
+    return pMemory;
 }
 
 // Counts of the matches the project stores, by score, and of its segments by their best match.
@@ -386,10 +385,7 @@ bool RunOpenCase(const std::string& sPrefix, const fs::path& tmx, const fs::path
         [&]
         {
             CVRMemDocManager manager;
-            wxString sError;
-            CVRMemDoc* pMemory = manager.OpenMemDoc(Path(tmx), &sError);
-            if (!pMemory)
-                throw TextFailure(sError);
+            CVRMemDoc* pMemory = OpenMemoryOrThrow(manager, tmx);
             double fOpen = 0;
             {
                 VRProjectModel model(&manager);
@@ -416,11 +412,8 @@ bool RunScaleCase(const std::string& sName, const Options& options, const std::v
         [&]
         {
             CVRMemDocManager manager;
-            wxString sError;
             // The memory is loaded first, so that convert_s is the conversion alone.
-            CVRMemDoc* pMemory = manager.OpenMemDoc(Path(tmx), &sError);
-            if (!pMemory)
-                throw TextFailure(sError);
+            CVRMemDoc* pMemory = OpenMemoryOrThrow(manager, tmx);
             VRProjectModel model(&manager);
             wxArrayString asFiles, asLanguages;
             for (const fs::path& file : aFiles)
@@ -433,6 +426,7 @@ bool RunScaleCase(const std::string& sName, const Options& options, const std::v
             model.CreateNew(Path(options.srx), Path(tmx), asFiles, asLanguages, options.sTargetLanguage,
                             options.nThreshold, nullptr);
             const double fConvert = Seconds(start);
+            wxString sError;
             const auto startSave = std::chrono::steady_clock::now();
             if (!model.Save(Path(projectPath), &sError))
                 throw TextFailure(sError);

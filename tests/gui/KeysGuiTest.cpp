@@ -275,17 +275,8 @@ TEST_F(CommandKeys, ThePanesCommandsAnswerTheirKeysWhileTheEditorHasTheFocus)
 // A saved project "sName.xlf" of one HTML page holding sBody, in English into German; returns its path.
 wxString MakeSavedPageProject(const std::string& sName, const std::string& sBody)
 {
-    ConvertorsForTest convertors;
-    wxArrayString asFiles;
-    asFiles.Add(WriteHomeFile(sName + ".html", "<html><body>" + sBody + "</body></html>\n"));
-    wxArrayString asLanguages;
-    asLanguages.Add("en");
-    CVRMemDocManager manager;
-    const wxString sPath = HomePath(sName + ".xlf");
-    VRProjectModel model(&manager);
-    model.CreateNew(WriteRules(), WriteMemory(), asFiles, asLanguages, "de", -1, nullptr);
-    EXPECT_TRUE(model.Save(sPath));
-    return sPath;
+    return MakeSavedProjectOf(sName,
+                              wxArrayString(1, WriteHomeFile(sName + ".html", "<html><body>" + sBody + "</body></html>\n")));
 }
 
 // Which file stands at sPath and when it was last written; a save that writes the same bytes again

@@ -101,18 +101,14 @@ private:
     std::unique_ptr<ConvertorRegistry> m_pRegistry;
 };
 
-// A saved project "sName.xlf" of nFiles text files (two sentences each) with the home's memory;
+// A saved project "sName.xlf" of the English source files asFiles into German with the home's memory;
 // returns its path. The project is saved unchanged, so opening and closing it asks nothing.
-inline wxString MakeSavedProject(const std::string& sName, int nFiles)
+inline wxString MakeSavedProjectOf(const std::string& sName, const wxArrayString& asFiles)
 {
     ConvertorsForTest convertors;
-    wxArrayString asFiles;
     wxArrayString asLanguages;
-    for (int i = 1; i <= nFiles; ++i)
-    {
-        asFiles.Add(WriteSource(sName + "-" + std::to_string(i) + ".txt", 2));
+    for (size_t i = 0; i < asFiles.size(); ++i)
         asLanguages.Add("en");
-    }
     CVRMemDocManager manager;
     const wxString sPath = HomePath(sName + ".xlf");
     {
@@ -121,6 +117,15 @@ inline wxString MakeSavedProject(const std::string& sName, int nFiles)
         EXPECT_TRUE(model.Save(sPath));
     }
     return sPath;
+}
+
+// A saved project "sName.xlf" of nFiles text files (two sentences each), as MakeSavedProjectOf.
+inline wxString MakeSavedProject(const std::string& sName, int nFiles)
+{
+    wxArrayString asFiles;
+    for (int i = 1; i <= nFiles; ++i)
+        asFiles.Add(WriteSource(sName + "-" + std::to_string(i) + ".txt", 2));
+    return MakeSavedProjectOf(sName, asFiles);
 }
 
 // A saved project with one file whose body is sBody (trans-units), source en, target de.
