@@ -56,10 +56,7 @@ const SSentence kSentences[] = {
 class ConfirmingGui : public PageGuiTest
 {
 protected:
-    VRDocLayout& Layout() { return *m_pPage->GetLayout(); }
     VRTranslationFrame* Translation() { return Layout().GetTranslationFrame(); }
-    const SXLIFFDTD& DTD() { return m_pPage->GetModel().GetXLIFFDTD(); }
-    std::vector<tcNode*>& Segments() { return m_pPage->GetModel().GetSegments(); }
 
     // A project of sFiles (English) into German with the shipped rules and the memory file sMemory.
     void NewPage(const std::vector<wxString>& asPaths, const wxString& sMemory, int nThreshold = -1)
@@ -74,12 +71,6 @@ protected:
             new VRDocFrame(m_pFrame, LINTRADO_DATA_DIR "/Default.srx", &m_manager, sMemory, asFiles, asLanguages, "de",
                            nThreshold));
         Settle();
-    }
-
-    static void Settle()
-    {
-        PumpEvents(150);
-        EXPECT_TRUE(PumpUntil([] { return !wxTheApp->HasPendingEvents(); }));
     }
 
     // The text a reader sees in XML content: codes left out, blanks around it too.

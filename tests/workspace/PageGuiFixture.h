@@ -5,16 +5,20 @@
 
 #include "engine/VRMemDoc.h"
 #include "engine/VRMemDocManager.h"
+#include "tests/harness/EventPump.h"
 #include "tests/harness/GuiTest.h"
 #include "tests/harness/TestFiles.h"
 #include "tests/workspace/ProjectFixtures.h"
 #include "workspace/VRDocFrame.h"
+#include "workspace/VRDocLayout.h"
 
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class PageGuiTest : public GuiTest
 {
@@ -54,6 +58,17 @@ protected:
         const wxString sPath = pMemDoc ? pMemDoc->GetFileName() : wxString();
         m_manager.ReleaseMemDoc(pMemDoc);
         return sPath;
+    }
+
+    VRDocLayout& Layout() { return *m_pPage->GetLayout(); }
+    const SXLIFFDTD& DTD() { return m_pPage->GetModel().GetXLIFFDTD(); }
+    std::vector<tcNode*>& Segments() { return m_pPage->GetModel().GetSegments(); }
+
+    // Lets the page's timers and posted events run out.
+    static void Settle()
+    {
+        PumpEvents(150);
+        EXPECT_TRUE(PumpUntil([] { return !wxTheApp->HasPendingEvents(); }));
     }
 
     std::unique_ptr<PageEnvironment> m_pEnvironment;

@@ -128,16 +128,6 @@ protected:
         PageGuiTest::TearDown();
     }
 
-    VRDocLayout& Layout() { return *m_pPage->GetLayout(); }
-    const SXLIFFDTD& DTD() { return m_pPage->GetModel().GetXLIFFDTD(); }
-    std::vector<tcNode*>& Segments() { return m_pPage->GetModel().GetSegments(); }
-
-    static void Settle()
-    {
-        PumpEvents(150);
-        EXPECT_TRUE(PumpUntil([] { return !wxTheApp->HasPendingEvents(); }));
-    }
-
     // A new project of the page into German, with the shipped rules.
     void NewPage(const wxString& sMemory, int nThreshold = -1)
     {

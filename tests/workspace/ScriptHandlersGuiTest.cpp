@@ -60,16 +60,6 @@ protected:
         tLuaDone();
     }
 
-    VRDocLayout& Layout() { return *m_pPage->GetLayout(); }
-    const SXLIFFDTD& DTD() { return m_pPage->GetModel().GetXLIFFDTD(); }
-    std::vector<tcNode*>& Segments() { return m_pPage->GetModel().GetSegments(); }
-
-    static void Settle()
-    {
-        PumpEvents(150);
-        EXPECT_TRUE(PumpUntil([] { return !wxTheApp->HasPendingEvents(); }));
-    }
-
     // Shows segment nIndex as a click on its row does, and types sText into it with real keys.
     void TypeInto(int nIndex, const std::string& sText)
     {

@@ -70,8 +70,6 @@ protected:
         return nHits;
     }
 
-    VRDocLayout& Layout() { return *m_pPage->GetLayout(); }
-    std::vector<tcNode*>& Segments() { return m_pPage->GetModel().GetSegments(); }
     wxString Target(int nSegment) { return GetTargetXML(m_pPage->GetModel().GetXLIFFDTD(), Segments()[nSegment]); }
     wxString Source(int nSegment)
     {
