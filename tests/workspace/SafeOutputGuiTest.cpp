@@ -428,8 +428,20 @@ TEST_F(SafeOutputGui, AnAltTextTypedWithQuotesIsTheImagesAltValue)
         wxUIActionSimulator simulator;
         simulator.MouseMove(pEditor->GetScreenRect().GetPosition() + wxPoint(20, 10));
         ASSERT_TRUE(PumpUntil([pEditor] { return wxWindow::FindFocus() == pEditor; }));
-        ASSERT_TRUE(RunXdotool("type", {"--", sTyped}));
-        Settle();
+        // xdotool types a character its keymap lacks ("ô") through a key it maps for the moment; on a
+        // busy display the toolkit now and then reads that key before the mapping and gets nothing.
+        // Then what reached the editor is selected and the text typed again, at most twice.
+        for (int nTry = 0; nTry < 3; ++nTry)
+        {
+            if (nTry > 0)
+            {
+                ASSERT_TRUE(RunXdotool("key", {"ctrl+a"}));
+            }
+            ASSERT_TRUE(RunXdotool("type", {"--", sTyped}));
+            Settle();
+            if (pEditor->GetText() == wxString::FromUTF8(sTyped))
+                break;
+        }
         EXPECT_TRUE(PumpUntil([&] { return TrimEdgeCodes(GetTargetXML(DTD(), Segments()[nIndex])) != wxString(); }));
     }
     EXPECT_TRUE(ScreenshotIfAsked("alt-text-typed-with-quotes"));
