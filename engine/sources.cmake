@@ -4,6 +4,7 @@ list(APPEND LINTRADO_CORE_SOURCES
     engine/Convertor_segment.cpp
     engine/VRMemDocStatistics.cpp
     engine/InlineCodes.cpp
+    engine/CodeIdentity.cpp
     engine/InlineMarkup.cpp
     engine/VRMemDoc.cpp
     engine/MemDocCodeForm.cpp
