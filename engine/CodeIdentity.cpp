@@ -65,7 +65,15 @@ const wchar_t* SideName(teCodeSide eSide)
 
 bool tIsSourceWrapMarkup(std::wstring_view sNative)
 {
-    return sNative.find_first_of(L"\r\n") != sNative.npos && sNative.find_first_not_of(L" \t\r\n") == sNative.npos;
+    if (sNative.find_first_of(L"\r\n") != sNative.npos && sNative.find_first_not_of(L" \t\r\n") == sNative.npos)
+        return true;
+    // The convertors' own names for a line break of the source (a memory file holds the break itself).
+    const size_t nStart = sNative.find_first_not_of(L" \t");
+    const size_t nStop = sNative.find_last_not_of(L" \t");
+    if (nStart == sNative.npos)
+        return false;
+    const std::wstring_view sName = sNative.substr(nStart, nStop - nStart + 1);
+    return sName == L"<newline>" || sName == L"<carriagereturn>";
 }
 
 wxString tCodeNative(const tcNode* pCode)
@@ -88,8 +96,7 @@ SCodeIdentity tCodeIdentity(const wxString& sName, const wxString& sPos, const w
     else if (sName == L"bx" || sName == L"ex")
         code.sPair = sRid.empty() ? sId : sRid;
     code.sNative = sNative;
-    code.bWrap = tIsNativeCode(std::wstring_view(sName.wx_str(), sName.length())) &&
-                 tIsSourceWrapMarkup(std::wstring_view(sNative.wx_str(), sNative.length()));
+    code.bWrap = sName == L"ph" && tIsSourceWrapMarkup(std::wstring_view(sNative.wx_str(), sNative.length()));
     return code;
 }
 

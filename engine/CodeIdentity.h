@@ -21,8 +21,9 @@ class tcNode;
 //   native   the document's own markup the code writes (text and CDATA, those of nested elements,
 //            a sub-flow as one mark whatever its text, since a sub-flow is translated)
 //
-// A code that stands for a line wrap of the source (native markup of blanks holding a line break,
-// as the convertors keep a wrapped line of a page) is a blank to a reader: comparers of what a
+// A ph that stands for a line wrap of the source (the convertors' "<newline>" or "<carriagereturn>"
+// for a wrapped line of a page, or, as a memory file holds it, blanks holding a line break) is a
+// blank to a reader: comparers of what a
 // reader sees treat it as one, never as a code. A "<br>" is a code.
 // Any thread; nodes must not change while they are read.
 
@@ -54,8 +55,8 @@ struct SCodeIdentity
     bool bWrap = false;
 };
 
-// Whether sNative (a code's native markup) stands for a wrap of the source's lines: blanks only,
-// among them a line feed or carriage return.
+// Whether sNative (a code's native markup) stands for a wrap of the source's lines: the convertors'
+// "<newline>" or "<carriagereturn>", or blanks only, among them a line feed or carriage return.
 bool tIsSourceWrapMarkup(std::wstring_view sNative);
 
 // The identity of pCode, an inline code element (native or empty); for any other node an identity
