@@ -99,7 +99,7 @@ std::string tPageAsRead(const std::string& sPage)
             else
                 sChars = tHTMLNamedReference(sName);
             if (nChar != 0 && nChar <= 0x10FFFF)
-                sChars = wxString(wxUniChar(static_cast<wxUint32>(nChar)));
+                sChars = wxString(wxUniChar(tHTMLNumberedCharacter(static_cast<wxUint32>(nChar))));
             nLength = nSemi + 1 - i;
         }
         if (sChars.empty())

@@ -96,6 +96,25 @@ struct SContentSink
     std::function<void(std::unique_ptr<CSegmentTUChild>)> fnCode;
 };
 
+// The number of the numeric reference ("&#146;", "&#x92;") of nLength characters at nPos, or 0 when
+// it is none; a number too long to be a character counts as 0x110000.
+wxUint32 ReferenceNumber(const wxString& sText, size_t nPos, size_t nLength)
+{
+    if (nLength < 4 || sText[nPos + 1] != L'#')
+        return 0;
+    const bool bHex = sText[nPos + 2] == L'x' || sText[nPos + 2] == L'X';
+    wxUint32 nNumber = 0;
+    for (size_t i = nPos + (bHex ? 3 : 2); i + 1 < nPos + nLength; ++i)
+    {
+        const wchar_t c = sText[i];
+        const wxUint32 nDigit = c <= L'9' ? c - L'0' : (c | 0x20) - L'a' + 10;
+        nNumber = nNumber * (bHex ? 16 : 10) + nDigit;
+        if (nNumber > 0x10FFFF)
+            return 0x110000;
+    }
+    return nNumber;
+}
+
 // The characters an HTML named reference at the "&" at nPos stands for, other than the predefined
 // entities of XML, which the writer reads itself; *pnLength is the reference's length. As browsers
 // read them, a name that HTML also knows without ";" counts without it ("&copy 2024", "&notit;"),
@@ -132,7 +151,8 @@ wxString HTMLReferenceAt(const wxString& sText, size_t nPos, size_t nLength, boo
 // Adds document text as XML content for the writer, nothing dropped: a "<" or ">" is escaped, and so
 // is an "&" that starts no reference; a reference the writer decodes stays as written; with
 // bHTMLNames an HTML named reference ("&eacute;", "&lsquo;", "&nbsp;") becomes the characters it
-// stands for, so that the translator reads and types text; any other reference (an entity of the
+// stands for, so that the translator reads and types text, and so does a number a browser reads as
+// another character than its own ("&#146;" is "’"); any other reference (an entity of the
 // document's own DTD, a name HTML does not know, a line break or, in an attribute value, a quote)
 // becomes a standalone code holding it, so output writes it back as it was.
 void AddContent(const wxString& sText, bool bAttribute, bool bHTMLNames, const tcDocument* pDoc,
@@ -145,6 +165,14 @@ void AddContent(const wxString& sText, bool bAttribute, bool bHTMLNames, const t
         if (c == L'&')
         {
             const size_t nLength = ReferenceLength(sText, i);
+            // Numbers 128 to 159 read as windows-1252's characters, not as controls.
+            const wxUint32 nNumber = bHTMLNames ? ReferenceNumber(sText, i, nLength) : 0;
+            if (nNumber != 0 && tHTMLNumberedCharacter(nNumber) != nNumber)
+            {
+                sPiece += wxUniChar(tHTMLNumberedCharacter(nNumber));
+                i += nLength - 1;
+                continue;
+            }
             size_t nNamed = 0;
             const wxString sChars = bHTMLNames ? HTMLReferenceAt(sText, i, nLength, bAttribute, &nNamed) : wxString();
             if (!sChars.empty() && sChars.find_first_of(L"\r\n") == wxString::npos &&

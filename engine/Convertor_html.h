@@ -38,14 +38,16 @@ class tcPreviewWindowFamily;
 //   and comes back as written);
 // - a bare "&" or ">" in text, or a bare "&" or "<" in a translatable attribute value, comes back
 //   escaped ("&amp;", "&gt;", "&lt;"), and character references and "&quot;" or "&apos;" in text
-//   as the characters they stand for; so do HTML's named references in text and translatable
+//   as the characters they stand for (in HTML the numbers 128 to 159 as windows-1252's characters,
+//   which browsers read there: tHTMLNumberedCharacter); so do HTML's named references in text and translatable
 //   attribute values (but for those standing for a line break, or for a quote in a value);
 // - the output is UTF-8 without byte order mark whatever the source's encoding, and a declaration
 //   naming another encoding (the XML declaration's encoding; in HTML also a meta element's charset
 //   or its http-equiv Content-Type charset) is rewritten to "utf-8" in the written document only
 //   (the project keeps the document as read; nothing is added where nothing was declared); an HTML
-//   page that declares no encoding goes out in ASCII, the other characters of its text and quoted
-//   attribute values written as references (tHTMLBeyondASCIIAsReferences);
+//   page that declares no encoding goes out in ASCII, the other characters of its text and
+//   attribute values written as references, those where no reference is read (a script, an "xmp")
+//   kept behind a byte-order mark (tHTMLBeyondASCIIAsReferences);
 // - a line feed the translator types becomes "<br />" (in XML as well), and an element that is
 //   itself named `newline` or `carriagereturn` comes back as a line break.
 // Main thread only.

@@ -257,16 +257,31 @@ std::vector<int> FindBreaksAsRead(CVRSRXDoc* pRules, const wxString& sText,
 // As FindBreaksAsRead, over the text as a reader reads it: each reference to one character is
 // shown to the rules as that character (a lone carriage return, which text content keeps as a
 // reference since a parser would make it a line feed, a no-break space, an ampersand), so a text with
-// CR line ends is cut as one with LF ends. Positions are those of sText.
-std::vector<int> FindBreaks(CVRSRXDoc* pRules, const wxString& sText,
+// CR line ends is cut as one with LF ends. aEndsAt (ascending positions in sText) are where end codes
+// stand, which the text does not show; one between a letter and a letter or digit is shown as the
+// ">" that ends a code in markup, so that the rules see a word of an element's own ("Prev" in a
+// link) apart from a title after it ("Chapter 6. Maintenance"). Positions are those of sText.
+std::vector<int> FindBreaks(CVRSRXDoc* pRules, const wxString& sText, const std::vector<int>& aEndsAt = {},
                             const std::function<void(double)>& fnProgress = {})
 {
-    if (sText.find(L'&') == wxString::npos)
+    std::vector<int> aGlued;
+    for (const int nAt : aEndsAt)
+        if (nAt > 0 && nAt < static_cast<int>(sText.length()) && u_isalpha(static_cast<UChar32>(sText[nAt - 1])) &&
+            u_isalnum(static_cast<UChar32>(sText[nAt])) && (aGlued.empty() || aGlued.back() != nAt))
+            aGlued.push_back(nAt);
+    if (aGlued.empty() && sText.find(L'&') == wxString::npos)
         return FindBreaksAsRead(pRules, sText, fnProgress);
     wxString sRead;
     std::vector<int> aFrom; // position in sText of each character of sRead, and of its end
+    size_t nGlued = 0;
     for (size_t i = 0; i < sText.length();)
     {
+        if (nGlued < aGlued.size() && aGlued[nGlued] == static_cast<int>(i))
+        {
+            aFrom.push_back(static_cast<int>(i));
+            sRead += L'>';
+            ++nGlued;
+        }
         aFrom.push_back(static_cast<int>(i));
         const size_t nSemi = sText[i] == L'&' ? sText.find(L';', i) : wxString::npos;
         if (nSemi != wxString::npos && nSemi - i <= 12)
@@ -288,6 +303,20 @@ std::vector<int> FindBreaks(CVRSRXDoc* pRules, const wxString& sText,
     for (int& nBreak : aBreaks)
         nBreak = aFrom[static_cast<size_t>(nBreak)];
     return aBreaks;
+}
+
+// Where the unit's end codes stand in its plain text (each child's share in aLengths).
+std::vector<int> EndCodePositions(const CSegmentUnit& unit, const std::vector<int>& aLengths)
+{
+    std::vector<int> aAt;
+    int nPos = 0;
+    for (size_t k = 0; k < unit.size(); ++k)
+    {
+        if (unit[k]->Kind() == teSegmentKind::End && aLengths[k] == 0)
+            aAt.push_back(nPos);
+        nPos += aLengths[k];
+    }
+    return aAt;
 }
 
 // Whether segment text (XML content, markup of codes and sub-flows included) holds a letter
@@ -1071,7 +1100,8 @@ void SegmentTranslationUnit(const CSegmentUnit& unit)
         bTextHasLetter && !bListing
             ? BreaksBetweenLetters(
                   sPlain, BreaksOutsideWholeSpans(
-                              unit, aLengths, FindBreaks(ctx.pRules, sPlain, [&](double f) { unitProgress(f / 2); })))
+                              unit, aLengths, FindBreaks(ctx.pRules, sPlain, EndCodePositions(unit, aLengths),
+                                                 [&](double f) { unitProgress(f / 2); })))
             : std::vector<int>();
     tcNode* pSegSource = NewNode(dtd.m_pSegSourceElement);
     pTransUnit->AddChildOrdered(pSegSource);

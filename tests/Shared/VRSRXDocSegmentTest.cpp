@@ -94,6 +94,9 @@ const SentenceCase kNumbers[] = {
     {"a number before a blank line", {L"1.", L"\n\nIntroduction"}},
     {"label after a no-break space", {L"\u00A06. Callgrind: a call-graph profiler"}},
     {"lettered label", {L"A.1. The Debian maze"}},
+    {"label after a site's name and a colon", {L"GNU gettext utilities: 1. Introduction"}},
+    {"label after the end of a code that held a word", {L"Prev>5.4. Checking Package Authenticity"}},
+    {"a number after a colon and no blank ends its sentence", {L"Dial ext:1234.", L" Then wait."}},
     {"lettered label after a sentence", {L"See the appendix.", L" B.2. Older releases"}},
 };
 
@@ -103,6 +106,10 @@ const SentenceCase kLabels[] = {
     {"en", {L"Table 8.1. List of codes"}},
     {"en", {L"The codes are listed.", L" Figure 2. The main window"}},
     {"en", {L"It is in a table.", L" Then it ends."}},
+    {"en", {L"Prev>Chapter 6. Maintenance and Updates: The APT Tools"}},
+    {"en", {L"It is explained in Chapter 6.", L" Read it first."}},
+    {"de", {L"Zur\u00FCck>Kapitel 6. Wartung und Aktualisierungen: Die APT-Werkzeuge"}},
+    {"fr", {L"Pr\u00E9c\u00E9dent>Chapitre 6. Maintenance et mises \u00E0 jour : les outils APT"}},
     {"de", {L"Kapitel 3. Einleitung"}},
     {"de", {L"Tabelle 3.2. Liste der Codes"}},
     {"fr", {L"Chapitre 3. Introduction"}},

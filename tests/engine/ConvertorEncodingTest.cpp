@@ -249,3 +249,60 @@ TEST(ConvertorEncoding, UTF8WithAStrayByteStaysUTF8AndSaysWhere)
         }
     }
 }
+
+// Pages as a browser reads them: numbers 128 to 159 are windows-1252's characters wherever references
+// are read, and a page that declares no encoding goes out so that a browser, whatever it guesses,
+// reads it as it read the source (each output read back in Chromium by hand: the same DOM).
+TEST(ConvertorEncoding, PagesGoOutReadingAsTheirSourcesDo)
+{
+    const struct
+    {
+        const char* szName;
+        std::string sBytes;
+        std::vector<std::string> asInProject; // UTF-8, as the source element holds it
+        std::string sOutput;
+    } cases[] = {
+        {"word-export.html",
+         "<meta charset=\"utf-8\"><p>It&#146;s &#147;new&#148; &#150; &#x80;5&#133; &#129;<img src=\"a.png\" "
+         "alt=\"&#147;Hi&#148;\"></p>\n",
+         {"It\u2019s \u201Cnew\u201D \u2013 \u20AC5\u2026 ", "\u201CHi\u201D"},
+         "<meta charset=\"utf-8\"><p>It\u2019s \u201Cnew\u201D \u2013 \u20AC5\u2026 \u0081<img src=\"a.png\" "
+         "alt=\"\u201CHi\u201D\"></p>\n"},
+        {"word-export-undeclared.html",
+         "<p>&#156;uvre &#159;<img alt=&#145;x&#146; src=a.png></p>\n",
+         {"\u0153uvre \u0178", "\u2018x\u2019"},
+         "<p>&oelig;uvre &Yuml;<img alt=&lsquo;x&rsquo; src=a.png></p>\n"},
+        // Latin-1 that declares nothing: unquoted values are references as quoted ones are.
+        {"unquoted.html",
+         "<p title=\xDC"
+         "bersicht lang=de>Stra\xDF"
+         "e <img alt=Stra\xDF"
+         "e src=a.png></p>\n",
+         {"Stra\u00DFe"},
+         "<p title=&Uuml;bersicht lang=de>Stra&szlig;e <img alt=Stra&szlig;e src=a.png></p>\n"},
+        // An apostrophe in an unquoted value opens nothing: the script after it stays a script, and
+        // its characters (which no reference can write there) go out as UTF-8 that says so.
+        {"apostrophe.html",
+         "<img alt=Don't src=a.png><script>var s = \"na\xC3\xAFve \xE2\x86\x92\";</script>\n<p>caf\xC3\xA9</p>\n",
+         {"caf\u00E9"},
+         "\xEF\xBB\xBF<img alt=Don't src=a.png><script>var s = \"na\xC3\xAFve \xE2\x86\x92\";</script>\n"
+         "<p>caf&eacute;</p>\n"},
+        // An xmp's text is shown as written: no reference in it.
+        {"xmp.html", "<p>caf\xE9</p><xmp>na\xEFve</xmp>\n", {"na\u00EFve"},
+         "\xEF\xBB\xBF<p>caf&eacute;</p><xmp>na\xC3\xAFve</xmp>\n"},
+    };
+    CRecordedAsserts asserts;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        CConvertProject project;
+        std::unique_ptr<tcConvertor> pConvertor = AllocateConvertor_HTML(&project.Doc(), L"en");
+        tcNode* pFile = project.Convert(*pConvertor, WriteHomeFile("pages/" + std::string(c.szName), c.sBytes));
+        ASSERT_NE(pFile, nullptr);
+        const std::string sProject = pFile->GenerateXMLChildren(false, false).utf8_string();
+        for (const std::string& sPart : c.asInProject)
+            EXPECT_NE(sProject.find(sPart), std::string::npos) << sPart << " in " << sProject;
+        EXPECT_EQ(project.Output(*pConvertor, pFile, L"en"), c.sOutput);
+    }
+    EXPECT_EQ(asserts.m_asSeen, std::vector<std::string>());
+}

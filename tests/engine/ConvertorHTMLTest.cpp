@@ -124,13 +124,13 @@ const SMarkupCase kMarkupCases[] = {
      "<meta charset=\"utf-8\"><p>caf&eacute;&nbsp;x</p>",
      "U[S1(meta||<meta charset=\"utf-8\">)]U[S2(p|Paragraph|<p>)T(caf\u00E9\u00A0x)E(</p>=S2)]",
      "<meta charset=\"utf-8\"><p>caf\u00E9\u00A0x</p>"},
-    {"in ASCII, scripts, styles, comments and names stay as they are", false,
+    {"in ASCII, scripts, styles, comments and names stay as they are, as UTF-8 that says so", false,
      "<script>s=\"\u00E9\"</script><style>p{content:\"\u00E9\"}</style><!-- \u00E9 --><p title=\"\u00E9\">\u00E9</p>",
      "U[S1(script||<script>)S2(s=\"\u00E9\")T()E(</script>=S1)S3(style||<style>)S4(p{content:\"\u00E9\"})T()"
      "E(</style>=S3)S5(|Comment|<!--)T( \u00E9 )E(-->=S5)]U[S6(p|Paragraph|<p title=\"\u00E9\">)T(\u00E9)"
      "E(</p>=S6)]",
-     "<script>s=\"\u00E9\"</script><style>p{content:\"\u00E9\"}</style><!-- \u00E9 --><p title=\"&eacute;\">"
-     "&eacute;</p>"},
+     "\uFEFF<script>s=\"\u00E9\"</script><style>p{content:\"\u00E9\"}</style><!-- \u00E9 --><p "
+     "title=\"&eacute;\">&eacute;</p>"},
     {"an XHTML page that declares no encoding goes out in ASCII, by numbers", false,
      "<html xmlns=\"http://www.w3.org/1999/xhtml\"><p>caf&eacute;</p></html>",
      "U[]U[S1(html||<html xmlns=\"http://www.w3.org/1999/xhtml\">)]U[S2(p|Paragraph|<p>)T(caf\u00E9)E(</p>=S2)T()"

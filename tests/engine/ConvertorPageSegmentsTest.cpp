@@ -95,6 +95,17 @@ const SPageCase kPages[] = {
      // The page declares no encoding: it goes out in ASCII.
      "<h2>Chapter 8. I18N and L10N</h2>\n<p>Table 8.1. List of codes</p>\n<h3>A.1. The Debian maze</h3>\n"
      "<p>&nbsp;6. Callgrind: a profiler</p>\n<p>&nbsp;7. Cachegrind: a cache profiler</p>\n"},
+    {"a number label stays with its title after a site's name and after a word of a link's own",
+     "nav.html",
+     "<title>GNU gettext utilities: 1. Introduction</title>\n<ul class=\"docnav\"><li class=\"previous\">"
+     "<a accesskey=\"p\" href=\"ch05.html\"><strong>Prev</strong>Chapter 5. Packaging System</a></li>"
+     "<li class=\"next\"><a accesskey=\"n\" href=\"sect.html\"><strong>Next</strong>6.1. The sources.list "
+     "File</a></li></ul>\n",
+     {"GNU gettext utilities: 1. Introduction", "PrevChapter 5. Packaging System", "Next6.1. The sources.list File"},
+     "<title>GNU GETTEXT UTILITIES: 1. INTRODUCTION</title>\n<ul class=\"docnav\"><li class=\"previous\">"
+     "<a accesskey=\"p\" href=\"ch05.html\"><strong>PREVCHAPTER 5. PACKAGING SYSTEM</strong></a></li>"
+     "<li class=\"next\"><a accesskey=\"n\" href=\"sect.html\"><strong>NEXT6.1. THE SOURCES.LIST "
+     "FILE</strong></a></li></ul>\n"},
     {"segments without a letter are not offered and stay as they stand",
      "blank.html",
      "<div>\n  <div><br></div>\n  <table><tr><td>&nbsp;</td><td>.</td><td>42</td></tr></table>\n"

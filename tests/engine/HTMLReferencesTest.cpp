@@ -74,7 +74,23 @@ TEST(HTMLReferences, ACharacterIsWrittenByItsHTML4NameElseByItsNumber)
     EXPECT_EQ(tHTMLReferenceFor(wxUniChar(0x0151)), "&#x151;");
 }
 
-// Only where a browser reads references do characters become them.
+TEST(HTMLReferences, NumbersAreReadAsBrowsersReadThem)
+{
+    const struct
+    {
+        wxUint32 nNumber;
+        wxUint32 nChar;
+    } kCases[] = {
+        {0x80, 0x20AC}, {0x85, 0x2026}, {0x92, 0x2019}, {0x93, 0x201C}, {0x96, 0x2013}, {0x9F, 0x0178},
+        // windows-1252 leaves these five unused: they stay themselves, as do the numbers around.
+        {0x81, 0x81}, {0x8D, 0x8D}, {0x8F, 0x8F}, {0x90, 0x90}, {0x9D, 0x9D}, {0x7F, 0x7F}, {0xA0, 0xA0},
+        {0x2019, 0x2019}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(tHTMLNumberedCharacter(c.nNumber), c.nChar) << c.nNumber;
+}
+
+// Only where a browser reads references do characters become them; a character that stays where
+// none is read makes the page UTF-8 with a byte-order mark.
 TEST(HTMLReferences, APageInASCIIKeepsWhatReadsNoReferences)
 {
     const struct
@@ -85,17 +101,34 @@ TEST(HTMLReferences, APageInASCIIKeepsWhatReadsNoReferences)
     } kCases[] = {
         {"text", "<p>caf\u00E9 \u2192 \U0001F600</p>", "<p>caf&eacute; &rarr; &#x1F600;</p>"},
         {"quoted values, not names", "<p title='\u00E9' data-\u00E9=\"\u00E9\">",
-         "<p title='&eacute;' data-\u00E9=\"&eacute;\">"},
+         "\uFEFF<p title='&eacute;' data-\u00E9=\"&eacute;\">"},
+        {"unquoted values", "<p title=\u00DCbersicht lang=de><img alt=Stra\u00DFe/>",
+         "<p title=&Uuml;bersicht lang=de><img alt=Stra&szlig;e/>"},
+        {"an apostrophe in an unquoted value opens nothing",
+         "<img alt=Don't src=a.png><script>s=\"na\u00EFve \u2192\"</script><p title='x'>\u00E9's</p>",
+         "\uFEFF<img alt=Don't src=a.png><script>s=\"na\u00EFve \u2192\"</script><p title='x'>&eacute;'s</p>"},
+        {"the text of xmp, iframe, noembed, noframes and plaintext is raw",
+         "<xmp>\u00E9<b></xmp><noframes>\u00E9</noframes><iframe>\u00E9</iframe><noembed>\u00E9</noembed>"
+         "<plaintext>\u00E9</plaintext>\u00E9",
+         "\uFEFF<xmp>\u00E9<b></xmp><noframes>\u00E9</noframes><iframe>\u00E9</iframe><noembed>\u00E9</noembed>"
+         "<plaintext>\u00E9</plaintext>\u00E9"},
+        {"title and textarea read references but no tags",
+         "<title>Don't <b title='\u00E9</title><p>\u00E9</p><TEXTAREA>\u00E9 <p>\u00E9</textarea >\u00E9",
+         "<title>Don't <b title='&eacute;</title><p>&eacute;</p><TEXTAREA>&eacute; <p>&eacute;</textarea >&eacute;"},
+        {"raw text ends only at its own end tag", "<script>a</scripts>\u00E9</script>\u00E9",
+         "\uFEFF<script>a</scripts>\u00E9</script>&eacute;"},
         {"a > in a quoted value", "<a title=\"a>\u00E9\">\u00E9</a>", "<a title=\"a>&eacute;\">&eacute;</a>"},
         {"script and style content",
          "<SCRIPT type=x>s='\u00E9</p>'</script><style>p:after{content:'\u00E9'}</STYLE>\u00E9",
-         "<SCRIPT type=x>s='\u00E9</p>'</script><style>p:after{content:'\u00E9'}</STYLE>&eacute;"},
+         "\uFEFF<SCRIPT type=x>s='\u00E9</p>'</script><style>p:after{content:'\u00E9'}</STYLE>&eacute;"},
         {"an element whose name begins as script's", "<scripts>\u00E9</scripts>", "<scripts>&eacute;</scripts>"},
         {"a script closed at once", "<script src=a.js/>\u00E9", "<script src=a.js/>&eacute;"},
         {"comments, declarations, CDATA and instructions",
          "<!-- \u00E9 --><!DOCTYPE \u00E9><![CDATA[\u00E9]]><?pi \u00E9?>\u00E9",
-         "<!-- \u00E9 --><!DOCTYPE \u00E9><![CDATA[\u00E9]]><?pi \u00E9?>&eacute;"},
-        {"a < that starts no tag", "1 < \u00E9 <3", "1 < &eacute; <3"},
+         "\uFEFF<!-- \u00E9 --><!DOCTYPE \u00E9><![CDATA[\u00E9]]><?pi \u00E9?>&eacute;"},
+        {"comments that end at once", "<!-->\u00E9<!--->\u00E9<!-- a --!>\u00E9",
+         "<!-->&eacute;<!--->&eacute;<!-- a --!>&eacute;"},
+        {"a < that starts no tag", "1 < \u00E9 <3 </ \u00E9> \u00E9", "\uFEFF1 < &eacute; <3 </ \u00E9> &eacute;"},
         {"ASCII alone", "<p>plain</p>", "<p>plain</p>"},
     };
     for (const auto& c : kCases)
