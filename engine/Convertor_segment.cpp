@@ -1099,9 +1099,9 @@ void SegmentTranslationUnit(const CSegmentUnit& unit)
     const std::vector<int> aBreaks =
         bTextHasLetter && !bListing
             ? BreaksBetweenLetters(
-                  sPlain, BreaksOutsideWholeSpans(
-                              unit, aLengths, FindBreaks(ctx.pRules, sPlain, EndCodePositions(unit, aLengths),
-                                                 [&](double f) { unitProgress(f / 2); })))
+                  sPlain, BreaksOutsideWholeSpans(unit, aLengths,
+                                                  FindBreaks(ctx.pRules, sPlain, EndCodePositions(unit, aLengths),
+                                                             [&](double f) { unitProgress(f / 2); })))
             : std::vector<int>();
     tcNode* pSegSource = NewNode(dtd.m_pSegSourceElement);
     pTransUnit->AddChildOrdered(pSegSource);

@@ -288,7 +288,9 @@ TEST(ConvertorEncoding, PagesGoOutReadingAsTheirSourcesDo)
          "\xEF\xBB\xBF<img alt=Don't src=a.png><script>var s = \"na\xC3\xAFve \xE2\x86\x92\";</script>\n"
          "<p>caf&eacute;</p>\n"},
         // An xmp's text is shown as written: no reference in it.
-        {"xmp.html", "<p>caf\xE9</p><xmp>na\xEFve</xmp>\n", {"na\u00EFve"},
+        {"xmp.html",
+         "<p>caf\xE9</p><xmp>na\xEFve</xmp>\n",
+         {"na\u00EFve"},
          "\xEF\xBB\xBF<p>caf&eacute;</p><xmp>na\xC3\xAFve</xmp>\n"},
     };
     CRecordedAsserts asserts;

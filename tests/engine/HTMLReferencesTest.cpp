@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -76,17 +77,14 @@ TEST(HTMLReferences, ACharacterIsWrittenByItsHTML4NameElseByItsNumber)
 
 TEST(HTMLReferences, NumbersAreReadAsBrowsersReadThem)
 {
-    const struct
-    {
-        wxUint32 nNumber;
-        wxUint32 nChar;
-    } kCases[] = {
-        {0x80, 0x20AC}, {0x85, 0x2026}, {0x92, 0x2019}, {0x93, 0x201C}, {0x96, 0x2013}, {0x9F, 0x0178},
-        // windows-1252 leaves these five unused: they stay themselves, as do the numbers around.
-        {0x81, 0x81}, {0x8D, 0x8D}, {0x8F, 0x8F}, {0x90, 0x90}, {0x9D, 0x9D}, {0x7F, 0x7F}, {0xA0, 0xA0},
-        {0x2019, 0x2019}};
-    for (const auto& c : kCases)
-        EXPECT_EQ(tHTMLNumberedCharacter(c.nNumber), c.nChar) << c.nNumber;
+    // windows-1252 leaves 0x81, 0x8D, 0x8F, 0x90 and 0x9D unused: they stay themselves, as do the
+    // numbers around the range.
+    const std::pair<wxUint32, wxUint32> kCases[] = {{0x80, 0x20AC}, {0x85, 0x2026},  {0x92, 0x2019}, {0x93, 0x201C},
+                                                    {0x96, 0x2013}, {0x9F, 0x0178},  {0x81, 0x81},   {0x8D, 0x8D},
+                                                    {0x8F, 0x8F},   {0x90, 0x90},    {0x9D, 0x9D},   {0x7F, 0x7F},
+                                                    {0xA0, 0xA0},   {0x2019, 0x2019}};
+    for (const auto& [nNumber, nChar] : kCases)
+        EXPECT_EQ(tHTMLNumberedCharacter(nNumber), nChar) << nNumber;
 }
 
 // Only where a browser reads references do characters become them; a character that stays where
