@@ -96,15 +96,28 @@ struct SContentSink
     std::function<void(std::unique_ptr<CSegmentTUChild>)> fnCode;
 };
 
-// The number of the numeric reference ("&#146;", "&#x92;") of nLength characters at nPos, or 0 when
-// it is none; a number too long to be a character counts as 0x110000.
+// The length of "&#" and its digits ("&#146", "&#x92") at nPos, ";" or not; 0 when none starts there.
+size_t NumberLength(const wxString& sText, size_t nPos)
+{
+    if (nPos + 2 >= sText.length() || sText[nPos + 1] != L'#')
+        return 0;
+    size_t i = nPos + 2;
+    const bool bHex = sText[i] == L'x' || sText[i] == L'X';
+    if (bHex)
+        ++i;
+    const size_t nDigitsFrom = i;
+    while (i < sText.length() && (bHex ? IsHexDigit(sText[i]) : (sText[i] >= L'0' && sText[i] <= L'9')))
+        ++i;
+    return i == nDigitsFrom ? 0 : i - nPos;
+}
+
+// The number NumberLength found at nPos, nLength characters long; a number too long to be a character
+// counts as 0x110000.
 wxUint32 ReferenceNumber(const wxString& sText, size_t nPos, size_t nLength)
 {
-    if (nLength < 4 || sText[nPos + 1] != L'#')
-        return 0;
     const bool bHex = sText[nPos + 2] == L'x' || sText[nPos + 2] == L'X';
     wxUint32 nNumber = 0;
-    for (size_t i = nPos + (bHex ? 3 : 2); i + 1 < nPos + nLength; ++i)
+    for (size_t i = nPos + (bHex ? 3 : 2); i < nPos + nLength; ++i)
     {
         const wchar_t c = sText[i];
         const wxUint32 nDigit = c <= L'9' ? c - L'0' : (c | 0x20) - L'a' + 10;
@@ -165,12 +178,27 @@ void AddContent(const wxString& sText, bool bAttribute, bool bHTMLNames, const t
         if (c == L'&')
         {
             const size_t nLength = ReferenceLength(sText, i);
-            // Numbers 128 to 159 read as windows-1252's characters, not as controls.
-            const wxUint32 nNumber = bHTMLNames ? ReferenceNumber(sText, i, nLength) : 0;
-            if (nNumber != 0 && tHTMLNumberedCharacter(nNumber) != nNumber)
+            // A number as browsers read it: 128 to 159 as windows-1252's characters, not as controls,
+            // and without its ";" as with it.
+            const size_t nNumber = bHTMLNames ? NumberLength(sText, i) : 0;
+            const bool bBare = nNumber > 0 && nLength == 0;
+            const wxUint32 nChar = nNumber > 0 ? tHTMLNumberedCharacter(ReferenceNumber(sText, i, nNumber)) : 0;
+            if (bBare || (nNumber > 0 && nChar != ReferenceNumber(sText, i, nNumber)))
             {
-                sPiece += wxUniChar(tHTMLNumberedCharacter(nNumber));
-                i += nLength - 1;
+                const size_t nRef = bBare ? nNumber : nLength;
+                const wxString sChar = tIsXMLChar(nChar) ? wxString(wxUniChar(nChar)) : wxString();
+                if (!sChar.empty() && sChar.find_first_of(L"\r\n") == wxString::npos &&
+                    (!bAttribute || sChar.find_first_of(L"\"'") == wxString::npos))
+                    sPiece += tEscapeXMLCharacters_PCDATA(sChar);
+                else
+                {
+                    // What text cannot hold goes back as it was written.
+                    if (!sPiece.empty())
+                        sink.fnText(sPiece);
+                    sPiece.clear();
+                    sink.fnCode(MakeCode(sText.substr(i, nRef)));
+                }
+                i += nRef - 1;
                 continue;
             }
             size_t nNamed = 0;

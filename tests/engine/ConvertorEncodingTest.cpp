@@ -269,9 +269,9 @@ TEST(ConvertorEncoding, PagesGoOutReadingAsTheirSourcesDo)
          "<meta charset=\"utf-8\"><p>It\u2019s \u201Cnew\u201D \u2013 \u20AC5\u2026 \u0081<img src=\"a.png\" "
          "alt=\"\u201CHi\u201D\"></p>\n"},
         {"word-export-undeclared.html",
-         "<p>&#156;uvre &#159;<img alt=&#145;x&#146; src=a.png></p>\n",
-         {"\u0153uvre \u0178", "\u2018x\u2019"},
-         "<p>&oelig;uvre &Yuml;<img alt=&lsquo;x&rsquo; src=a.png></p>\n"},
+         "<p>&#156;uvre &#159; &#150 &#233t&#233 &#0 &#x92<img alt=&#145;x&#146 src=a.png></p>\n",
+         {"\u0153uvre \u0178 \u2013 \u00E9t\u00E9 ", "\u2018x\u2019"},
+         "<p>&oelig;uvre &Yuml; &ndash; &eacute;t&eacute; &#0 &rsquo;<img alt=&lsquo;x&rsquo; src=a.png></p>\n"},
         // Latin-1 that declares nothing: unquoted values are references as quoted ones are.
         {"unquoted.html",
          "<p title=\xDC"
