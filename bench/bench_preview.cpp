@@ -56,11 +56,11 @@
 // It never fails on a time.
 //
 // --new-text-only measures the New project, look-up and Open figures alone; --lookup-only the
-// look-up figures alone.
+// look-up figures alone; --text-only the plain text figures alone (without text_move_over_html_move).
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24" bench_preview [--text-kb N] [--new-text-mb N] [--new-text-only]
 //                                                           [--lookup-sentences N] [--lookup-units N]
-//                                                           [--lookup-only]
+//                                                           [--lookup-only] [--text-only]
 
 #include "app/ProgramServices.h"
 #include "Shared/ImportXML.h"
@@ -297,7 +297,8 @@ void RunText(const fs::path& work, const fs::path& srx, int nKB, double fHTMLMov
     for (int i = 0; i < nMoves; ++i)
         fMoves += run.Preview(i % 2 ? nSegments / 4 : nSegments * 3 / 4, true);
     Figure("text_segment_move_ms", fMoves / nMoves);
-    Figure("text_move_over_html_move", fMoves / nMoves / fHTMLMove);
+    if (fHTMLMove > 0)
+        Figure("text_move_over_html_move", fMoves / nMoves / fHTMLMove);
 }
 
 // Notes when the progress dialog of a run goes.
@@ -519,6 +520,7 @@ int main(int argc, char** argv)
     int nLookupSentences = 2000;
     int nLookupUnits = 100000;
     bool bLookupOnly = false;
+    bool bTextOnly = false;
     for (int i = 1; i < argc; ++i)
     {
         if (i + 1 < argc && std::strcmp(argv[i], "--text-kb") == 0)
@@ -533,10 +535,12 @@ int main(int argc, char** argv)
             nLookupUnits = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--lookup-only") == 0)
             bLookupOnly = true;
+        else if (std::strcmp(argv[i], "--text-only") == 0)
+            bTextOnly = true;
         else
         {
             std::fprintf(stderr, "usage: bench_preview [--text-kb N] [--new-text-mb N] [--new-text-only] "
-                                 "[--lookup-sentences N] [--lookup-units N] [--lookup-only]\n");
+                                 "[--lookup-sentences N] [--lookup-units N] [--lookup-only] [--text-only]\n");
             return 2;
         }
     }
@@ -564,11 +568,13 @@ int main(int argc, char** argv)
         try
         {
             const fs::path srx = fs::canonical("/proc/self/exe").parent_path().parent_path() / "Data" / "Default.srx";
-            if (!bNewTextOnly && !bLookupOnly)
+            if (bTextOnly)
+                RunText(work, srx, nTextKB, 0);
+            else if (!bNewTextOnly && !bLookupOnly)
                 RunText(work, srx, nTextKB, Run(work, srx));
-            if (nNewTextMB > 0 && !bLookupOnly)
+            if (nNewTextMB > 0 && !bLookupOnly && !bTextOnly)
                 RunNewText(work, srx, nNewTextMB);
-            if (nLookupSentences > 0)
+            if (nLookupSentences > 0 && !bTextOnly)
                 RunLookupText(work, srx, nLookupSentences, nLookupUnits);
         }
         catch (const std::exception& e)

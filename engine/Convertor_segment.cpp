@@ -1079,11 +1079,15 @@ void CSegmentDoc::Segment(tcConvertorProgress* pProgress)
         if (pProgress->WasCancelled())
             throw VRProjectCancelled("Cancelled by user");
     };
-    // Writes the earliest look-ups until nKeep are left.
+    // Writes the earliest look-ups until nKeep are left. A look-up can take longer than the window
+    // may wait, on a busy machine all the more: the window answers meanwhile.
     const auto writeUntil = [&](size_t nKeep)
     {
         while (ctx.aPendingMatches.size() > nKeep)
         {
+            if (pProgress)
+                while (!ctx.pLookups->WaitForNext(std::chrono::milliseconds(20)))
+                    show();
             WriteNextMatches(ctx);
             show();
         }
