@@ -326,12 +326,13 @@ TEST_F(AroundTheWork, ALargeMemoryShowsItsLoadAndCancelLeavesNoPage)
 
 // The event loop of a test that presses Cancel of the progress titled sTitle from the window's own
 // yield, as a user's click is taken, once its gauge has reached nAt; it notes where the gauge stood
-// then.
+// then, and how many places from nFrom on the gauge showed before.
 class CancellingLoop : public wxGUIEventLoop
 {
 public:
-    CancellingLoop(const wxString& sTitle, int nAt) : m_sTitle(sTitle), m_nAt(nAt) {}
+    CancellingLoop(const wxString& sTitle, int nFrom, int nAt) : m_sTitle(sTitle), m_nFrom(nFrom), m_nAt(nAt) {}
     int nValueAtPress = -1;
+    int nPlacesBefore = 0;
 
 protected:
     void DoYieldFor(long nEventsToProcess) override
@@ -342,7 +343,14 @@ protected:
         for (wxWindow* pWindow : wxTopLevelWindows)
         {
             auto* pProgress = dynamic_cast<VRLoadProgress*>(pWindow);
-            if (!pProgress || pProgress->GetTitle() != m_sTitle || pProgress->GetValue() < m_nAt)
+            if (!pProgress || pProgress->GetTitle() != m_sTitle)
+                continue;
+            if (pProgress->GetValue() >= m_nFrom && pProgress->GetValue() != m_nLastPlace)
+            {
+                m_nLastPlace = pProgress->GetValue();
+                ++nPlacesBefore;
+            }
+            if (pProgress->GetValue() < m_nAt)
                 continue;
             nValueAtPress = pProgress->GetValue();
             ClickButton(dynamic_cast<wxButton*>(pProgress->FindWindow(wxID_CANCEL)));
@@ -351,7 +359,9 @@ protected:
 
 private:
     wxString m_sTitle;
+    int m_nFrom;
     int m_nAt;
+    int m_nLastPlace = -1;
 };
 
 // New project of a long text against a memory, pre-filled: the progress of adding the file moves
@@ -394,15 +404,18 @@ TEST_F(AroundTheWork, CancelWhileTheSegmentsAreLookedUpGoesBackToTheDialog)
                          EXPECT_GE(dialog.GetAutoConvertPercent(), 0);
                          return wxID_CANCEL;
                      });
-    // The segmentation is the first half of the gauge, the look-ups the second.
-    CancellingLoop loop("Adding files to project", tcConvertorProgress::kMaximum / 2 - 100);
+    // The segmentation is the first half of the gauge, the look-ups written the second: the gauge
+    // moves through it and the window answers meanwhile.
+    constexpr int kHalf = tcConvertorProgress::kMaximum / 2;
+    CancellingLoop loop("Adding files to project", kHalf, 7000);
     {
         wxEventLoopActivator activate(&loop);
         Command(ID_PROJECT_NEW);
     }
     EXPECT_TRUE(bBack);
-    EXPECT_GE(loop.nValueAtPress, tcConvertorProgress::kMaximum / 2 - 100) << "Cancel was pressed";
+    EXPECT_GE(loop.nValueAtPress, 7000) << "Cancel was pressed";
     EXPECT_LT(loop.nValueAtPress, 9000) << "before the look-ups were done";
+    EXPECT_GE(loop.nPlacesBefore, 10) << "the gauge moved with the look-ups written";
     EXPECT_EQ(Notebook()->GetNumDocs(), 0);
     EXPECT_EQ(Notebook()->GetMemDocManager().GetNumMemDocs(), 0u);
     EXPECT_TRUE(ShownProgress().empty());
