@@ -49,6 +49,20 @@ std::vector<wxString> WriteDocument(const std::filesystem::path& path, int nSent
     return asSentences;
 }
 
+std::vector<wxString> WriteTextDocument(const std::filesystem::path& path, int nSentences)
+{
+    std::vector<wxString> asSentences;
+    wxString sText;
+    for (int i = 0; i < nSentences; ++i)
+    {
+        asSentences.push_back(Sentence());
+        sText += asSentences.back();
+        sText += i % 2 == 0 ? L" " : (i % 10 == 9 ? L"\n\n" : L"\n");
+    }
+    std::ofstream(path, std::ios::binary) << sText.utf8_string();
+    return asSentences;
+}
+
 void WriteMemory(const std::filesystem::path& path, const std::vector<wxString>& asSentences, int nUnits,
                  const wxString& sSourceLang, const wxString& sTargetLang)
 {

@@ -41,14 +41,30 @@
 //                              the same for the project page opening the saved project (its
 //                              opening progress, then the panes and the preview)
 //
+// New project of a text against a memory, pre-filled at 75 (the memory open already, as one another
+// project holds is, so that the figures are those of the look-ups):
+//
+//     lookup_text_sentences    the text's sentences (--lookup-sentences, default 2,000; 0 skips this)
+//     lookup_memory_units      the memory's units (--lookup-units, default 100,000): a fifth the
+//                              text's sentences, a fifth those with a word changed, the rest others
+//     lookup_text_segments, lookup_text_ready_s, lookup_text_after_progress_s,
+//     lookup_text_longest_freeze_s, lookup_text_longest_freeze_in_progress_s,
+//     lookup_text_longest_freeze_after_progress_s
+//                              as for new_text above; the longest freeze in progress is the longest
+//                              the window did not answer while the segments were looked up
+//
 // It never fails on a time.
 //
-// --new-text-only measures the New project and Open figures alone.
+// --new-text-only measures the New project, look-up and Open figures alone; --lookup-only the
+// look-up figures alone; --text-only the plain text figures alone (without text_move_over_html_move).
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24" bench_preview [--text-kb N] [--new-text-mb N] [--new-text-only]
+//                                                           [--lookup-sentences N] [--lookup-units N]
+//                                                           [--lookup-only] [--text-only]
 
 #include "app/ProgramServices.h"
 #include "Shared/ImportXML.h"
+#include "bench/GeneratedInputs.h"
 #include "engine/Convertor.h"
 #include "engine/ConvertorPreviewWx.h"
 #include "engine/ConvertorRegistry.h"
@@ -281,7 +297,8 @@ void RunText(const fs::path& work, const fs::path& srx, int nKB, double fHTMLMov
     for (int i = 0; i < nMoves; ++i)
         fMoves += run.Preview(i % 2 ? nSegments / 4 : nSegments * 3 / 4, true);
     Figure("text_segment_move_ms", fMoves / nMoves);
-    Figure("text_move_over_html_move", fMoves / nMoves / fHTMLMove);
+    if (fHTMLMove > 0)
+        Figure("text_move_over_html_move", fMoves / nMoves / fHTMLMove);
 }
 
 // Notes when the progress dialog of a run goes.
@@ -463,6 +480,36 @@ void RunNewText(const fs::path& work, const fs::path& srx, int nMB)
         [&](wxWindow* pParent) { return new VRDocFrame(pParent, wxString(project.wstring()), &manager, pMemory); },
         [](VRDocFrame&) {});
 }
+// New project of a text of nSentences sentences against a memory of nUnits units, pre-filled at 75.
+void RunLookupText(const fs::path& work, const fs::path& srx, int nSentences, int nUnits)
+{
+    std::srand(4242);
+    const fs::path text = work / "lookup.txt";
+    const std::vector<wxString> asSentences = WriteTextDocument(text, nSentences);
+    const fs::path tmx = work / "lookup.tmx";
+    WriteMemory(tmx, asSentences, nUnits, "en", "de");
+    Figure("lookup_text_sentences", nSentences);
+    Figure("lookup_memory_units", nUnits);
+    CVRMemDocManager manager;
+    CVRMemDoc* pMemory = manager.OpenMemDoc(wxString(tmx.wstring()));
+    if (!pMemory)
+    {
+        std::fprintf(stderr, "bench_preview: the memory could not be read\n");
+        return;
+    }
+    RunPage(
+        srx, "lookup_text",
+        [&](wxWindow* pParent)
+        {
+            wxArrayString asFiles, asLanguages;
+            asFiles.push_back(wxString(text.wstring()));
+            asLanguages.push_back("en");
+            return new VRDocFrame(pParent, wxString(srx.wstring()), &manager, wxString(tmx.wstring()), asFiles,
+                                  asLanguages, "de", 75);
+        },
+        [](VRDocFrame&) {});
+    manager.ReleaseMemDoc(pMemory);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -470,6 +517,10 @@ int main(int argc, char** argv)
     int nTextKB = 1024;
     int nNewTextMB = 10;
     bool bNewTextOnly = false;
+    int nLookupSentences = 2000;
+    int nLookupUnits = 100000;
+    bool bLookupOnly = false;
+    bool bTextOnly = false;
     for (int i = 1; i < argc; ++i)
     {
         if (i + 1 < argc && std::strcmp(argv[i], "--text-kb") == 0)
@@ -478,9 +529,18 @@ int main(int argc, char** argv)
             nNewTextMB = std::max(0, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--new-text-only") == 0)
             bNewTextOnly = true;
+        else if (i + 1 < argc && std::strcmp(argv[i], "--lookup-sentences") == 0)
+            nLookupSentences = std::max(0, std::atoi(argv[++i]));
+        else if (i + 1 < argc && std::strcmp(argv[i], "--lookup-units") == 0)
+            nLookupUnits = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--lookup-only") == 0)
+            bLookupOnly = true;
+        else if (std::strcmp(argv[i], "--text-only") == 0)
+            bTextOnly = true;
         else
         {
-            std::fprintf(stderr, "usage: bench_preview [--text-kb N] [--new-text-mb N] [--new-text-only]\n");
+            std::fprintf(stderr, "usage: bench_preview [--text-kb N] [--new-text-mb N] [--new-text-only] "
+                                 "[--lookup-sentences N] [--lookup-units N] [--lookup-only] [--text-only]\n");
             return 2;
         }
     }
@@ -508,10 +568,14 @@ int main(int argc, char** argv)
         try
         {
             const fs::path srx = fs::canonical("/proc/self/exe").parent_path().parent_path() / "Data" / "Default.srx";
-            if (!bNewTextOnly)
+            if (bTextOnly)
+                RunText(work, srx, nTextKB, 0);
+            else if (!bNewTextOnly && !bLookupOnly)
                 RunText(work, srx, nTextKB, Run(work, srx));
-            if (nNewTextMB > 0)
+            if (nNewTextMB > 0 && !bLookupOnly && !bTextOnly)
                 RunNewText(work, srx, nNewTextMB);
+            if (nLookupSentences > 0 && !bTextOnly)
+                RunLookupText(work, srx, nLookupSentences, nLookupUnits);
         }
         catch (const std::exception& e)
         {

@@ -34,6 +34,28 @@
 // matches by score) and best_A_B (segments by the score of their best stored match; best_none:
 // none stored). --scale-only skips the figures above and runs only the scale cases. --open P.xlf
 // with --tmx only opens that saved project with that memory: opened_open_s, opened_open_peak_mb.
+//
+// Then pre-fill against the length of a text: a text of --prefill-sentences sentences (default 3,000;
+// a text document is one unit) and the same text twice, each made into a project against a memory
+// of --prefill-units units (default 20,000) made from it as above, at --threshold and without
+// pre-fill (-1), on one thread. Figures: prefill_<once|twice>_s and prefill_<once|twice>_cpu_s (the
+// conversion), the same as no_prefill_..., and prefill_twice_over_once, no_prefill_twice_over_once
+// (the processor time of twice the text over once; linear is 2).
+//
+// Then saving codes: a page whose one paragraph holds N code pairs (<b>x</b>), N = 20,000, 80,000 and
+// 160,000 (--save-codes gives others), made into a project and saved as the project page saves it.
+// Figures: save_codes_N_s, save_codes_N_us_per_code (per code pair) and save_codes_per_code_ratio
+// (the largest page's cost per code over the smallest's; linear is 1).
+//
+// Then memory against the size of a document: an HTML page of one-word paragraphs and a text of
+// short sentences, each of --memory-mb MB (default 2), made into a project as the new-project dialog
+// makes it (no memory), in a process of its own. Figures: memory_<page|text>_mb (its size),
+// memory_<page|text>_peak_mb (the process's peak, the program itself included),
+// memory_<page|text>_mb_per_mb (the peak beyond a process that made an empty project, per MB of
+// source) and memory_page_over_text.
+//
+// --prefill-only, --codes-only and --memory-only run only those cases (--prefill-sentences 0,
+// --save-codes 0 or --memory-mb 0 skips one).
 
 #include "Shared/VRSRXDoc.h"
 #include "bench/GeneratedInputs.h"
@@ -100,6 +122,13 @@ struct Options
     int nScaleUnits = 100000;
     bool bScaleOnly = false;
     fs::path open;
+    int nPrefillSentences = 3000;
+    int nPrefillUnits = 20000;
+    std::vector<int> anSaveCodes{20000, 80000, 160000};
+    bool bPrefillOnly = false;
+    bool bCodesOnly = false;
+    int nMemoryMB = 2;
+    bool bMemoryOnly = false;
 };
 
 int Usage()
@@ -107,7 +136,8 @@ int Usage()
     std::fprintf(stderr, "usage: bench_project [--srx F] [--tmx F] [--source-lang L] [--target-lang L] "
                          "[--threshold N] [--save PATH] [--memory-units N[,N...]] [--threads N] "
                          "[--sentences N[,N...]] [--scale-units N] [--scale-only] [--open PROJECT.xlf --tmx F] "
-                         "[FILE...]\n");
+                         "[--prefill-sentences N] [--prefill-units N] [--prefill-only] [--save-codes N[,N...]] "
+                         "[--codes-only] [--memory-mb N] [--memory-only] [FILE...]\n");
     return 2;
 }
 
@@ -475,6 +505,174 @@ bool RunScaleCases(const Options& options, const fs::path& work)
     return bOK;
 }
 
+// One conversion of the text against pMemory at nThreshold on one thread: wall and processor seconds.
+std::pair<double, double> PrefillCost(const ConvertorRegistry& registry, Options options, const fs::path& text,
+                                      CVRSRXDoc& rules, CVRMemDoc& memory, int nThreshold)
+{
+    options.nThreshold = nThreshold;
+    CMemDocLookupPool::SetDefaultThreads(1);
+    CSegmentTUChild::ResetIDCounterForTests();
+    const auto start = std::chrono::steady_clock::now();
+    const double fCPUBefore = CPUSeconds();
+    Project project = Create(registry, options, {text}, rules, &memory);
+    return {Seconds(start), CPUSeconds() - fCPUBefore};
+}
+
+// Pre-fill of a text and of the same text twice, beside the same without pre-fill.
+bool RunPrefillCases(const ConvertorRegistry& registry, const Options& options, const fs::path& work,
+                     CVRSRXDoc& rules)
+{
+    std::srand(777);
+    const fs::path once = work / "prefill_once.txt";
+    const fs::path twice = work / "prefill_twice.txt";
+    const std::vector<wxString> asSentences = WriteTextDocument(once, options.nPrefillSentences);
+    {
+        std::ifstream in(once, std::ios::binary);
+        const std::string sText{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{}};
+        std::ofstream(twice, std::ios::binary) << sText << "\n\n" << sText;
+    }
+    const fs::path tmx = work / "prefill.tmx";
+    WriteMemory(tmx, asSentences, options.nPrefillUnits, options.sSourceLanguage, options.sTargetLanguage);
+    CVRMemDoc memory(Path(tmx));
+    Print("prefill_sentences", options.nPrefillSentences);
+    Print("prefill_memory_units", options.nPrefillUnits);
+    Print("prefill_threshold", options.nThreshold);
+    double afCPU[2][2] = {};
+    for (int nFill = 0; nFill < 2; ++nFill)
+    {
+        const std::string sName = nFill == 0 ? "no_prefill" : "prefill";
+        for (int nTimes = 0; nTimes < 2; ++nTimes)
+        {
+            const auto [fWall, fCPU] = PrefillCost(registry, options, nTimes == 0 ? once : twice, rules, memory,
+                                                   nFill == 0 ? -1 : options.nThreshold);
+            const std::string sCase = sName + (nTimes == 0 ? "_once" : "_twice");
+            Print((sCase + "_s").c_str(), fWall);
+            Print((sCase + "_cpu_s").c_str(), fCPU);
+            afCPU[nFill][nTimes] = fCPU;
+        }
+        Print((sName + "_twice_over_once").c_str(), afCPU[nFill][0] > 0 ? afCPU[nFill][1] / afCPU[nFill][0] : 0.0);
+    }
+    CMemDocLookupPool::SetDefaultThreads(options.nThreads);
+    fs::remove(once);
+    fs::remove(twice);
+    fs::remove(tmx);
+    return true;
+}
+
+// Saving pages whose one paragraph holds many code pairs, each in a process of its own.
+bool RunSaveCodesCases(const Options& options, const fs::path& work)
+{
+    bool bOK = true;
+    double fFirstPerCode = 0;
+    double fLastPerCode = 0;
+    for (int nCodes : options.anSaveCodes)
+    {
+        const fs::path page = work / ("codes" + std::to_string(nCodes) + ".html");
+        {
+            std::string sBody = "<html><body>\n<p>";
+            for (int i = 0; i < nCodes; ++i)
+                sBody += "<b>x</b> ";
+            std::ofstream(page, std::ios::binary) << sBody << "</p>\n</body></html>\n";
+        }
+        const fs::path projectPath = work / "codes.xlf";
+        const fs::path figure = work / "codes_seconds";
+        bOK &= InChild(
+            [&]
+            {
+                CVRMemDocManager manager;
+                VRProjectModel model(&manager);
+                model.CreateNew(Path(options.srx), wxString(), wxArrayString(1, Path(page)),
+                                wxArrayString(1, options.sSourceLanguage), options.sTargetLanguage, -1, nullptr);
+                wxString sError;
+                const auto start = std::chrono::steady_clock::now();
+                if (!model.Save(Path(projectPath), &sError))
+                    throw TextFailure(sError);
+                std::ofstream(figure) << Seconds(start);
+                return true;
+            });
+        double fSave = 0;
+        std::ifstream(figure) >> fSave;
+        const std::string sPrefix = "save_codes_" + std::to_string(nCodes) + "_";
+        const double fPerCode = fSave * 1e6 / nCodes;
+        Print((sPrefix + "s").c_str(), fSave);
+        Print((sPrefix + "us_per_code").c_str(), fPerCode);
+        if (fFirstPerCode == 0)
+            fFirstPerCode = fPerCode;
+        fLastPerCode = fPerCode;
+        fs::remove(page);
+        fs::remove(projectPath);
+        fs::remove(figure);
+    }
+    if (fFirstPerCode > 0)
+        Print("save_codes_per_code_ratio", fLastPerCode / fFirstPerCode);
+    return bOK;
+}
+
+// The peak resident size of a process that makes a project of file (none: an empty text).
+double ProjectPeakMB(const Options& options, const fs::path& file, const fs::path& work)
+{
+    const fs::path figure = work / "peak_mb";
+    const bool bMade = InChild(
+        [&]
+        {
+            CVRMemDocManager manager;
+            VRProjectModel model(&manager);
+            model.CreateNew(Path(options.srx), wxString(), wxArrayString(1, Path(file)),
+                            wxArrayString(1, options.sSourceLanguage), options.sTargetLanguage, -1, nullptr);
+            std::ofstream(figure) << PeakMB();
+            return true;
+        });
+    double fPeak = 0;
+    std::ifstream(figure) >> fPeak;
+    fs::remove(figure);
+    return bMade ? fPeak : 0;
+}
+
+// Memory per MB of source for a page of one-word paragraphs beside a text of the same size.
+bool RunMemoryCases(const Options& options, const fs::path& work)
+{
+    const size_t nBytes = static_cast<size_t>(options.nMemoryMB) * 1024 * 1024;
+    const fs::path empty = work / "empty.txt";
+    std::ofstream(empty, std::ios::binary) << "One sentence.\n";
+    const double fBaseMB = ProjectPeakMB(options, empty, work);
+    const fs::path page = work / "memory_page.html";
+    {
+        std::string sPage = "<html><body>\n";
+        for (int i = 0; sPage.size() < nBytes; ++i)
+            sPage += "<p>Word" + std::to_string(i % 1000) + "</p>\n";
+        std::ofstream(page, std::ios::binary) << sPage << "</body></html>\n";
+    }
+    const fs::path text = work / "memory_text.txt";
+    {
+        std::srand(99);
+        std::ofstream out(text, std::ios::binary);
+        size_t nWritten = 0;
+        for (int i = 0; nWritten < nBytes; ++i)
+        {
+            const std::string sLine = "Line " + std::to_string(i) + " holds a short sentence of some words.\n";
+            out << sLine;
+            nWritten += sLine.size();
+        }
+    }
+    double afPerMB[2] = {};
+    for (int n = 0; n < 2; ++n)
+    {
+        const fs::path& file = n == 0 ? page : text;
+        const std::string sPrefix = n == 0 ? "memory_page_" : "memory_text_";
+        const double fMB = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
+        const double fPeak = ProjectPeakMB(options, file, work);
+        afPerMB[n] = fMB > 0 ? (fPeak - fBaseMB) / fMB : 0;
+        Print((sPrefix + "mb").c_str(), fMB);
+        Print((sPrefix + "peak_mb").c_str(), fPeak);
+        Print((sPrefix + "mb_per_mb").c_str(), afPerMB[n]);
+    }
+    Print("memory_page_over_text", afPerMB[1] > 0 ? afPerMB[0] / afPerMB[1] : 0.0);
+    fs::remove(empty);
+    fs::remove(page);
+    fs::remove(text);
+    return fBaseMB > 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -488,7 +686,9 @@ int main(int argc, char** argv)
         const std::string sArg = argv[i];
         const bool bValue = sArg == "--srx" || sArg == "--tmx" || sArg == "--source-lang" || sArg == "--target-lang" ||
                             sArg == "--threshold" || sArg == "--save" || sArg == "--memory-units" ||
-                            sArg == "--threads" || sArg == "--sentences" || sArg == "--scale-units" || sArg == "--open";
+                            sArg == "--threads" || sArg == "--sentences" || sArg == "--scale-units" || sArg == "--open" ||
+                            sArg == "--prefill-sentences" || sArg == "--prefill-units" || sArg == "--save-codes" ||
+                            sArg == "--memory-mb";
         if (bValue && i + 1 >= argc)
             return Usage();
         if (sArg == "--srx")
@@ -509,14 +709,28 @@ int main(int argc, char** argv)
             options.nScaleUnits = std::max(1, std::atoi(argv[++i]));
         else if (sArg == "--scale-only")
             options.bScaleOnly = true;
+        else if (sArg == "--prefill-sentences")
+            options.nPrefillSentences = std::max(0, std::atoi(argv[++i]));
+        else if (sArg == "--prefill-units")
+            options.nPrefillUnits = std::max(1, std::atoi(argv[++i]));
+        else if (sArg == "--prefill-only")
+            options.bPrefillOnly = true;
+        else if (sArg == "--codes-only")
+            options.bCodesOnly = true;
+        else if (sArg == "--memory-mb")
+            options.nMemoryMB = std::max(0, std::atoi(argv[++i]));
+        else if (sArg == "--memory-only")
+            options.bMemoryOnly = true;
         else if (sArg == "--open")
         {
             options.open = fs::absolute(argv[++i]);
             options.bScaleOnly = true;
         }
-        else if (sArg == "--memory-units" || sArg == "--sentences")
+        else if (sArg == "--memory-units" || sArg == "--sentences" || sArg == "--save-codes")
         {
-            std::vector<int>& anList = sArg == "--sentences" ? options.anSentences : options.anMemoryUnits;
+            std::vector<int>& anList = sArg == "--sentences"     ? options.anSentences
+                                       : sArg == "--save-codes" ? options.anSaveCodes
+                                                                : options.anMemoryUnits;
             anList.clear();
             const std::string sList = argv[++i];
             for (size_t nPos = 0; nPos < sList.size();)
@@ -556,8 +770,10 @@ int main(int argc, char** argv)
     {
         CVRSRXDoc rules(Path(options.srx));
         rules.SetLanguage(options.sSourceLanguage);
-
-        if (!options.bScaleOnly && !options.aFiles.empty())
+        const bool bOnly = options.bPrefillOnly || options.bCodesOnly || options.bMemoryOnly;
+        if (options.nPrefillSentences > 0 && (options.bPrefillOnly || (!bOnly && !options.bScaleOnly)))
+            bOK &= RunPrefillCases(registry, options, work, rules);
+        if (!bOnly && !options.bScaleOnly && !options.aFiles.empty())
         {
             std::unique_ptr<CVRMemDoc> pMemory;
             if (!options.tmx.empty())
@@ -570,7 +786,7 @@ int main(int argc, char** argv)
             const double fSegmentation = SegmentationSeconds(registry, options, options.aFiles, rules);
             bOK = RunAndCompare(registry, options, options.aFiles, rules, pMemory.get(), fSegmentation, projectPath);
         }
-        else if (!options.bScaleOnly)
+        else if (!bOnly && !options.bScaleOnly)
         {
             std::srand(12345);
             const fs::path document = work / "document.html";
@@ -592,7 +808,12 @@ int main(int argc, char** argv)
         // The project model finds its convertors where the program puts them.
         g_pConvertorRegistry = &registry;
         Init_XLIFFImporter();
-        bOK &= RunScaleCases(options, work);
+        if (!bOnly)
+            bOK &= RunScaleCases(options, work);
+        if (options.bCodesOnly || (!bOnly && !options.bScaleOnly))
+            bOK &= RunSaveCodesCases(options, work);
+        if (options.nMemoryMB > 0 && (options.bMemoryOnly || (!bOnly && !options.bScaleOnly)))
+            bOK &= RunMemoryCases(options, work);
         g_pConvertorRegistry = nullptr;
     }
     catch (const TextFailure& e)

@@ -109,7 +109,9 @@ public:
     // taken out again and the result is false, GetFailure telling why: a document that could not
     // be read adds nothing, not even an empty file, and the project's changed mark stays as it
     // was. An exception from reading or segmenting takes the file out the same way and goes on to
-    // the caller. False too for a missing root or handle record (an assertion; nothing is added).
+    // the caller; so does the VRProjectCancelled of a progress that reports cancellation while the
+    // file is segmented. False too for a missing root or handle record (an assertion; nothing is
+    // added).
     bool Convert(const SXLIFFDTD* pXLIFFDTD, const wxString& sSourcePath, tcDictionary* pRoot, CVRSRXDoc* pRules,
                  CVRMemDoc* pMemory, const wxString& sSourceLanguage, const wxString& sTargetLanguage, int nThreshold,
                  tcConvertorProgress* pProgress);

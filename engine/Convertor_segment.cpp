@@ -10,6 +10,7 @@
 #include "engine/StoredMatches.h"
 #include "engine/TargetCodes.h"
 #include "engine/VRMemDoc.h"
+#include "engine/VRProjectModel.h"
 #include "engine/XLIFFDTD.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tAssert.h"
@@ -26,8 +27,11 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -64,9 +68,24 @@ struct SWriterContext
         bool bExactOnly;
     };
     std::deque<SPendingMatches> aPendingMatches;
-    // While the look-ups run on workers: the trans-unit whose state still has to be worked out from
-    // its pre-filled segments, once its last proposal is written (units are written in order).
-    tcNode* pStateUnit = nullptr;
+    // Look-ups asked and written in the current Segment run: how far the look-ups are.
+    size_t nLookupsAsked = 0;
+    size_t nLookupsWritten = 0;
+    // While the look-ups run on workers, proposals are written for whole units only, in order: what
+    // pre-fill reads of the unit being filled is gathered once for it, and what it works out from all
+    // its pre-filled segments waits until the next unit's turn.
+    struct SFilledUnit
+    {
+        tcNode* pTransUnit = nullptr;
+        // Its looked-up segments by mid, once asked for.
+        bool bIndexed = false;
+        std::unordered_map<std::wstring, const tcNode*> mapSegments;
+        std::optional<CSourceCodes> codes;
+        // The target whose blanks between segments are still to be mirrored, and whether the unit's
+        // state is still to be worked out.
+        tcNode* pMirrorTarget = nullptr;
+        bool bState = false;
+    } filled;
     // While CSegmentDoc::Segment runs with a progress: told how far the unit being written is (0 to
     // 1), so that the progress moves through a unit that holds a whole long text as well.
     std::function<void(double)> fnUnitProgress;
@@ -552,33 +571,76 @@ wxString StripCodes(const wxString& sText)
 
 // The segment of a unit that was looked up: its seg-source for the whole unit (-1), else the mrk
 // numbered nNumber below it (a sub-flow's segments lie deeper). Null when there is none.
-const tcNode* FindLookedUpSegment(const tcNode* pTransUnit, int nNumber)
+// Every mrk below pSegSource, in document order, goes to fnMrk until it returns true.
+void ForEachSegmentMrk(const tcNode* pSegSource, const std::function<bool(const tcNode*)>& fnMrk)
 {
-    const SXLIFFDTD& dtd = *Context().pXLIFFDTD;
-    const tcNode* pSegSource =
-        dtd.m_pSegSourceElement ? pTransUnit->GetNthChildOfElementType(dtd.m_pSegSourceElement->GetID(), 0) : nullptr;
-    if (!pSegSource || nNumber == -1)
-        return pSegSource;
-    const wxString sMid = FormatInt(nNumber);
     std::vector<const tcNode*> apStack{pSegSource};
     while (!apStack.empty())
     {
         const tcNode* pNode = apStack.back();
         apStack.pop_back();
-        if (pNode != pSegSource && pNode->GetElementName() == L"mrk" && pNode->GetAttributeSByName(L"mid") == sMid)
-            return pNode;
+        if (pNode != pSegSource && pNode->GetElementName() == L"mrk" && fnMrk(pNode))
+            return;
         for (auto it = pNode->GetChildren().rbegin(); it != pNode->GetChildren().rend(); ++it)
             if ((*it)->IsElementNode())
                 apStack.push_back(*it);
     }
-    return nullptr;
+}
+
+const tcNode* FindLookedUpSegment(const tcNode* pTransUnit, int nNumber)
+{
+    SWriterContext& ctx = Context();
+    const SXLIFFDTD& dtd = *ctx.pXLIFFDTD;
+    const tcNode* pSegSource =
+        dtd.m_pSegSourceElement ? pTransUnit->GetNthChildOfElementType(dtd.m_pSegSourceElement->GetID(), 0) : nullptr;
+    if (!pSegSource || nNumber == -1)
+        return pSegSource;
+    const wxString sMid = FormatInt(nNumber);
+    // The unit being filled is whole: its segments are indexed once, or a unit of thousands of
+    // pre-filled segments would be walked once for each.
+    if (ctx.pLookups && ctx.filled.pTransUnit == pTransUnit)
+    {
+        if (!ctx.filled.bIndexed)
+        {
+            ForEachSegmentMrk(pSegSource,
+                              [&](const tcNode* pMrk)
+                              {
+                                  ctx.filled.mapSegments.emplace(pMrk->GetAttributeSByName(L"mid").ToStdWstring(),
+                                                                 pMrk);
+                                  return false;
+                              });
+            ctx.filled.bIndexed = true;
+        }
+        const auto it = ctx.filled.mapSegments.find(sMid.ToStdWstring());
+        return it == ctx.filled.mapSegments.end() ? nullptr : it->second;
+    }
+    const tcNode* pFound = nullptr;
+    ForEachSegmentMrk(pSegSource,
+                      [&](const tcNode* pMrk)
+                      {
+                          if (pMrk->GetAttributeSByName(L"mid") == sMid)
+                              pFound = pMrk;
+                          return pFound != nullptr;
+                      });
+    return pFound;
+}
+
+// The codes of pTransUnit's source, gathered once for the unit being filled.
+const CSourceCodes& UnitSourceCodes(tcNode* pTransUnit, std::optional<CSourceCodes>& own)
+{
+    SWriterContext& ctx = Context();
+    if (!ctx.pLookups || ctx.filled.pTransUnit != pTransUnit)
+        return own.emplace(pTransUnit);
+    if (!ctx.filled.codes)
+        ctx.filled.codes.emplace(pTransUnit);
+    return *ctx.filled.codes;
 }
 
 // Fills pNode (a target or target segment of pTransUnit) with a proposal's target, its codes put
 // onto the segment's own codes as the translator's "Use" does, so that formatting stays on the same
 // words. Without the segment the codes are left out. Markup of the memory's that is no code of the
 // source stays the text it shows.
-void FillWithCodes(tcNode* pNode, const wxString& sProposal, const tcNode* pSegment, const tcNode* pTransUnit)
+void FillWithCodes(tcNode* pNode, const wxString& sProposal, const tcNode* pSegment, tcNode* pTransUnit)
 {
     if (!pSegment)
         ParseInto(pNode, StripCodes(sProposal));
@@ -589,7 +651,8 @@ void FillWithCodes(tcNode* pNode, const wxString& sProposal, const tcNode* pSegm
         CollectInlineTags(pSegment, apSourceTags);
         SyncInlineTags(Context().pDoc, pNode, apSourceTags, apTargetTags, true);
     }
-    tMakeTargetSafe(pNode, CSourceCodes(pTransUnit));
+    std::optional<CSourceCodes> own;
+    tMakeTargetSafe(pNode, UnitSourceCodes(pTransUnit, own));
 }
 
 // The mrk kind under seg-source with its mtype and mid attributes, declared when missing.
@@ -959,12 +1022,19 @@ namespace
 // written (and when, relative to the units) never depends on the number of workers.
 constexpr size_t kPendingLookups = 256;
 
-// Works out the state of the unit that waits for it, unless it is pNextUnit, which then waits.
-void SettleUnitState(SWriterContext& ctx, tcNode* pNextUnit)
+// Finishes the pre-filled unit that waits for it, unless it is pNextUnit, which then waits: its
+// target gets the blanks between its segments, then its state is worked out.
+void SettleUnit(SWriterContext& ctx, tcNode* pNextUnit)
 {
-    if (ctx.pStateUnit && ctx.pStateUnit != pNextUnit && ctx.pXLIFFDTD)
-        UpdateUnitState(*ctx.pXLIFFDTD, ctx.pDoc, ctx.pStateUnit);
-    ctx.pStateUnit = pNextUnit;
+    SWriterContext::SFilledUnit& filled = ctx.filled;
+    if (filled.pTransUnit == pNextUnit)
+        return;
+    if (filled.pMirrorTarget)
+        tMirrorSegmentGaps(ctx.pDoc, filled.pMirrorTarget, FindLookedUpSegment(filled.pTransUnit, -1));
+    if (filled.bState && ctx.pXLIFFDTD)
+        UpdateUnitState(*ctx.pXLIFFDTD, ctx.pDoc, filled.pTransUnit);
+    filled = SWriterContext::SFilledUnit();
+    filled.pTransUnit = pNextUnit;
 }
 
 // Writes the proposals of the earliest pending look-up.
@@ -972,6 +1042,7 @@ void WriteNextMatches(SWriterContext& ctx)
 {
     const SWriterContext::SPendingMatches pending = ctx.aPendingMatches.front();
     ctx.aPendingMatches.pop_front();
+    ++ctx.nLookupsWritten;
     WriteMemoryMatches(pending.pTransUnit, ctx.pLookups->TakeNext(), pending.nNumber, pending.bExactOnly);
 }
 
@@ -987,12 +1058,14 @@ public:
                                                           CMemDocLookupPool::GetDefaultThreads());
             m_ctx.pLookups = m_pPool.get();
         }
+        m_ctx.nLookupsAsked = m_ctx.nLookupsWritten = 0;
+        m_ctx.filled = SWriterContext::SFilledUnit();
     }
     ~CLookupPoolScope()
     {
+        SettleUnit(m_ctx, nullptr);
         m_ctx.pLookups = nullptr;
         m_ctx.aPendingMatches.clear();
-        SettleUnitState(m_ctx, nullptr);
     }
     CLookupPoolScope(const CLookupPoolScope&) = delete;
     CLookupPoolScope& operator=(const CLookupPoolScope&) = delete;
@@ -1005,18 +1078,48 @@ private:
 
 void CSegmentDoc::Segment(tcConvertorProgress* pProgress)
 {
+    using Clock = std::chrono::steady_clock;
     SWriterContext& ctx = Context();
     CLookupPoolScope pool(ctx);
     const int nStart = pProgress ? std::max(0, pProgress->GetValue()) : 0;
     const size_t nUnits = m_apUnits.size();
     int nShown = nStart;
-    // Moved in steps of at least 1%: every update of a dialog redraws it.
-    const auto show = [&](int nValue)
+    Clock::time_point shownAt = Clock::now();
+    // Units segmented, with the share of the one being segmented.
+    double fUnits = 0;
+    // The first half of the way is the segmentation, the second the look-ups written of those asked:
+    // a text of one unit is segmented in a moment and then waits for its look-ups. The dialog is
+    // updated at every 1% and, since each update lets the window answer, at least every few
+    // hundredths of a second; each update is a chance to cancel, which ends the run at once.
+    const auto show = [&]()
     {
-        if (nValue - nShown < tcConvertorProgress::kMaximum / 100)
+        if (!pProgress)
             return;
-        pProgress->SetValue(nValue);
-        nShown = nValue;
+        const double fLookups =
+            ctx.nLookupsAsked == 0 ? 1.0 : static_cast<double>(ctx.nLookupsWritten) / ctx.nLookupsAsked;
+        const double fDone = nUnits == 0 ? 1.0 : fUnits / nUnits * (0.5 + 0.5 * fLookups);
+        const int nValue = nStart + static_cast<int>((tcConvertorProgress::kHighest - nStart) * fDone);
+        const Clock::time_point now = Clock::now();
+        if (nValue - nShown < tcConvertorProgress::kMaximum / 100 && now - shownAt < std::chrono::milliseconds(40))
+            return;
+        nShown = std::max(nShown, nValue);
+        shownAt = now;
+        pProgress->SetValue(nShown);
+        if (pProgress->WasCancelled())
+            throw VRProjectCancelled("Cancelled by user");
+    };
+    // Writes the earliest look-ups until nKeep are left. A look-up can take longer than the window
+    // may wait, on a busy machine all the more: the window answers meanwhile.
+    const auto writeUntil = [&](size_t nKeep)
+    {
+        while (ctx.aPendingMatches.size() > nKeep)
+        {
+            if (pProgress)
+                while (!ctx.pLookups->WaitForNext(std::chrono::milliseconds(20)))
+                    show();
+            WriteNextMatches(ctx);
+            show();
+        }
     };
     struct SUnitProgressScope
     {
@@ -1025,25 +1128,19 @@ void CSegmentDoc::Segment(tcConvertorProgress* pProgress)
     for (size_t i = 0; i < nUnits; ++i)
     {
         if (pProgress && pProgress->WasCancelled())
-            return;
+            throw VRProjectCancelled("Cancelled by user");
         if (pProgress)
             ctx.fnUnitProgress = [&, i](double fDone)
             {
-                const double fUnits = static_cast<double>(i) + std::clamp(fDone, 0.0, 1.0);
-                show(nStart + static_cast<int>((tcConvertorProgress::kHighest - nStart) * fUnits / nUnits));
+                fUnits = static_cast<double>(i) + std::clamp(fDone, 0.0, 1.0);
+                show();
             };
         SegmentTranslationUnit(*m_apUnits[i]);
-        while (ctx.aPendingMatches.size() > kPendingLookups)
-            WriteNextMatches(ctx);
-        if (pProgress)
-            show(nStart + static_cast<int>((tcConvertorProgress::kHighest - nStart) * (i + 1) / nUnits));
+        fUnits = static_cast<double>(i + 1);
+        show();
+        writeUntil(kPendingLookups);
     }
-    while (!ctx.aPendingMatches.empty())
-    {
-        if (pProgress && pProgress->WasCancelled())
-            return;
-        WriteNextMatches(ctx);
-    }
+    writeUntil(0);
 }
 
 // ---- Units --------------------------------------------------------------------------------------
@@ -1117,7 +1214,7 @@ void SegmentTranslationUnit(const CSegmentUnit& unit)
         WalkSegments(unit, aBreaks, aLengths, false, bSubFlow, &nCounter, ctx.pRules, pTransUnit,
                      [&](int nNumber, const wxString& sSegment)
                      {
-                         if ((nNumber & 0xFF) == 0)
+                         if ((nNumber & 0xF) == 0)
                              unitProgress(0.5 + 0.5 * nNumber / static_cast<double>(aBreaks.size() + 1));
                          // The codes and blanks around the sentence stay in the seg-source, beside
                          // its mrk: the translator, the memory and the look-up see the sentence.
@@ -1172,6 +1269,7 @@ void AddMemoryMatches(tcNode* pTransUnit, const wxString& sText, int nNumber)
     if (ctx.pLookups)
     {
         ctx.pLookups->Submit(sLookup);
+        ++ctx.nLookupsAsked;
         ctx.aPendingMatches.push_back({pTransUnit, nNumber, ctx.bExactOnly});
         return;
     }
@@ -1241,6 +1339,9 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
             return;
         pTransUnit->AddChildOrdered(pTarget);
     }
+    // While the look-ups run on workers, the unit before this one is done.
+    if (ctx.pLookups)
+        SettleUnit(ctx, pTransUnit);
     // A pre-filled target is a proposal still to be confirmed, and says where it came from.
     const wxString sQualifier = nBestScore >= 100 ? L"exact-match" : L"fuzzy-match";
     if (nNumber == -1)
@@ -1264,14 +1365,18 @@ void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& a
     FillWithCodes(pMrk, pBest->m_sTarget, FindLookedUpSegment(pTransUnit, nNumber), pTransUnit);
     pMrk->SetAttributeRawByString(pMtype, L"seg", false, L",");
     pMrk->SetAttributeRawByString(pMid, FormatInt(nNumber), false, L",");
-    tMirrorSegmentGaps(ctx.pDoc, pTarget, FindLookedUpSegment(pTransUnit, -1));
+    // A unit of many segments gets its blanks and is read for its state once, not once for each
+    // pre-filled segment.
+    if (ctx.pLookups)
+        ctx.filled.pMirrorTarget = pTarget;
+    else
+        tMirrorSegmentGaps(ctx.pDoc, pTarget, FindLookedUpSegment(pTransUnit, -1));
     if (dtd.m_pMrkStateAttr && dtd.m_pMrkStateQualifierAttr)
     {
         pMrk->SetAttributeDisplayByString(dtd.m_pMrkStateAttr, kszPrefilledState);
         pMrk->SetAttributeDisplayByString(dtd.m_pMrkStateQualifierAttr, sQualifier);
-        // A unit of many segments is read once for its state, not once for each pre-filled segment.
         if (ctx.pLookups)
-            SettleUnitState(ctx, pTransUnit);
+            ctx.filled.bState = true;
         else
             UpdateUnitState(dtd, ctx.pDoc, pTransUnit);
     }

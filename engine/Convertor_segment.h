@@ -215,8 +215,10 @@ public:
     CSegmentUnit* GetUnit(int nIndex) const;
 
     // Writes every unit, in order, under the body node of the writer context. pProgress (may be
-    // null) moves from its value towards its highest as units are written; when it reports
-    // cancellation, the units not yet written are left out (and proposals not yet written too).
+    // null) moves from its value towards its highest as units are segmented and their look-ups
+    // written, and is updated (which lets a dialog's window answer) at least every few hundredths of
+    // a second; when it reports cancellation, VRProjectCancelled is thrown at once, with units and
+    // proposals left half written: the caller throws the file away.
     // The memory is looked up on CMemDocLookupPool::GetDefaultThreads() workers meanwhile; it must
     // not change until Segment returns. The result does not depend on the number of workers.
     void Segment(tcConvertorProgress* pProgress = nullptr);

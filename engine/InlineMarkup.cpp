@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -590,39 +591,52 @@ void tMirrorSegmentGaps(tcDocument* pDoc, tcNode* pTarget, const tcNode* pSegSou
     const auto isMrk = [](const tcNode* pNode) { return pNode->IsElementNode() && pNode->GetElementName() == L"mrk"; };
     if (std::none_of(pTarget->GetChildren().begin(), pTarget->GetChildren().end(), isMrk))
         return;
-    // The blanks before each source segment, back to the segment before it.
-    std::vector<std::pair<wxString, wxString>> aGaps;
+    // The blanks before each source segment, back to the segment before it, by mid (the first of a
+    // mid that stands twice). A unit of thousands of segments is mirrored once per pre-filled one.
+    std::unordered_map<std::wstring, wxString> mapGaps;
+    bool bAnyGap = false;
     wxString sGap;
     for (const tcNode* pChild : pSegSource->GetChildren())
     {
         if (isMrk(pChild))
         {
-            aGaps.emplace_back(pChild->GetAttributeSByName(L"mid"), sGap);
+            bAnyGap |= !sGap.empty();
+            mapGaps.emplace(pChild->GetAttributeSByName(L"mid").ToStdWstring(), sGap);
             sGap.clear();
         }
         else if (const tcText* pBlank = BlankText(pChild))
             sGap += pBlank->GetText();
     }
     // A unit written before the blanks stood between its segments keeps its target as it is.
-    if (std::all_of(aGaps.begin(), aGaps.end(), [](const auto& gap) { return gap.second.empty(); }))
+    if (!bAnyGap)
         return;
-    for (int i = pTarget->GetNumChildren() - 1; i >= 0; --i)
-        if (BlankText(pTarget->GetChild(i)))
-            pDoc->DeleteTreeFromMem(pTarget->RemoveChildByIndex(i));
-    bool bFirst = true;
-    for (int i = 0; i < pTarget->GetNumChildren(); ++i)
+    // The children are taken off from the end and put back in one pass: inserting in the middle of
+    // thousands of them would cost per sibling.
+    std::vector<tcNode*> apKept;
+    apKept.reserve(static_cast<size_t>(pTarget->GetNumChildren()));
+    while (pTarget->GetNumChildren() > 0)
     {
-        const tcNode* pChild = pTarget->GetChild(i);
-        if (!isMrk(pChild))
-            continue;
-        if (!bFirst)
+        tcNode* pChild = pTarget->RemoveChildByIndex(pTarget->GetNumChildren() - 1);
+        if (BlankText(pChild))
+            pDoc->DeleteTreeFromMem(pChild);
+        else
+            apKept.push_back(pChild);
+    }
+    bool bFirst = true;
+    for (auto it = apKept.rbegin(); it != apKept.rend(); ++it)
+    {
+        tcNode* pChild = *it;
+        if (isMrk(pChild))
         {
-            const wxString sMid = pChild->GetAttributeSByName(L"mid");
-            const auto it = std::find_if(aGaps.begin(), aGaps.end(), [&](const auto& gap) { return gap.first == sMid; });
-            if (it != aGaps.end() && !it->second.empty() && pTarget->InsertChild(pDoc->AllocateTextNode(it->second), i))
-                ++i;
+            if (!bFirst)
+            {
+                const auto itGap = mapGaps.find(pChild->GetAttributeSByName(L"mid").ToStdWstring());
+                if (itGap != mapGaps.end() && !itGap->second.empty())
+                    pTarget->AddChildLast(pDoc->AllocateTextNode(itGap->second));
+            }
+            bFirst = false;
         }
-        bFirst = false;
+        pTarget->AddChildLast(pChild);
     }
 }
 

@@ -49,6 +49,12 @@ std::vector<CVRMemDocMatch> CMemDocLookupPool::TakeNext()
     return std::move(job.aMatches);
 }
 
+bool CMemDocLookupPool::WaitForNext(std::chrono::milliseconds wait)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_cvDone.wait_for(lock, wait, [this] { return m_aJobs.front().bDone; });
+}
+
 size_t CMemDocLookupPool::GetNumQueued() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -32,6 +33,9 @@ public:
     // The answer of the earliest look-up not yet taken; waits for it. Rethrows what the look-up threw.
     // There must be one queued.
     std::vector<CVRMemDocMatch> TakeNext();
+    // Waits at most wait for the earliest look-up not yet taken to be answered; whether it is (then
+    // TakeNext does not wait). There must be one queued.
+    bool WaitForNext(std::chrono::milliseconds wait);
     // Look-ups queued and not yet taken.
     size_t GetNumQueued() const;
 

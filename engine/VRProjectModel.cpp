@@ -371,6 +371,45 @@ bool VRProjectModel::AddFile(const wxString& sSourcePath, const wxString& sSourc
     return bAdded;
 }
 
+int VRProjectModel::AddMoreFiles(const wxArrayString& asSourceFiles, const wxArrayString& asSourceLanguages,
+                                 const wxString& sTargetLanguage, int nThreshold, tcConvertorProgress* pProgress)
+{
+    const auto fileNodes = [this]()
+    {
+        std::vector<tcNode*> apFiles;
+        if (m_pXliffNode && m_XLIFFDTD.m_pFileElement)
+            m_pXliffNode->FindDescendantsOfElementType(m_XLIFFDTD.m_pFileElement->GetID(), apFiles);
+        return apFiles;
+    };
+    std::vector<tcNode*> apBefore = fileNodes();
+    std::sort(apBefore.begin(), apBefore.end());
+    int nAdded = 0;
+    try
+    {
+        for (size_t i = 0; i < asSourceFiles.size() && i < asSourceLanguages.size(); ++i)
+        {
+            ThrowIfCancelled(pProgress);
+            if (pProgress)
+                pProgress->SetValue(0);
+            nAdded += AddFile(asSourceFiles[i], asSourceLanguages[i], sTargetLanguage, nThreshold, pProgress) ? 1 : 0;
+        }
+        ThrowIfCancelled(pProgress);
+    }
+    catch (const VRProjectCancelled&)
+    {
+        // Nobody has seen the files of this round yet: they go as they came.
+        for (tcNode* pFile : fileNodes())
+        {
+            if (std::binary_search(apBefore.begin(), apBefore.end(), pFile))
+                continue;
+            pFile->RemoveNode();
+            m_pDoc->DeleteTreeFromMem(pFile);
+        }
+        throw;
+    }
+    return nAdded;
+}
+
 void VRProjectModel::CollectFileSegments(tcNode* pParent, bool bTranslatableOnly,
                                          std::vector<tcNode*>& apSegments) const
 {

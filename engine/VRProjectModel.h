@@ -105,6 +105,11 @@ public:
     // throws VRProjectCancelled when pProgress reports cancellation.
     bool AddFile(const wxString& sSourcePath, const wxString& sSourceLanguage, const wxString& sTargetLanguage,
                  int nThreshold, tcConvertorProgress* pProgress);
+    // Adds files to an open project as AddFile does, in turn; the lists are parallel. When pProgress
+    // reports cancellation, the files this call added are taken out again (unseen: no event, no
+    // deletion record) and VRProjectCancelled is thrown. Returns how many files were added.
+    int AddMoreFiles(const wxArrayString& asSourceFiles, const wxArrayString& asSourceLanguages,
+                     const wxString& sTargetLanguage, int nThreshold, tcConvertorProgress* pProgress);
 
     // Fills apSegments with the segments of the current body, in document order (CollectUnitSegments
     // of the translatable units).

@@ -9,8 +9,12 @@
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcNode.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -205,8 +209,24 @@ struct SUnitIds
     int nNextId = 1;
 };
 
+// Two strings as one key, neither able to pass for part of the other.
+std::wstring JoinedKey(const wxString& sA, const wxString& sB)
+{
+    return std::to_wstring(sA.length()) + L":" + sA.ToStdWstring() + sB.ToStdWstring();
+}
+
+// Reference codes of one key in their order, handed out first unused first. A code is used for
+// good once claimed, so the earliest unused one only ever moves on.
+struct SReferenceQueue
+{
+    std::vector<size_t> anRefs;
+    size_t nNext = 0;
+};
+
 // Gives the codes apCodes their ids against the reference codes apReference. An id in asTaken
-// names another code of the unit: a code without a counterpart gives it up.
+// names another code of the unit: a code without a counterpart gives it up. A paragraph may hold
+// hundreds of thousands of codes: references and partners are found through indexes, each giving
+// what the first fitting one in document order would.
 void IdentifyCodes(const std::vector<tcNode*>& apCodes, const std::vector<tcNode*>& apReference,
                    const std::set<wxString>& asTaken, SUnitIds& ids)
 {
@@ -218,56 +238,81 @@ void IdentifyCodes(const std::vector<tcNode*>& apCodes, const std::vector<tcNode
     std::vector<bool> abUsed(aReference.size(), false);
     std::vector<wxString> asIds(aCodes.size());
 
-    const auto claim = [&](size_t j, auto fits)
+    // The reference codes with an id, by id and markup, and by kind and markup.
+    std::unordered_map<std::wstring, SReferenceQueue> mapById, mapByKind;
+    for (size_t i = 0; i < aReference.size(); ++i)
     {
-        for (size_t i = 0; i < aReference.size(); ++i)
-        {
-            if (abUsed[i] || asReferenceIds[i].empty() || !fits(aReference[i], asReferenceIds[i]))
-                continue;
-            abUsed[i] = true;
-            asIds[j] = asReferenceIds[i];
+        if (asReferenceIds[i].empty())
+            continue;
+        mapById[JoinedKey(asReferenceIds[i], aReference[i].sMarkup)].anRefs.push_back(i);
+        mapByKind[JoinedKey(aReference[i].sKind, aReference[i].sMarkup)].anRefs.push_back(i);
+    }
+    // The codes placed so far, by pair and kind, in their order: a code's partner is the first
+    // placed code of its pair and another kind.
+    std::unordered_map<std::wstring, std::map<wxString, std::set<size_t>>> mapPlaced;
+    const auto place = [&](size_t j, const wxString& sId)
+    {
+        asIds[j] = sId;
+        if (!sId.empty() && !aCodes[j].sPair.empty())
+            mapPlaced[aCodes[j].sPair.ToStdWstring()][aCodes[j].sKind].insert(j);
+    };
+    const auto claim = [&](size_t j, std::unordered_map<std::wstring, SReferenceQueue>& mapRefs,
+                           const std::wstring& sKey)
+    {
+        const auto it = mapRefs.find(sKey);
+        if (it == mapRefs.end())
             return;
-        }
+        SReferenceQueue& queue = it->second;
+        while (queue.nNext < queue.anRefs.size() && abUsed[queue.anRefs[queue.nNext]])
+            ++queue.nNext;
+        if (queue.nNext == queue.anRefs.size())
+            return;
+        const size_t i = queue.anRefs[queue.nNext++];
+        abUsed[i] = true;
+        place(j, asReferenceIds[i]);
     };
     for (size_t j = 0; j < aCodes.size(); ++j)
     {
         const wxString sOwn = Value(aCodes[j].pNode, L"id");
         if (!sOwn.empty())
-            claim(j, [&](const SCodeKey& ref, const wxString& sId)
-                  { return sId == sOwn && ref.sMarkup == aCodes[j].sMarkup; });
+            claim(j, mapById, JoinedKey(sOwn, aCodes[j].sMarkup));
     }
     for (size_t j = 0; j < aCodes.size(); ++j)
         if (asIds[j].empty())
-            claim(j, [&](const SCodeKey& ref, const wxString&)
-                  { return ref.sKind == aCodes[j].sKind && ref.sMarkup == aCodes[j].sMarkup; });
+            claim(j, mapByKind, JoinedKey(aCodes[j].sKind, aCodes[j].sMarkup));
     // The other half of a pair whose one half was placed.
     const auto partnerId = [&](size_t j)
     {
         if (aCodes[j].sPair.empty())
             return wxString();
-        for (size_t k = 0; k < aCodes.size(); ++k)
-            if (k != j && !asIds[k].empty() && aCodes[k].sPair == aCodes[j].sPair && aCodes[k].sKind != aCodes[j].sKind)
-                return asIds[k];
-        return wxString();
+        const auto it = mapPlaced.find(aCodes[j].sPair.ToStdWstring());
+        if (it == mapPlaced.end())
+            return wxString();
+        size_t nFirst = aCodes.size();
+        for (const auto& [sKind, anPlaced] : it->second)
+            if (sKind != aCodes[j].sKind && !anPlaced.empty())
+                nFirst = std::min(nFirst, *anPlaced.begin());
+        return nFirst < aCodes.size() ? asIds[nFirst] : wxString();
     };
     for (size_t j = 0; j < aCodes.size(); ++j)
         if (asIds[j].empty())
-            asIds[j] = partnerId(j);
+            place(j, partnerId(j));
     for (size_t j = 0; j < aCodes.size(); ++j)
     {
         if (!asIds[j].empty())
             continue;
         const wxString sOwn = Value(aCodes[j].pNode, L"id");
         if (!sOwn.empty() && !asTaken.count(sOwn))
-            asIds[j] = sOwn;
+            place(j, sOwn);
     }
     for (size_t j = 0; j < aCodes.size(); ++j)
     {
         if (!asIds[j].empty())
             continue;
-        asIds[j] = partnerId(j);
-        if (asIds[j].empty())
-            asIds[j] = FreshId(ids.asUsed, ids.nNextId, L"p");
+        wxString sId = partnerId(j);
+        if (sId.empty())
+            sId = FreshId(ids.asUsed, ids.nNextId, L"p");
+        place(j, sId);
     }
     for (size_t j = 0; j < aCodes.size(); ++j)
         if (Value(aCodes[j].pNode, L"id") != asIds[j])

@@ -267,6 +267,17 @@ bool VRDocFrame::AddFile(const wxString& sSourcePath, const wxString& sSourceLan
     return bAdded;
 }
 
+void VRDocFrame::AddFiles(const wxArrayString& asSourceFiles, const wxArrayString& asSourceLanguages,
+                          const wxString& sTargetLanguage, int nThreshold)
+{
+    const wxString sTitle = "Adding files to project";
+    VRLoadProgress progress(sTitle, sTitle, nullptr);
+    wxWindowDisabler disabler(&progress);
+    if (m_Model.AddMoreFiles(asSourceFiles, asSourceLanguages, sTargetLanguage, nThreshold, &progress) > 0 &&
+        GetDocument())
+        GetDocument()->SetDirty();
+}
+
 void VRDocFrame::CollectSegments(std::vector<tcNode*>& apSegments) const
 {
     m_Model.CollectSegments(apSegments);

@@ -93,6 +93,11 @@ public:
     // Marks the project changed when a file was added. Call RefreshFiles after the last one.
     bool AddFile(const wxString& sSourcePath, const wxString& sSourceLanguage, const wxString& sTargetLanguage,
                  int nThreshold, tcConvertorProgress* pProgress);
+    // Converts the files into the project under a progress window with Cancel, the rest of the
+    // program disabled meanwhile; marks the project changed when a file was added. Cancel takes
+    // this call's files out again and throws VRProjectCancelled. Call RefreshFiles afterwards.
+    void AddFiles(const wxArrayString& asSourceFiles, const wxArrayString& asSourceLanguages,
+                  const wxString& sTargetLanguage, int nThreshold);
     void CollectSegments(std::vector<tcNode*>& apSegments) const;
     // Drops the cached convertors, re-reads the files and selects the current one (throws
     // TextFailure when no file is left).

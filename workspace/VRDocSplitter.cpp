@@ -219,10 +219,13 @@ void CVRDocSplitter::AddFiles()
 
     try
     {
-        // Each added file marks the project changed, so closing it asks about the new files.
-        for (size_t i = 0; i < asSourceFiles.size() && i < asSourceLanguages.size(); ++i)
-            pPage->AddFile(asSourceFiles[i], asSourceLanguages[i], sTargetLanguage, nThreshold, nullptr);
+        // Added files mark the project changed, so closing it asks about the new files.
+        pPage->AddFiles(asSourceFiles, asSourceLanguages, sTargetLanguage, nThreshold);
         pPage->RefreshFiles();
+    }
+    catch (const VRProjectCancelled&)
+    {
+        // Stopped from the progress: the project stays as it was, its file list too.
     }
     catch (...)
     {

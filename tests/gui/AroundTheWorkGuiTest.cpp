@@ -2,6 +2,7 @@
 // file that is not a project, a large memory loading, closing and quitting with changes, the name
 // proposed for a translated document. Screenshots go to artefacts/around-the-work of the build folder.
 #include "Shared/FrmFileSelector.h"
+#include "Shared/FrmLangSelector.h"
 #include "Shared/Localisation.h"
 #include "engine/VRMemDoc.h"
 #include "tests/gui/ProgramWindowTest.h"
@@ -11,6 +12,7 @@
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcLocalisationEngine.h"
 #include "workspace/DlgMemDoc.h"
+#include "workspace/DlgNewDoc.h"
 #include "workspace/VRDocFrame.h"
 #include "workspace/VRDocLayout.h"
 #include "workspace/VRDocSplitter.h"
@@ -20,8 +22,10 @@
 
 #include <wx/anybutton.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -318,6 +322,106 @@ TEST_F(AroundTheWork, ALargeMemoryShowsItsLoadAndCancelLeavesNoPage)
         }
         Prompts().VerifyAndClear();
     }
+}
+
+// The event loop of a test that presses Cancel of the progress titled sTitle from the window's own
+// yield, as a user's click is taken, once its gauge has reached nAt; it notes where the gauge stood
+// then, and how many places from nFrom on the gauge showed before.
+class CancellingLoop : public wxGUIEventLoop
+{
+public:
+    CancellingLoop(const wxString& sTitle, int nFrom, int nAt) : m_sTitle(sTitle), m_nFrom(nFrom), m_nAt(nAt) {}
+    int nValueAtPress = -1;
+    int nPlacesBefore = 0;
+
+protected:
+    void DoYieldFor(long nEventsToProcess) override
+    {
+        wxGUIEventLoop::DoYieldFor(nEventsToProcess);
+        if (nValueAtPress >= 0)
+            return;
+        for (wxWindow* pWindow : wxTopLevelWindows)
+        {
+            auto* pProgress = dynamic_cast<VRLoadProgress*>(pWindow);
+            if (!pProgress || pProgress->GetTitle() != m_sTitle)
+                continue;
+            if (pProgress->GetValue() >= m_nFrom && pProgress->GetValue() != m_nLastPlace)
+            {
+                m_nLastPlace = pProgress->GetValue();
+                ++nPlacesBefore;
+            }
+            if (pProgress->GetValue() < m_nAt)
+                continue;
+            nValueAtPress = pProgress->GetValue();
+            ClickButton(dynamic_cast<wxButton*>(pProgress->FindWindow(wxID_CANCEL)));
+        }
+    }
+
+private:
+    wxString m_sTitle;
+    int m_nFrom;
+    int m_nAt;
+    int m_nLastPlace = -1;
+};
+
+// New project of a long text against a memory, pre-filled: the progress of adding the file moves
+// while its segments are looked up, and Cancel there brings the new-project dialog back as it was
+// left, with no project made and no memory held; no message.
+TEST_F(AroundTheWork, CancelWhileTheSegmentsAreLookedUpGoesBackToTheDialog)
+{
+    const wxString sMemory = WriteLargeMemory("lookups.tmx", 20000);
+    std::string sText;
+    for (int i = 1; i <= 400; ++i)
+        sText += "Sentence number " + std::to_string(i * 37) + " of the large memory.\n";
+    const wxString sSource = WriteHomeFile("long.txt", sText);
+    const auto fill = [&](wxDialog* pDialog)
+    {
+        auto& dialog = *dynamic_cast<CDlgNewDoc*>(pDialog);
+        CVRSourceSelector& row = *dialog.GetSourceRows()[0];
+        wxChoice* pSource = row.GetLangSelector()->GetLanguageChoice();
+        row.GetLangSelector()->SelectLanguage(pSource->FindString("en", true));
+        row.SetFileName(sSource);
+        wxChoice* pTarget = dialog.GetTargetSelector()->GetLanguageChoice();
+        dialog.GetTargetSelector()->SelectLanguage(pTarget->FindString("de", true));
+        dialog.GetTMSelector()->SetFileName(sMemory);
+        dialog.GetAutoConvertBox()->SetValue(true);
+        wxCommandEvent check(wxEVT_CHECKBOX, CDlgNewDoc::ID_AUTOCONVERT);
+        check.SetEventObject(dialog.GetAutoConvertBox());
+        check.SetInt(1);
+        dialog.GetAutoConvertBox()->GetEventHandler()->ProcessEvent(check);
+        EXPECT_TRUE(dialog.GetOKButton()->IsEnabled());
+        return wxID_OK;
+    };
+    bool bBack = false;
+    Dialogs().Expect("new project", fill);
+    Dialogs().Expect("new project, back after Cancel",
+                     [&](wxDialog* pDialog)
+                     {
+                         auto& dialog = *dynamic_cast<CDlgNewDoc*>(pDialog);
+                         bBack = true;
+                         EXPECT_EQ(dialog.GetSourceRows()[0]->GetFileName(0), sSource);
+                         EXPECT_EQ(dialog.GetTMFile(), sMemory);
+                         EXPECT_GE(dialog.GetAutoConvertPercent(), 0);
+                         return wxID_CANCEL;
+                     });
+    // The segmentation is the first half of the gauge, the look-ups written the second: the gauge
+    // moves through it and the window answers meanwhile.
+    constexpr int kHalf = tcConvertorProgress::kMaximum / 2;
+    CancellingLoop loop("Adding files to project", kHalf, 7000);
+    {
+        wxEventLoopActivator activate(&loop);
+        Command(ID_PROJECT_NEW);
+    }
+    EXPECT_TRUE(bBack);
+    EXPECT_GE(loop.nValueAtPress, 7000) << "Cancel was pressed";
+    EXPECT_LT(loop.nValueAtPress, 9000) << "before the look-ups were done";
+    EXPECT_GE(loop.nPlacesBefore, 10) << "the gauge moved with the look-ups written";
+    EXPECT_EQ(Notebook()->GetNumDocs(), 0);
+    EXPECT_EQ(Notebook()->GetMemDocManager().GetNumMemDocs(), 0u);
+    EXPECT_TRUE(ShownProgress().empty());
+    EXPECT_TRUE(m_pFrame->IsEnabled());
+    EXPECT_TRUE(Prompts().Calls().empty()) << "no message after a cancel";
+    Prompts().VerifyAndClear();
 }
 
 // A project of nUnits units, each with a memory match kept in it, on the memory sMemory.
