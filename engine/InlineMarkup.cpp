@@ -1,5 +1,6 @@
 #include "engine/InlineMarkup.h"
 
+#include "engine/CodeIdentity.h"
 #include "varnak/include/tXMLText.h"
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcNode.h"
@@ -784,8 +785,14 @@ void SyncInlineTags(tcDocument* pDoc, tcNode* pTarget, const std::vector<tcNode*
         tcNode* pOld = apTargetTags[j];
         if (aMatch[j] < 0)
         {
-            // Put anywhere, it would wrap the wrong words.
+            // A wrap of the memory's lines is the blank it reads as; any other code, put anywhere,
+            // would wrap the wrong words.
+            tcNode* pParent = pOld->GetParent();
+            const int nIndex = pOld->FindOurIndex();
+            const bool bWrap = tCodeIdentity(pOld).bWrap;
             pDoc->DeleteTreeFromDoc(pOld);
+            if (bWrap && pParent)
+                pParent->InsertChild(pDoc->AllocateTextNode(L" "), nIndex);
             continue;
         }
         const tcNode* pSource = apSourceTags[static_cast<size_t>(aMatch[j])];

@@ -1,5 +1,6 @@
 #include "engine/VRMemDoc.h"
 
+#include "engine/CodeIdentity.h"
 #include "engine/InlineCodes.h"
 #include "engine/InlineMarkup.h"
 #include "engine/LanguageVariant.h"
@@ -83,6 +84,27 @@ void ReduceToKeyContent(tcDocument* pDoc, tcNode* pNode)
         ReduceToKeyContent(pDoc, pChild);
         if (sName == L"hi")
             i = tUnwrapNode(pDoc, pChild) - 1;
+    }
+}
+
+// Replaces every code below pNode that stands for a wrap of the source's lines by a blank.
+void WrapsToBlanks(tcDocument* pDoc, tcNode* pNode)
+{
+    for (int i = 0; i < pNode->GetNumChildren(); ++i)
+    {
+        tcNode* pChild = pNode->GetChild(i);
+        if (!pChild->GetElement())
+            continue;
+        if (!tIsInlineCode(pChild))
+            WrapsToBlanks(pDoc, pChild);
+        else if (tCodeIdentity(pChild).bWrap)
+        {
+            tcNode* pBlank = pDoc->AllocateTextNode(L" ");
+            if (pBlank && pNode->ReplaceChild(pChild, pBlank))
+                pDoc->DeleteTreeFromMem(pChild);
+            else if (pBlank)
+                pDoc->DeleteTreeFromMem(pBlank);
+        }
     }
 }
 
@@ -540,20 +562,28 @@ void CVRMemDoc::AppendKeyText(const tcNode* pNode, wxString& sKey)
 
 tcNode* CVRMemDoc::MakeTuv(const wxString& sLanguage, const wxString& sText, tcNode** ppSeg)
 {
+    // The memory keeps what a reader sees: a wrap of the source's lines is the blank it reads as,
+    // so that a peer reads the words apart.
+    const auto StoredSeg = [this, &sText]
+    {
+        tcNode* pSeg = MakeSeg(sText);
+        WrapsToBlanks(m_pDoc.get(), pSeg);
+        return pSeg;
+    };
     tcNode* pTuv = AllocateElementHelper(m_pTUVElement, m_pDoc.get());
     pTuv->SetAttributeDisplayByString(m_pTUVLangAttr, sLanguage);
     // The helper may have added a required seg already; the text goes into the first one.
     tcNode* pSeg = pTuv->FindChildElementInChildNodes(m_pSegElement);
     if (pSeg)
     {
-        tcNode* pFilled = MakeSeg(sText);
+        tcNode* pFilled = StoredSeg();
         pTuv->ReplaceChild(pSeg, pFilled);
         m_pDoc->DeleteTreeFromMem(pSeg);
         pSeg = pFilled;
     }
     else
     {
-        pSeg = MakeSeg(sText);
+        pSeg = StoredSeg();
         pTuv->AddChildOrdered(pSeg);
     }
     *ppSeg = pSeg;
@@ -649,7 +679,7 @@ std::vector<CVRMemDocMatch> CVRMemDoc::LookupTranslations(const wxString& sText,
             sQueryLayout = tCodeLayout(sText);
             bQueryLayout = true;
         }
-        return tCodeLayout(pSeg->GenerateXMLChildren(true, true)) == sQueryLayout ? 100 : 99;
+        return tCodeLayout(pSeg) == sQueryLayout ? 100 : 99;
     };
     // The results in result order, as the hit, the variant they come from and their score; only
     // those kept are written out as XML.
@@ -707,7 +737,7 @@ wxString CVRMemDoc::CanonicalHeld(const wxString& sText)
 
 wxString CVRMemDoc::IdentityOf(const tcNode* pSeg)
 {
-    return tPairIdentity(pSeg->GenerateXMLChildren(true, true));
+    return tPairIdentity(pSeg);
 }
 
 std::vector<tcNode*> CVRMemDoc::FindSourceSegsHeld(const wxString& sSource, const wxString& sLanguage)

@@ -15,6 +15,8 @@ namespace
 const wchar_t kLineBreakMark = L'\x1';
 // A code as the texts here write them: well-formed, attributes in double quotes, text inside.
 const wchar_t* const kszCode = L"<(ph|bpt|ept|it|ut)(?:\\s+[^\\s=<>/\"&]+=\"[^\"<>]*\")*\\s*>[^<]*</\\1>";
+const wchar_t* const kszWrapCode = L"<ph(\\s[^>]*)?>(<!\\[CDATA\\[)?\\s*((&lt;|<)(newline|carriagereturn)(&gt;|>)|[\\r\\n]+)"
+                                   L"\\s*(\\]\\]>)?</ph>";
 const wchar_t* const kszLineBreakCode =
     L"<(ph|bpt|ept|it|ut)(\\s[^>]*)?>(<!\\[CDATA\\[)?\\s*((&lt;|<)([bB][rR]|newline|carriagereturn)\\b[^<]*?"
     L"|[\\r\\n]+)\\s*(\\]\\]>)?</\\1>";
@@ -253,8 +255,10 @@ std::vector<std::pair<size_t, wxString>> CMemDocReference::Layout(const wxString
     size_t nChars = 0;
     for (const auto& [sPiece, bCode] : Pieces(sText))
     {
-        if (bCode)
-            aCodes.emplace_back(nChars, CodeOf(sPiece));
+        // A code by its kind and position alone, whatever native text it carries; a wrap of the
+        // source's lines is a blank.
+        if (bCode && !tRegMatch(sPiece, kszWrapCode, true))
+            aCodes.emplace_back(nChars, CodeOf(sPiece).BeforeFirst('>'));
         else if (sPiece[0] == '<')
             return {{wxString::npos, "broken markup: no layout of a well-formed text"}};
         else if (!IsBlank(sPiece[0]))

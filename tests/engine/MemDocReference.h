@@ -92,8 +92,9 @@ private:
     // The text with its codes' attributes left out but an it's position, spelt one way; its blanks
     // counting as tPairIdentity counts them.
     static wxString Identity(const wxString& sText);
-    // The text's codes (as Identity writes them), each with the number of characters before it that
-    // are not blanks; for markup other than well-formed codes one entry no well-formed text has.
+    // The text's codes by kind and position (as Identity writes them, without their content), each
+    // with the number of characters before it that are not blanks, a wrap of the source's lines left
+    // out; for markup other than well-formed codes one entry no well-formed text has.
     static std::vector<std::pair<size_t, wxString>> Layout(const wxString& sText);
     // The live segs holding exactly sSource in sLanguage's index, then in its related ones.
     std::vector<Seg*> SourceSegs(const wxString& sSource, const wxString& sLanguage);

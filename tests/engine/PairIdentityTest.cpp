@@ -92,6 +92,11 @@ TEST(PairIdentity, BlanksCountAsOneBetweenWordsAndNotAtTheEnds)
         // A line break is the blank between its lines.
         {"First line<ph>&lt;br/&gt;</ph>second line.", "First line \n<ph>&lt;br/&gt;</ph> second line.", true},
         {"a <ph>&lt;img/&gt;</ph> b", "a <ph>&lt;img/&gt;</ph>b", true},
+        // A wrap of the page's source lines is the blank it reads as, and the memory stores it so.
+        {"Open the<ph id=\"4\">&lt;newline&gt;</ph>File menu.", "Open the File menu.", true},
+        {"Open the <ph x=\"1\">\n</ph> File menu.", "Open the\nFile menu.", true},
+        {"Open the<ph>&lt;carriagereturn&gt;</ph>File menu.", "Open the<ph>&lt;newline&gt;</ph>File menu.", true},
+        {"Open the<ph>&lt;newline&gt;</ph>File menu.", "Open theFile menu.", false},
         // Blanks between words are text; other spaces are no blanks.
         {"Saving to:%s", "Saving to: %s", false},
         {"a<ph>&lt;img/&gt;</ph>b", "a <ph>&lt;img/&gt;</ph>b", false},
@@ -130,9 +135,26 @@ TEST(PairIdentity, ALayoutHoldsTheCodesAndTheWordsBeforeThem)
         {"the link alone",
          "Choose <bpt i=\"1\">&lt;a href=\"m.html\"&gt;</bpt>Save<ept i=\"1\">&lt;/a&gt;</ept> in the File menu.",
          false},
+        // What a code's native text says does not count: a peer numbers the tags it writes there.
         {"italics for bold",
          "Choose <bpt i=\"1\">&lt;a href=\"m.html\"&gt;</bpt>Save<ept i=\"1\">&lt;/a&gt;</ept> in the "
          "<bpt i=\"2\">&lt;i&gt;</bpt>File<ept i=\"2\">&lt;/i&gt;</ept> menu.",
+         true},
+        {"a peer's numbered tags",
+         "Choose <bpt i=\"1\">&lt;a0&gt;</bpt>Save<ept i=\"1\">&lt;/a0&gt;</ept> in the "
+         "<bpt i=\"2\">&lt;b1&gt;</bpt>File<ept i=\"2\">&lt;/b1&gt;</ept> menu.",
+         true},
+        {"the pairs crossed",
+         "Choose <bpt i=\"1\">&lt;a0&gt;</bpt>Save<ept i=\"2\">&lt;/a0&gt;</ept> in the "
+         "<bpt i=\"2\">&lt;b1&gt;</bpt>File<ept i=\"1\">&lt;/b1&gt;</ept> menu.",
+         false},
+        {"wrapped lines, as a page and a memory keep them",
+         "Choose<ph id=\"7\">&lt;newline&gt;</ph><bpt id=\"1\">&lt;a&gt;</bpt>Save<ept id=\"1\">&lt;/a&gt;</ept> in"
+         "<ph>\n</ph>the <bpt id=\"2\">&lt;b&gt;</bpt>File<ept id=\"2\">&lt;/b&gt;</ept><ph>\r\n</ph>menu.",
+         true},
+        {"a line break for a blank",
+         "Choose <bpt i=\"1\">&lt;a&gt;</bpt>Save<ept i=\"1\">&lt;/a&gt;</ept> in<ph>&lt;br&gt;</ph>the "
+         "<bpt i=\"2\">&lt;b&gt;</bpt>File<ept i=\"2\">&lt;/b&gt;</ept> menu.",
          false},
         {"bold on another word",
          "Choose <bpt i=\"1\">&lt;a href=\"m.html\"&gt;</bpt>Save<ept i=\"1\">&lt;/a&gt;</ept> in "

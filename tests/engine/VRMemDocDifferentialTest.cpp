@@ -55,7 +55,8 @@ public:
     {
         wxString s = sText;
         const size_t nPos = s.empty() ? 0 : Between(0, s.length() - 1);
-        if (Chance(50) && !s.empty() && s[nPos] != '<' && s[nPos] != '&' && !(s[nPos] >= 0xD800 && s[nPos] <= 0xDFFF))
+        if (Chance(50) && !s.empty() && s[nPos] != '<' && s[nPos] != '&' && !(s[nPos] >= 0xD800 && s[nPos] <= 0xDFFF) &&
+            !InReference(s, nPos))
             s[nPos] = Chance(50) ? 'q' : 'a';
         else
         {
@@ -63,6 +64,15 @@ public:
             s += aszTails[Between(0, std::size(aszTails) - 1)];
         }
         return s;
+    }
+
+    // Whether nPos lies in a character reference ("&amp;", "&lt;"): a text stays well-formed XML, as
+    // every text the program gives the memory is.
+    static bool InReference(const wxString& s, size_t nPos)
+    {
+        const size_t nAmp = s.rfind('&', nPos);
+        return nAmp != wxString::npos && s.find(';', nAmp) != wxString::npos && s.find(';', nAmp) >= nPos &&
+               s.find_first_of(" \t\n<", nAmp) > nPos;
     }
 
     int Between(int nMin, int nMax) { return std::uniform_int_distribution<int>(nMin, nMax)(m_rng); }

@@ -932,8 +932,11 @@ TEST_F(VRMemDoc, APeersSegmentIsExactOnlyWithTheSameCodes)
         {"a line-break code", "First line<ph x=\"1\">&lt;br/&gt;</ph>second line.", "First line second line.", 99},
         {"a line break in both, spelt alike", "First line<ph x=\"1\">&lt;br/&gt;</ph>second line.",
          "First line <ph><![CDATA[<br/>]]></ph> second line.", 100},
+        // A code is the same code whatever tag its native text spells.
         {"a line break in both, another tag", "First line<ph x=\"1\">&lt;br/&gt;</ph>second line.",
-         "First line<ph><![CDATA[<br>]]></ph>second line.", 99},
+         "First line<ph><![CDATA[<br>]]></ph>second line.", 100},
+        // A wrap of the source's lines is a blank, a line break is not.
+        {"a wrap for a blank", "First line<ph x=\"1\">\n</ph>second line.", "First line second line.", 100},
         {"a line feed code", "First line<ph>\n</ph>second line.", "First line<ph><![CDATA[<BR >]]></ph>second line.",
          99},
         {"a padded code in any case", "First line<ph x=\"1\"> &lt;CarriageReturn/&gt;\t</ph>second line.",
