@@ -10,8 +10,13 @@
 #include "engine/VRMemDoc.h"
 #include "engine/XLIFFDTD.h"
 #include "import/TMXImporter.h"
+#include "import/XLIFFImporter.h"
 #include "tests/engine/ConvertTestSupport.h"
+#include "varnak/include/tOutput.h"
+#include "varnak/include/tcDTD.h"
+#include "varnak/include/tcDictionary.h"
 #include "varnak/include/tcDocument.h"
+#include "varnak/include/tcIO.h"
 #include "varnak/include/tcNode.h"
 
 #include <gtest/gtest.h>
@@ -264,5 +269,34 @@ TEST_F(ProposalShapePreFill, AListingIsFilledOnlyByTheSameListingInItsOwnLines)
         EXPECT_EQ(Qualities(), listingCase.asQualities);
         EXPECT_EQ(Targets(), listingCase.asQualities.front() == "100" ? 1u : 0u);
     }
+}
+
+// A saved project's listing is still one when the project is opened again: a suggestion used there
+// keeps its lines too.
+TEST_F(ProposalShapePreFill, AListingIsOneStillInTheProjectOpenedAgain)
+{
+    PreFilled(MemoryOf({}), "listing.html", "<p>Run it:</p>\n<pre>make\n  make install\n</pre>\n");
+    const wxString sSaved = HomePath("project.xlf");
+    ASSERT_EQ(OutputXLIFF(&m_project.Doc(), nullptr, sSaved), 0);
+
+    Init_XLIFFImporter();
+    tcDocument reopened;
+    reopened.CreateDoc(L"project");
+    std::unique_ptr<tcIO> pIO = g_pIORegistry->AllocateIO(XLIFFImporterGUID());
+    ASSERT_TRUE(pIO);
+    pIO->AttachDoc(&reopened);
+    ASSERT_TRUE(pIO->OpenDatasource(sSaved));
+    int nProgress = 0;
+    while (pIO->LoadDictionary(nProgress, nullptr) > 0)
+    {
+    }
+    std::vector<tcNode*> apSegSources;
+    reopened.GetDictionary()->FindDescendantsOfElementType(reopened.GetDTD()->FindElementByName(L"seg-source")->GetID(),
+                                                           apSegSources);
+    ASSERT_EQ(apSegSources.size(), 2u);
+    EXPECT_FALSE(tIsListingSegment(apSegSources[0]));
+    EXPECT_TRUE(tIsListingSegment(apSegSources[1]));
+    EXPECT_EQ(U8(tListingReading(apSegSources[1])), "make\n  make install");
+    Done_XLIFFImporter();
 }
 } // namespace
