@@ -576,10 +576,10 @@ const tcNode* FindLookedUpSegment(const tcNode* pTransUnit, int nNumber)
     return nullptr;
 }
 
-// Fills pNode (a target or target segment of pTransUnit) with a proposal's target, its codes put
-// onto the segment's own codes as the translator's "Use" does, so that formatting stays on the same
-// words. Without the segment the codes are left out. Markup of the memory's that is no code of the
-// source stays the text it shows.
+// Fills pNode (a target or target segment of pTransUnit) with a proposal's target as the translator's
+// "Use" does: shaped by the segment, its codes put onto the segment's own, so that formatting stays
+// on the same words. Without the segment the codes are left out. Markup of the memory's that is no
+// code of the source stays the text it shows.
 void FillWithCodes(tcNode* pNode, const wxString& sProposal, const tcNode* pSegment, const tcNode* pTransUnit)
 {
     if (!pSegment)

@@ -4,6 +4,7 @@
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcNode.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <vector>
 
@@ -43,11 +44,11 @@ teBreak BreakOf(const tcNode* pCode)
 
 // Visits the text nodes and the outermost codes below pNode in document order; nothing inside a code
 // (its own markup, its sub-flows) is visited.
-template <typename Visit> void VisitOutsideCodes(tcNode* pNode, Visit&& visit)
+template <typename Node, typename Visit> void VisitOutsideCodes(Node* pNode, Visit&& visit)
 {
     // Children may be replaced by the visit: the list is taken first.
-    const std::vector<tcNode*> apChildren = pNode->GetChildren();
-    for (tcNode* pChild : apChildren)
+    const std::vector<Node*> apChildren(pNode->GetChildren().begin(), pNode->GetChildren().end());
+    for (Node* pChild : apChildren)
     {
         if (IsText(pChild) || pChild->IsClass(NODE_CDATA) || tIsNativeCode(pChild))
             visit(pChild);
@@ -56,30 +57,26 @@ template <typename Visit> void VisitOutsideCodes(tcNode* pNode, Visit&& visit)
     }
 }
 
+using tLineEnds = std::vector<std::vector<const tcNode*>>;
+
 // The source's line ends in order, each as the codes that write it (a carriage return code and the
 // line feed code right after it are one line end).
-std::vector<std::vector<const tcNode*>> SourceLineEnds(const tcNode* pSegment)
+tLineEnds SourceLineEnds(const tcNode* pSegment)
 {
-    std::vector<const tcNode*> apCodes;
-    VisitOutsideCodes(const_cast<tcNode*>(pSegment),
-                      [&](tcNode* pNode)
+    tLineEnds aEnds;
+    const tcNode* pPrevious = nullptr;
+    VisitOutsideCodes(pSegment,
+                      [&](const tcNode* pNode)
                       {
-                          if (tIsNativeCode(pNode) && BreakOf(pNode) != teBreak::None)
-                              apCodes.push_back(pNode);
+                          const teBreak eBreak = tIsNativeCode(pNode) ? BreakOf(pNode) : teBreak::None;
+                          if (eBreak == teBreak::Feed && pPrevious && !aEnds.empty() &&
+                              aEnds.back().back() == pPrevious && BreakOf(pPrevious) == teBreak::Return &&
+                              pPrevious->GetParent() == pNode->GetParent())
+                              aEnds.back().push_back(pNode);
+                          else if (eBreak != teBreak::None)
+                              aEnds.push_back({pNode});
+                          pPrevious = pNode;
                       });
-    std::vector<std::vector<const tcNode*>> aEnds;
-    for (size_t i = 0; i < apCodes.size(); ++i)
-    {
-        const tcNode* pCode = apCodes[i];
-        std::vector<const tcNode*> apEnd{pCode};
-        const bool bPair = BreakOf(pCode) == teBreak::Return && i + 1 < apCodes.size() &&
-                           BreakOf(apCodes[i + 1]) == teBreak::Feed &&
-                           pCode->GetParent() == apCodes[i + 1]->GetParent() &&
-                           apCodes[i + 1]->FindOurIndex() == pCode->FindOurIndex() + 1;
-        if (bPair)
-            apEnd.push_back(apCodes[++i]);
-        aEnds.push_back(apEnd);
-    }
     return aEnds;
 }
 
@@ -136,95 +133,67 @@ void TrimEdge(tcDocument* pDoc, tcNode* pTarget, bool bStart, size_t nKeep)
     }
 }
 
+// Puts the text's line breaks in the form of the source's line ends, from rank nRank on (raised for
+// each): a piece of text between them, copies of the line end's codes in place of each break, and a
+// blank for a break beyond the last line end. The text node itself goes.
+void SplitAtLineBreaks(tcDocument* pDoc, tcText* pText, const tLineEnds& aEnds, size_t& nRank)
+{
+    const wxString sText = pText->GetText();
+    tcNode* pParent = pText->GetParent();
+    int nAt = pText->FindOurIndex();
+    wxString sPiece;
+    const auto flush = [&]
+    {
+        if (!sPiece.empty())
+            pParent->InsertChild(pDoc->AllocateTextNode(sPiece), nAt++);
+        sPiece.clear();
+    };
+    for (size_t i = 0; i < sText.length(); ++i)
+    {
+        const wxUniChar c = sText[i];
+        if (c != L'\n' && c != L'\r')
+        {
+            sPiece += c;
+            continue;
+        }
+        if (c == L'\r' && i + 1 < sText.length() && sText[i + 1] == L'\n')
+            ++i;
+        if (nRank >= aEnds.size())
+        {
+            sPiece += L' ';
+            continue;
+        }
+        flush();
+        for (const tcNode* pCode : aEnds[nRank])
+            if (tcNode* pCopy = CopyOf(pDoc, pCode))
+                pParent->InsertChild(pCopy, nAt++);
+        ++nRank;
+    }
+    flush();
+    pDoc->DeleteTreeFromMem(pText);
+}
+
 // Gives each line break in pTarget's text the source's line-end codes of its rank; the target's own
 // line-break codes hold their ranks. A line break beyond the source's last becomes a blank.
 void LineBreaksToSourceCodes(tcDocument* pDoc, tcNode* pTarget, const tcNode* pSegment)
 {
-    const std::vector<std::vector<const tcNode*>> aEnds = SourceLineEnds(pSegment);
+    const tLineEnds aEnds = SourceLineEnds(pSegment);
     size_t nRank = 0;
     bool bAfterReturnCode = false;
     VisitOutsideCodes(pTarget,
                       [&](tcNode* pNode)
                       {
-                          if (tIsNativeCode(pNode))
-                          {
-                              // A line feed code right after a carriage return code ends the same line.
-                              const teBreak eBreak = BreakOf(pNode);
-                              if (eBreak != teBreak::None && !(eBreak == teBreak::Feed && bAfterReturnCode))
-                                  ++nRank;
-                              bAfterReturnCode = eBreak == teBreak::Return;
-                              return;
-                          }
-                          bAfterReturnCode = false;
+                          const teBreak eBreak = tIsNativeCode(pNode) ? BreakOf(pNode) : teBreak::None;
+                          // A line feed code right after a carriage return code ends the same line.
+                          if (eBreak != teBreak::None && !(eBreak == teBreak::Feed && bAfterReturnCode))
+                              ++nRank;
+                          bAfterReturnCode = eBreak == teBreak::Return;
                           if (!IsText(pNode))
                               return;
                           auto* pText = static_cast<tcText*>(pNode);
-                          const wxString sText = pText->GetText();
-                          if (!sText.Contains(L"\n") && !sText.Contains(L"\r"))
-                              return;
-                          tcNode* pParent = pNode->GetParent();
-                          int nAt = pNode->FindOurIndex();
-                          wxString sPiece;
-                          const auto flush = [&]
-                          {
-                              if (!sPiece.empty())
-                                  pParent->InsertChild(pDoc->AllocateTextNode(sPiece), nAt++);
-                              sPiece.clear();
-                          };
-                          for (size_t i = 0; i < sText.length(); ++i)
-                          {
-                              const wxUniChar c = sText[i];
-                              if (c != L'\n' && c != L'\r')
-                              {
-                                  sPiece += c;
-                                  continue;
-                              }
-                              if (c == L'\r' && i + 1 < sText.length() && sText[i + 1] == L'\n')
-                                  ++i;
-                              if (nRank >= aEnds.size())
-                              {
-                                  sPiece += L' ';
-                                  continue;
-                              }
-                              flush();
-                              for (const tcNode* pCode : aEnds[nRank])
-                                  if (tcNode* pCopy = CopyOf(pDoc, pCode))
-                                      pParent->InsertChild(pCopy, nAt++);
-                              ++nRank;
-                          }
-                          flush();
-                          pDoc->DeleteTreeFromMem(pNode);
+                          if (pText->GetText().find_first_of(L"\r\n") != wxString::npos)
+                              SplitAtLineBreaks(pDoc, pText, aEnds, nRank);
                       });
-}
-
-void ReadListing(const tcNode* pNode, wxString& sOut)
-{
-    for (const tcNode* pChild : pNode->GetChildren())
-    {
-        if (IsText(pChild))
-            sOut += static_cast<const tcText*>(pChild)->GetText();
-        else if (pChild->IsClass(NODE_CDATA))
-            sOut += static_cast<const tcCDATA*>(pChild)->GetText();
-        else if (tIsNativeCode(pChild))
-        {
-            switch (BreakOf(pChild))
-            {
-            case teBreak::Feed:
-                sOut += L'\n';
-                break;
-            case teBreak::Return:
-                sOut += L'\r';
-                break;
-            case teBreak::Both:
-                sOut += L"\r\n";
-                break;
-            case teBreak::None:
-                break;
-            }
-        }
-        else if (pChild->IsElementNode())
-            ReadListing(pChild, sOut);
-    }
 }
 
 const tcNode* UnitOf(const tcNode* pSegment)
@@ -256,8 +225,18 @@ bool tIsListingSegment(const tcNode* pSegment)
 wxString tListingReading(const tcNode* pSegment)
 {
     wxString sText;
-    if (pSegment)
-        ReadListing(pSegment, sText);
+    if (!pSegment)
+        return sText;
+    VisitOutsideCodes(pSegment,
+                      [&sText](const tcNode* pNode)
+                      {
+                          if (IsText(pNode))
+                              sText += static_cast<const tcText*>(pNode)->GetText();
+                          else if (pNode->IsClass(NODE_CDATA))
+                              sText += static_cast<const tcCDATA*>(pNode)->GetText();
+                          else if (const teBreak eBreak = BreakOf(pNode); eBreak != teBreak::None)
+                              sText += eBreak == teBreak::Feed ? L"\n" : eBreak == teBreak::Return ? L"\r" : L"\r\n";
+                      });
     sText.Replace(L"\r\n", L"\n");
     sText.Replace(L"\r", L"\n");
     return sText.Strip(wxString::both);
