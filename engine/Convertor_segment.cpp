@@ -7,6 +7,7 @@
 #include "engine/InlineMarkup.h"
 #include "engine/LanguageVariant.h"
 #include "engine/MemDocLookupPool.h"
+#include "engine/ProposalShape.h"
 #include "engine/StoredMatches.h"
 #include "engine/TargetCodes.h"
 #include "engine/VRMemDoc.h"
@@ -636,23 +637,55 @@ const CSourceCodes& UnitSourceCodes(tcNode* pTransUnit, std::optional<CSourceCod
     return *ctx.filled.codes;
 }
 
-// Fills pNode (a target or target segment of pTransUnit) with a proposal's target, its codes put
-// onto the segment's own codes as the translator's "Use" does, so that formatting stays on the same
-// words. Without the segment the codes are left out. Markup of the memory's that is no code of the
-// source stays the text it shows.
+// Fills pNode (a target or target segment of pTransUnit) with a proposal's target as the translator's
+// "Use" does: shaped by the segment, its codes put onto the segment's own, so that formatting stays
+// on the same words. Without the segment the codes are left out. Markup of the memory's that is no
+// code of the source stays the text it shows.
 void FillWithCodes(tcNode* pNode, const wxString& sProposal, const tcNode* pSegment, tcNode* pTransUnit)
 {
     if (!pSegment)
+    {
         ParseInto(pNode, StripCodes(sProposal));
+        tShapeProposal(Context().pDoc, pNode, nullptr, false);
+    }
     else
     {
         ParseInto(pNode, sProposal);
-        std::vector<tcNode*> apSourceTags, apTargetTags;
-        CollectInlineTags(pSegment, apSourceTags);
-        SyncInlineTags(Context().pDoc, pNode, apSourceTags, apTargetTags, true);
+        tFitProposal(Context().pDoc, pNode, pSegment);
     }
     std::optional<CSourceCodes> own;
     tMakeTargetSafe(pNode, UnitSourceCodes(pTransUnit, own));
+}
+
+// Whether the memory seg's content (sSeg, XML) reads as the listing whose reading is sReading, blanks
+// as written (tListingReading).
+bool IsSameListing(const wxString& sSeg, const wxString& sReading)
+{
+    tcNode* pScratch = NewNode(Context().pXLIFFDTD->m_pSourceElement);
+    if (!pScratch)
+        return false;
+    const bool bSame = pScratch->ParseXML(sSeg, Context().pDoc, 0, 0) && tListingReading(pScratch) == sReading;
+    Context().pDoc->DeleteTreeFromMem(pScratch);
+    return bSame;
+}
+
+// A listing's blanks are part of its text (an indentation, a Makefile's tabs): a match that is the
+// same text only once blanks are collapsed is a near one there, 99, and neither fills the listing nor
+// is offered as exact.
+std::vector<CVRMemDocMatch> ScoredAsListing(const std::vector<CVRMemDocMatch>& aFound, const tcNode* pSegment)
+{
+    std::vector<CVRMemDocMatch> aScored = aFound;
+    std::optional<wxString> sReading;
+    for (CVRMemDocMatch& match : aScored)
+    {
+        if (match.m_nScore < 100)
+            continue;
+        if (!sReading)
+            sReading = tListingReading(pSegment);
+        if (!pSegment || !IsSameListing(match.m_sSourceSeg, *sReading))
+            match.m_nScore = 99;
+    }
+    return aScored;
 }
 
 // The mrk kind under seg-source with its mtype and mid attributes, declared when missing.
@@ -1186,6 +1219,8 @@ void SegmentTranslationUnit(const CSegmentUnit& unit)
     // A listing is one segment: its lines are no sentences, and a cut would leave half a program.
     const bool bListing = IsListing(unit);
     ctx.bExactOnly = bListing;
+    if (bListing)
+        tMarkListingUnit(pTransUnit, dtd.m_pTransUnitSpaceAttr);
     // A long unit tells the progress how far it is: the search for breaks is the first half of its
     // work, the segments written the second.
     const auto unitProgress = [&ctx](double fDone)
@@ -1277,11 +1312,15 @@ void AddMemoryMatches(tcNode* pTransUnit, const wxString& sText, int nNumber)
                        ctx.bExactOnly);
 }
 
-void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& aMatches, int nNumber, bool bExactOnly)
+void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& aFound, int nNumber, bool bExactOnly)
 {
     SWriterContext& ctx = Context();
     if (!pTransUnit || !ctx.pXLIFFDTD)
         return;
+    std::vector<CVRMemDocMatch> aListingMatches;
+    if (bExactOnly)
+        aListingMatches = ScoredAsListing(aFound, FindLookedUpSegment(pTransUnit, nNumber));
+    const std::vector<CVRMemDocMatch>& aMatches = bExactOnly ? aListingMatches : aFound;
     const SXLIFFDTD& dtd = *ctx.pXLIFFDTD;
     if (!dtd.m_pAltTransMatchQualityAttr)
         tAssert("Convertor_segment", kAssertNoMatchQualityAttr, "m_pXLIFFDTD->m_pAltTransMatchQualityAttr");

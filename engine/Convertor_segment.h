@@ -234,7 +234,7 @@ private:
 // segment before it (or, at the start, the one after it), and a letterless sub-flow gets no segment.
 // A unit with sub-flows and text of its own has that text as a segment too. No break falls inside a
 // span a start code keeps whole; a listing's unit is one segment, pre-filled only by an exact match
-// (its sub-flows too). Markup the document cannot parse (text runs holding a bare "<" or "&") is
+// (its sub-flows too), and says so (tMarkListingUnit). Markup the document cannot parse (text runs holding a bare "<" or "&") is
 // reported by an assertion and written again with its text runs escaped.
 void SegmentTranslationUnit(const CSegmentUnit& unit);
 
@@ -250,10 +250,11 @@ tcNode* AddSegmentMarker(int nNumber, const wxString& sMarkup, tcNode* pSegSourc
 // in the order the look-ups were asked (nothing else is added to a trans-unit after its look-ups).
 void AddMemoryMatches(tcNode* pTransUnit, const wxString& sText, int nNumber);
 // The writing half of AddMemoryMatches: the proposals of a look-up as alt-trans, and the pre-filled
-// target, whose codes are the segment's own put where the proposal's stand (SyncInlineTags); the
-// segment (seg-source, or its mrk nNumber) must be written before. Markup of a proposal's that is no
-// code (a CDATA section, another element) is kept as the text it shows, in the alt-trans and the
-// target alike (tMakeProposalSafe, tMakeTargetSafe). With bExactOnly (a listing's segment) only a
-// match of 100 pre-fills, whatever the threshold.
+// target, shaped by the segment and with the segment's own codes put where the proposal's stand
+// (tFitProposal); the segment (seg-source, or its mrk nNumber) must be written before. Markup of a
+// proposal's that is no code (a CDATA section, another element) is kept as the text it shows, in the
+// alt-trans and the target alike (tMakeProposalSafe, tMakeTargetSafe). With bExactOnly (a listing's
+// segment) only a match of 100 pre-fills, whatever the threshold, and a 100 whose text is another
+// with its blanks as written (tListingReading: another indentation, tabs for spaces) is a 99.
 void WriteMemoryMatches(tcNode* pTransUnit, const std::vector<CVRMemDocMatch>& aMatches, int nNumber,
                         bool bExactOnly = false);

@@ -686,6 +686,7 @@ std::vector<CVRMemDocMatch> CVRMemDoc::LookupTranslations(const wxString& sText,
     struct SResult
     {
         const CVRMemDocIndex::tsHit* pHit;
+        const tcNode* pSeg;
         const tcNode* pOther;
         int nScore;
     };
@@ -694,7 +695,10 @@ std::vector<CVRMemDocMatch> CVRMemDoc::LookupTranslations(const wxString& sText,
         for (const tcNode* pSeg : *hit.pEntries)
         {
             const int nScore = ScoreOf(hit, pSeg);
-            ForEachOtherSeg(pSeg, pSegKind, [&](const tcNode* pOther) { aResults.push_back({&hit, pOther, nScore}); });
+            ForEachOtherSeg(pSeg, pSegKind,
+                            [&](const tcNode* pOther) {
+                                aResults.push_back({&hit, pSeg, pOther, nScore});
+                            });
         }
     if (aResults.size() > static_cast<size_t>(kMaxLookupResults))
     {
@@ -722,6 +726,8 @@ std::vector<CVRMemDocMatch> CVRMemDoc::LookupTranslations(const wxString& sText,
         if (result.pOther->GetParent())
             match.m_sLanguage = result.pOther->GetParent()->GetAttributeDisplayAsString(m_pTUVLangAttr);
         match.m_nScore = result.nScore;
+        if (result.nScore >= 100)
+            match.m_sSourceSeg = result.pSeg->GenerateXMLChildren(true, true);
         aMatches.push_back(std::move(match));
     }
     return aMatches;

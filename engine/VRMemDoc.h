@@ -74,6 +74,10 @@ struct CVRMemDocMatch
     wxString m_sLanguage;
     // 0 to 100; LookupTranslations only returns 1 and above.
     int m_nScore = 0;
+    // For a match of 100 only: the matched seg's own content as XML, codes kept and blanks as
+    // written, which m_sSource collapses (a listing is only the same with the same blanks). Not
+    // compared.
+    wxString m_sSourceSeg = wxString();
 
     bool operator==(const CVRMemDocMatch& o) const
     {

@@ -83,7 +83,8 @@ const SElementDecl s_aElementDecls[] = {
     // A project's files may hold no unit at all (every file empty): it still opens, so the unit
     // kinds are made when the loaded project never used them.
     {L"trans-unit", &SXLIFFDTD::m_pTransUnitElement, nullptr, L"body", false, eLookup::FindByName,
-     {{L"id"}, {L"approved"}, {L"translate", &SXLIFFDTD::m_pTransUnitTranslateAttr}, {L"reformat"}, {L"xml:space"},
+     {{L"id"}, {L"approved"}, {L"translate", &SXLIFFDTD::m_pTransUnitTranslateAttr}, {L"reformat"},
+      {L"xml:space", &SXLIFFDTD::m_pTransUnitSpaceAttr},
       {L"datatype"}, {L"ts"}, {L"phase-name"}, {L"restype"}, {L"resname"}, {L"extradata"}, {L"help-id"}, {L"menu"},
       {L"menu-option"}, {L"menu-name"}, {L"coord"}, {L"font"}, {L"css-style"}, {L"style"}, {L"exstyle"},
       {L"extype"}, {L"maxbytes"}, {L"minbytes"}, {L"size-unit"}, {L"maxheight"}, {L"minheight"}, {L"maxwidth"},

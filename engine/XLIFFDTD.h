@@ -38,6 +38,8 @@ struct SXLIFFDTD
     tcElement* m_pItElement = nullptr;
 
     tcAttribute* m_pTransUnitTranslateAttr = nullptr;
+    // A listing's unit says "preserve" (tMarkListingUnit).
+    tcAttribute* m_pTransUnitSpaceAttr = nullptr;
     tcAttribute* m_pFileLastModifiedAttr = nullptr;
     tcAttribute* m_pFileLastModifiedByAttr = nullptr;
     tcAttribute* m_pFileSourceLanguageAttr = nullptr;

@@ -27,6 +27,7 @@ list(APPEND LINTRADO_CORE_SOURCES
     engine/OutputName.cpp
     engine/PairIdentity.cpp
     engine/StoredMatches.cpp
+    engine/ProposalShape.cpp
 )
 # engine windows: the convertors' preview windows, part of lintrado_ui.
 list(APPEND LINTRADO_UI_SOURCES

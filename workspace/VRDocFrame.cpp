@@ -9,6 +9,7 @@
 #include "engine/InlineMarkup.h"
 #include "engine/LanguageVariant.h"
 #include "engine/PairIdentity.h"
+#include "engine/ProposalShape.h"
 #include "engine/VRMemDoc.h"
 #include "engine/VRMemDocStatistics.h"
 #include "varnak/include/kvLog.h"
@@ -479,8 +480,6 @@ void VRDocFrame::OnUseSuggestion(wxCommandEvent&)
     const tcNode* pSuggestion = pSegment ? pSuggestions->GetSelectedSuggestion() : nullptr;
     if (!pSuggestion)
         return;
-    std::vector<tcNode*> apSourceTags, apCopyTags;
-    CollectInlineTags(pSegment, apSourceTags);
     tcDocument* pDoc = GetDocument();
     // A suggestion from the memory lives in another document; its kinds are declared by name there.
     tcNode* pCopy = pSuggestion->GetDTD() == pDoc->GetDTD()
@@ -491,8 +490,8 @@ void VRDocFrame::OnUseSuggestion(wxCommandEvent&)
     tcCloneContext context(pDoc, pSuggestion->GetDoc());
     context.bMergeDTDs = pSuggestion->GetDoc() != pDoc;
     pCopy->CloneTree(pSuggestion, &context);
-    CollectInlineTags(pCopy, apCopyTags);
-    SyncInlineTags(pDoc, pCopy, apSourceTags, apCopyTags, true);
+    // Shaped by the segment as a pre-fill is: no edge blanks the source lacks, a listing's own lines.
+    tFitProposal(pDoc, pCopy, pSegment);
     const wxString sText = pCopy->GenerateXMLChildren(true, true);
     pDoc->DeleteTreeFromDoc(pCopy);
     // The text is committed before the state is set, so both land on this segment.

@@ -127,9 +127,11 @@ CConvertProject::CConvertProject() : m_pDoc(std::make_unique<tcDocument>())
 
 CConvertProject::~CConvertProject() = default;
 
-tcNode* CConvertProject::Convert(tcConvertor& convertor, const wxString& sPath, bool* pbRead)
+tcNode* CConvertProject::Convert(tcConvertor& convertor, const wxString& sPath, bool* pbRead, CVRMemDoc* pMemory,
+                                 int nThreshold)
 {
-    const bool bRead = convertor.Convert(&m_dtd, sPath, m_pRoot, m_pRules.get(), nullptr, L"en", L"de", -1, nullptr);
+    const bool bRead =
+        convertor.Convert(&m_dtd, sPath, m_pRoot, m_pRules.get(), pMemory, L"en", L"de", nThreshold, nullptr);
     if (pbRead)
         *pbRead = bRead;
     tcNode* pBody = convertor.GetBodyNode();

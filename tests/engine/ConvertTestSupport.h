@@ -13,6 +13,7 @@
 #include <vector>
 
 class CSegmentDoc;
+class CVRMemDoc;
 class CVRSRXDoc;
 class tcConvertor;
 class tcDictionary;
@@ -79,8 +80,10 @@ public:
     ~CConvertProject();
 
     // Converts the file at sPath with the convertor; the new file element (null when Convert made
-    // none). *pbRead, when given, receives Convert's result.
-    tcNode* Convert(tcConvertor& convertor, const wxString& sPath, bool* pbRead = nullptr);
+    // none). *pbRead, when given, receives Convert's result. With a memory, the segments are looked
+    // up in it and pre-filled from nThreshold on.
+    tcNode* Convert(tcConvertor& convertor, const wxString& sPath, bool* pbRead = nullptr, CVRMemDoc* pMemory = nullptr,
+                    int nThreshold = -1);
     // The bytes OutputTranslation writes for pFile in sLanguage; nullopt when it fails.
     std::optional<std::string> Output(tcConvertor& convertor, tcNode* pFile, const wxString& sLanguage);
 

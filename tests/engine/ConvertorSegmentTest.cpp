@@ -409,7 +409,8 @@ const std::vector<SUnitCase> kUnitCases = {
      R"(</source><seg-source><mrk mtype="seg" mid="1">Run <bpt id="1" ctype=""><![CDATA[<code>]]></bpt>make. Then)"
      R"(<ept id="1" ctype=""><![CDATA[</code>]]></ept> now.</mrk> <mrk mtype="seg" mid="2">Use )"
      R"(<ph id="2"><![CDATA[<kbd>]]></ph>du -k . |xdu</mrk></seg-source></trans-unit>)"},
-    // A listing is one segment, filled from the memory only by what it holds exactly.
+    // A listing is one segment, filled from the memory only by what it holds exactly; its unit says
+    // that its blanks are as written.
     {"a listing is never cut into sentences",
      [](CModelBuilder& b) {
          b.Unit()
@@ -421,13 +422,13 @@ const std::vector<SUnitCase> kUnitCases = {
      },
      {},
      75,
-     R"(<trans-unit><source><bpt id="1" ctype=""><![CDATA[<pre>]]></bpt>Good morning. It rains.)"
+     R"(<trans-unit xml:space="preserve"><source><bpt id="1" ctype=""><![CDATA[<pre>]]></bpt>Good morning. It rains.)"
      R"(<ph id="2"><![CDATA[<newline>]]></ph>Bye.<ept id="1" ctype=""><![CDATA[</pre>]]></ept></source><seg-source>)"
      R"(<bpt id="1" ctype=""><![CDATA[<pre>]]></bpt><mrk mtype="seg" mid="1">Good morning. It rains.)"
      R"(<ph id="2"><![CDATA[<newline>]]></ph>Bye.</mrk><ept id="1" ctype=""><![CDATA[</pre>]]></ept></seg-source>)"
      R"(</trans-unit>)"},
     {"a fuzzy match never fills a listing", [](CModelBuilder& b) { b.Unit().Listing("abcdefghij"); }, kScored, 75,
-     R"(<trans-unit><source>abcdefghij</source><seg-source>abcdefghij</seg-source>)"
+     R"(<trans-unit xml:space="preserve"><source>abcdefghij</source><seg-source>abcdefghij</seg-source>)"
      R"(<alt-trans xml:lang="de-DE" match-quality="80"><source>a12defghij</source><target>eighty</target></alt-trans>)"
      R"(<alt-trans xml:lang="de-DE" match-quality="90"><source>ab3defghij</source>)"
      R"(<target>first ninety</target></alt-trans>)"
@@ -437,7 +438,7 @@ const std::vector<SUnitCase> kUnitCases = {
      [](CModelBuilder& b) { b.Unit().Listing("make all"); },
      {{"make all", "make all", "de-DE"}},
      75,
-     R"(<trans-unit><source>make all</source><seg-source>make all</seg-source>)"
+     R"(<trans-unit xml:space="preserve"><source>make all</source><seg-source>make all</seg-source>)"
      R"(<target state="needs-review-translation" state-qualifier="exact-match">make all</target>)"
      R"(<alt-trans xml:lang="de-DE" match-quality="100"><source>make all</source>)"
      R"(<target>make all</target></alt-trans></trans-unit>)"},

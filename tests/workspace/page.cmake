@@ -30,3 +30,8 @@ lintrado_test_program(script_handlers_gui_tests gui ScriptHandlersGuiTest.cpp)
 if(TARGET script_handlers_gui_tests)
     target_compile_definitions(script_handlers_gui_tests PRIVATE LINTRADO_DATA_DIR="${CMAKE_SOURCE_DIR}/Data")
 endif()
+# What the memory puts into a segment reads as the page does: pre-filled or used, then confirmed.
+lintrado_test_program(proposal_shape_gui_tests gui ProposalShapeGuiTest.cpp)
+if(TARGET proposal_shape_gui_tests)
+    target_compile_definitions(proposal_shape_gui_tests PRIVATE LINTRADO_DATA_DIR="${CMAKE_SOURCE_DIR}/Data")
+endif()
