@@ -281,6 +281,47 @@ wxString tCodeLayout(const wxString& sXML)
         sXML, [](const tcNode* pNode) { return tCodeLayout(pNode); }, [] { return wxString(L"@?"); });
 }
 
+namespace
+{
+// Replaces the wrap codes below pNode (codes' own content left alone) by blanks; true when any was.
+bool ReplaceWraps(tcDocument* pDoc, tcNode* pNode)
+{
+    bool bReplaced = false;
+    for (int i = 0; i < pNode->GetNumChildren(); ++i)
+    {
+        tcNode* pChild = pNode->GetChild(i);
+        if (!pChild->IsElementNode())
+            continue;
+        if (!tIsInlineCode(pChild))
+            bReplaced = ReplaceWraps(pDoc, pChild) || bReplaced;
+        else if (tCodeIdentity(pChild).bWrap)
+        {
+            tcNode* pBlank = pDoc->AllocateTextNode(L" ");
+            if (!pBlank || !pNode->ReplaceChild(pChild, pBlank))
+            {
+                if (pBlank)
+                    pDoc->DeleteTreeFromMem(pBlank);
+                continue;
+            }
+            pDoc->DeleteTreeFromMem(pChild);
+            bReplaced = true;
+        }
+    }
+    return bReplaced;
+}
+} // namespace
+
+wxString tWrapsAsBlanks(const wxString& sXML)
+{
+    if (sXML.find(L'<') == wxString::npos)
+        return sXML;
+    return OfXML(
+        sXML,
+        [&sXML](tcNode* pNode)
+        { return ReplaceWraps(pNode->GetDoc(), pNode) ? pNode->GenerateXMLChildren(true, true) : sXML; },
+        [&sXML] { return sXML; });
+}
+
 wxString tPairTextKey(const wxString& sXML)
 {
     wxString sKey;

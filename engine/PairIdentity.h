@@ -34,6 +34,12 @@ wxString tCodeLayout(const wxString& sXML);
 // The same for the content of pContent; empty for null.
 wxString tCodeLayout(const tcNode* pContent);
 
+// sXML (as tPairIdentity takes it) with every code that stands for a wrap of the source's lines,
+// outside other codes, made the blank a reader sees there, so that a memory stores the words apart
+// as a peer reads them. Markup that is not well-formed, or a text without such codes, is returned as
+// it is.
+wxString tWrapsAsBlanks(const wxString& sXML);
+
 // A cheap first test of tPairIdentity: the text outside codes with every blank left out, so that
 // texts of one identity have one key (the blanks and edge codes TrimEdgeCodes takes do not change
 // it). Different keys: different texts.

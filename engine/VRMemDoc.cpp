@@ -1,6 +1,5 @@
 #include "engine/VRMemDoc.h"
 
-#include "engine/CodeIdentity.h"
 #include "engine/InlineCodes.h"
 #include "engine/InlineMarkup.h"
 #include "engine/LanguageVariant.h"
@@ -84,27 +83,6 @@ void ReduceToKeyContent(tcDocument* pDoc, tcNode* pNode)
         ReduceToKeyContent(pDoc, pChild);
         if (sName == L"hi")
             i = tUnwrapNode(pDoc, pChild) - 1;
-    }
-}
-
-// Replaces every code below pNode that stands for a wrap of the source's lines by a blank.
-void WrapsToBlanks(tcDocument* pDoc, tcNode* pNode)
-{
-    for (int i = 0; i < pNode->GetNumChildren(); ++i)
-    {
-        tcNode* pChild = pNode->GetChild(i);
-        if (!pChild->GetElement())
-            continue;
-        if (!tIsInlineCode(pChild))
-            WrapsToBlanks(pDoc, pChild);
-        else if (tCodeIdentity(pChild).bWrap)
-        {
-            tcNode* pBlank = pDoc->AllocateTextNode(L" ");
-            if (pBlank && pNode->ReplaceChild(pChild, pBlank))
-                pDoc->DeleteTreeFromMem(pChild);
-            else if (pBlank)
-                pDoc->DeleteTreeFromMem(pBlank);
-        }
     }
 }
 
@@ -562,28 +540,20 @@ void CVRMemDoc::AppendKeyText(const tcNode* pNode, wxString& sKey)
 
 tcNode* CVRMemDoc::MakeTuv(const wxString& sLanguage, const wxString& sText, tcNode** ppSeg)
 {
-    // The memory keeps what a reader sees: a wrap of the source's lines is the blank it reads as,
-    // so that a peer reads the words apart.
-    const auto StoredSeg = [this, &sText]
-    {
-        tcNode* pSeg = MakeSeg(sText);
-        WrapsToBlanks(m_pDoc.get(), pSeg);
-        return pSeg;
-    };
     tcNode* pTuv = AllocateElementHelper(m_pTUVElement, m_pDoc.get());
     pTuv->SetAttributeDisplayByString(m_pTUVLangAttr, sLanguage);
     // The helper may have added a required seg already; the text goes into the first one.
     tcNode* pSeg = pTuv->FindChildElementInChildNodes(m_pSegElement);
     if (pSeg)
     {
-        tcNode* pFilled = StoredSeg();
+        tcNode* pFilled = MakeSeg(sText);
         pTuv->ReplaceChild(pSeg, pFilled);
         m_pDoc->DeleteTreeFromMem(pSeg);
         pSeg = pFilled;
     }
     else
     {
-        pSeg = StoredSeg();
+        pSeg = MakeSeg(sText);
         pTuv->AddChildOrdered(pSeg);
     }
     *ppSeg = pSeg;

@@ -576,6 +576,13 @@ bool VRDocFrame::MakeMemoryPair(tcNode* pSegment, const wxString& sTarget, SMemo
     if (pair.sTarget.empty())
         return false;
     pair.sSource = TrimEdgeCodes(GetSegmentXML(pSegment, dtd.m_pSourceElement, dtd.m_pMrkElement));
+    // A wrap of a page's source lines is kept as the blank it reads as, so that a peer reads the words
+    // apart; a listing's line breaks are its text.
+    if (!tIsListingSegment(pSegment))
+    {
+        pair.sSource = tWrapsAsBlanks(pair.sSource);
+        pair.sTarget = tWrapsAsBlanks(pair.sTarget);
+    }
     return !pair.sSource.empty();
 }
 

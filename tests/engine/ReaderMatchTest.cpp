@@ -5,6 +5,7 @@
 #include "engine/ConvertorRegistry.h"
 #include "engine/Convertor_html.h"
 #include "engine/Convertor_segment.h"
+#include "engine/PairIdentity.h"
 #include "engine/VRMemDoc.h"
 #include "engine/XLIFFDTD.h"
 #include "import/SRXImporter.h"
@@ -173,23 +174,30 @@ TEST_F(ReaderMatchTest, AWrappedSentenceAndAPeersCodesMatchAt100AndDeliverThePag
 }
 
 // The memory keeps a wrap of the page's source as the blank it reads as, so that a peer reading the
-// pair sees the words apart; the pair stays the page's sentence, and taking it back finds it.
-TEST_F(ReaderMatchTest, TheMemoryStoresAWrapAsABlank)
+// pair sees the words apart; the pair stays the page's sentence, and taking it back finds it. A text
+// without such codes, or one that is no XML, is kept as it is.
+TEST_F(ReaderMatchTest, AWrapIsStoredAsABlank)
 {
     const fs::path dir = TempHomeListener::Current();
     const wxString sSource = L"Open the <bpt id=\"1\"><![CDATA[<b>]]></bpt>File<ept id=\"1\"><![CDATA[</b>]]></ept>"
                              L"<ph id=\"2\">&lt;newline&gt;</ph>menu.";
     const wxString sTarget = L"Oeffnen Sie das<ph id=\"2\">&lt;newline&gt;</ph>Menue "
                              L"<bpt id=\"1\"><![CDATA[<b>]]></bpt>Datei<ept id=\"1\"><![CDATA[</b>]]></ept>.";
+    EXPECT_EQ(tWrapsAsBlanks(sTarget), L"Oeffnen Sie das Menue <bpt id=\"1\"><![CDATA[<b>]]></bpt>Datei"
+                                       L"<ept id=\"1\"><![CDATA[</b>]]></ept>.");
+    for (const wxString& sKept : {wxString(L"Line<ph id=\"3\">&lt;br/&gt;</ph>break."), wxString(L"a < b"),
+                                  wxString(L"<ph>&lt;img&gt;</ph> plain")})
+        EXPECT_EQ(tWrapsAsBlanks(sKept), sKept);
+
     CVRMemDoc memory(WriteMemory(dir / "memory.tmx", "Unrelated.", "Anderes."));
-    memory.AddTranslation(sSource, sTarget, L"en", L"de");
+    memory.AddTranslation(tWrapsAsBlanks(sSource), tWrapsAsBlanks(sTarget), L"en", L"de");
     ASSERT_TRUE(memory.SaveAs(Path(dir / "saved.tmx")));
     const std::string sSaved = Bytes(dir / "saved.tmx");
     EXPECT_NE(sSaved.find("</ept> menu.</seg>"), std::string::npos) << sSaved;
     EXPECT_NE(sSaved.find("<seg>Oeffnen Sie das Menue "), std::string::npos) << sSaved;
     EXPECT_EQ(sSaved.find("<ph"), std::string::npos) << sSaved;
 
-    // The sentence on one line is the one stored.
+    // The sentence on one line is the one stored; the wrapped pair takes it back.
     const std::vector<CVRMemDocMatch> aMatches = memory.LookupTranslations(
         L"Open the <bpt id=\"5\"><![CDATA[<b>]]></bpt>File<ept id=\"5\"><![CDATA[</b>]]></ept> menu.", L"en");
     ASSERT_FALSE(aMatches.empty());

@@ -351,9 +351,8 @@ TEST_F(ProjectFilesTest, SavedMemoriesAreValidTMXAndReadBackAsTheyWere)
          "ctype=\"x-Bold\"><![CDATA[</b>]]></ept>.",
          "Dr\u00fccken Sie <bpt i=\"3\" type=\"x-Bold\"><![CDATA[<b>]]></bpt>Start<ept "
          "i=\"3\"><![CDATA[</b>]]></ept>."},
-        // A wrap of the page's lines is kept as the blank it reads as.
         {"First line<ph><![CDATA[<newline>]]></ph>second line.",
-         "Erste Zeile<ph><![CDATA[<newline>]]></ph>zweite Zeile.", "Erste Zeile zweite Zeile."},
+         "Erste Zeile<ph><![CDATA[<newline>]]></ph>zweite Zeile."},
         // Line breaks and tabs as text (a peer memory's segs hold them so) stay without xml:space.
         {"Column\tone\nand two.", "Spalte\teins\nund zwei."},
         {"Carriage&#13;\nreturn.", "Wagen&#13;\nr\u00fccklauf."},
