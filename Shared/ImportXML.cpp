@@ -760,6 +760,15 @@ int CXMLImporter::LoadMerge(int&, void*)
         m_pReader->setLexicalHandler(this);
         m_pReader->setDeclarationHandler(this);
 
+        // Checked before anything opens it: a named pipe would block the program, and a device
+        // (a link to /dev/zero) would be read without end.
+        if (const teFileKind kind = tGetFileKind(m_sDatasource);
+            kind != teFileKind::Regular && kind != teFileKind::Missing)
+        {
+            StopWithError(kvFormat(L"Fatal error in file %s : it is %s, not a file, so it is not read", m_sDatasource,
+                                   tFileKindName(kind)));
+            throw CXMLLoadRefused();
+        }
         // The file system takes the name as bytes; a wide path would go through the C++ locale.
         CheckUTF8(std::filesystem::path(std::string(m_sDatasource.fn_str())));
         if (RefuseExcessiveExpansion())

@@ -14,6 +14,7 @@
 #include "varnak/include/tAssert.h"
 #include "varnak/include/tAtomicFile.h"
 #include "varnak/include/tDateTime.h"
+#include "varnak/include/tPath.h"
 #include "varnak/include/tString.h"
 #include "varnak/include/tcAppContext.h"
 #include "varnak/include/tcDTD.h"
@@ -609,8 +610,13 @@ bool tcConvertor::Convert(const SXLIFFDTD* pXLIFFDTD, const wxString& sSourcePat
 void tcConvertor::SetReadFailure()
 {
     kvLogError(L"Could not read %s", m_sSourcePath);
-    SetFailure(
-        g_LocEngine.FindTranslation(wxFileName::Exists(m_sSourcePath) ? "FILE_COULD_NOT_OPEN" : "FILE_DOES_NOT_EXIST"));
+    const teFileKind kind = tGetFileKind(m_sSourcePath);
+    if (kind == teFileKind::Missing)
+        SetFailure(g_LocEngine.FindTranslation("FILE_DOES_NOT_EXIST"));
+    else if (kind == teFileKind::Regular)
+        SetFailure(g_LocEngine.FindTranslation("FILE_COULD_NOT_OPEN"));
+    else
+        SetFailure(tLocalisedWith("FILE_NOT_REGULAR", tFileKindName(kind)));
 }
 
 tcNode* tcConvertor::FindInternalFile(tcNode* pFile) const
@@ -777,8 +783,7 @@ bool tcConvertor::RunPreviewJob(tcNode* pFile, const wxString& sLanguage, int nB
                 if (pJob->pTarget)
                     for (tcNode* pChild : pJob->pTarget->GetChildren())
                         if (pChild->GetElement() == dtd.m_pMrkElement)
-                            m_mapTargetSegments.emplace(pChild->GetAttributeDisplayAsString(dtd.m_pMrkMidAttr),
-                                                        pChild);
+                            m_mapTargetSegments.emplace(pChild->GetAttributeDisplayAsString(dtd.m_pMrkMidAttr), pChild);
                 // Without a target nothing is merged, and the codes are not needed.
                 pJob->codes.emplace(pJob->pTarget ? pUnit : nullptr);
             }

@@ -120,7 +120,7 @@ TEST(ConvertorTXT, UnreadableFilesGiveTheirReasonAndAddNoUnit)
     {
         wxString sPath;
         const char* szFailure;
-    } cases[] = {{sFolder + "/missing.txt", "FILE_DOES_NOT_EXIST"}, {sFolder, "FILE_COULD_NOT_OPEN"}};
+    } cases[] = {{sFolder + "/missing.txt", "FILE_DOES_NOT_EXIST"}, {sFolder, "FILE_NOT_REGULAR"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.sPath.utf8_string());

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -180,7 +182,15 @@ TEST_F(ProjectModelTest, ASourceThatCannotBeReadAddsNothing)
     const wxString sMissing = HomePath("typo.txt");
     const wxString sFolder = WriteHomeFile("folder.txt/x", "").BeforeLast('/');
     const wxString sGone = g_LocEngine.FindTranslation("FILE_DOES_NOT_EXIST");
-    const wxString sUnreadable = g_LocEngine.FindTranslation("FILE_COULD_NOT_OPEN");
+    const wxString sIsFolder = tLocalisedWith("FILE_NOT_REGULAR", "a folder");
+    // Refused before they are opened: a pipe would wait for a writer for good, the device would be
+    // read until memory runs out.
+    const wxString sPipe = HomePath("pipe.txt");
+    ASSERT_EQ(::mkfifo(sPipe.utf8_string().c_str(), 0600), 0);
+    const wxString sZero = HomePath("zero.txt");
+    std::filesystem::create_symlink("/dev/zero", std::string(sZero.fn_str()));
+    const wxString sIsPipe = tLocalisedWith("FILE_NOT_REGULAR", "a named pipe (FIFO)");
+    const wxString sIsDevice = tLocalisedWith("FILE_NOT_REGULAR", "a device");
     // Beyond the limit by 5 MB, without its bytes on disk: it is refused before a byte is read.
     const wxString sHuge = WriteHomeFile("huge.txt", "One. Two.");
     std::filesystem::resize_file(std::string(sHuge.fn_str()), kMaxSourceDocumentBytes + (5 << 20));
@@ -196,9 +206,15 @@ TEST_F(ProjectModelTest, ASourceThatCannotBeReadAddsNothing)
     } const cases[] = {
         {"new: second path mistyped", false, {sGood, sMissing}, {sMissing, sGone}, 1},
         {"new: first path mistyped", false, {sMissing, sGood}, {sMissing, sGone}, 1},
-        {"new: a folder", false, {sFolder, sGood}, {sFolder, sUnreadable}, 1},
+        {"new: a folder", false, {sFolder, sGood}, {sFolder, sIsFolder}, 1},
+        {"new: a named pipe and a link to a device",
+         false,
+         {sPipe, sZero, sGood},
+         {sPipe, sIsPipe, sZero, sIsDevice},
+         1},
+        {"add: a named pipe", true, {sPipe}, {sPipe, sIsPipe}, 1},
         {"new: the only path mistyped", false, {sMissing}, {sMissing, sGone}, 0},
-        {"new: both paths wrong", false, {sMissing, sFolder}, {sMissing, sGone, sFolder, sUnreadable}, 0},
+        {"new: both paths wrong", false, {sMissing, sFolder}, {sMissing, sGone, sFolder, sIsFolder}, 0},
         {"add: path mistyped", true, {sMissing}, {sMissing, sGone}, 1},
         {"add: mistyped between two good", true, {sGood, sMissing, sGood}, {sMissing, sGone}, 3},
         {"new: a document beyond the limit", false, {sHuge, sGood}, {sHuge, sTooLarge}, 1},
