@@ -8,8 +8,10 @@
 #include "engine/Convertor_segment.h"
 #include "engine/InlineMarkup.h"
 #include "engine/OutputText.h"
+#include "engine/SourceSize.h"
 #include "engine/TargetCodes.h"
 #include "engine/XLIFFDTD.h"
+#include "varnak/include/TextFailure.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tAssert.h"
 #include "varnak/include/tAtomicFile.h"
@@ -589,6 +591,12 @@ bool tcConvertor::Convert(const SXLIFFDTD* pXLIFFDTD, const wxString& sSourcePat
             takeOut();
             return false;
         }
+        // Writing the units is what costs: refused before it when the document is beyond the limit.
+        std::uintmax_t nChars = 0;
+        std::uintmax_t nCodes = 0;
+        segDoc.CountWork(nChars, nCodes);
+        if (const std::optional<wxString> sRefusal = tSourceWorkRefusal(sSourcePath, nChars, nCodes))
+            throw TextFailure(*sRefusal);
 
         kvLogN(L"<%s>", L"SEGMENT");
         wxStopWatch watch;

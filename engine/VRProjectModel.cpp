@@ -331,7 +331,7 @@ bool VRProjectModel::AddFile(const wxString& sSourcePath, const wxString& sSourc
     if (const std::optional<std::uintmax_t> nSize = tOversizedSource(sSourcePath))
     {
         ReportNotAdded(sSourcePath, tLocalisedWith("SOURCE_TOO_LARGE", sSourcePath, tMegabytes(*nSize),
-                                                   tMegabytes(kMaxSourceDocumentBytes)));
+                                                   tMegabytes(tSourceSizeLimit())));
         ++m_nNotAddedReported;
         return false;
     }
