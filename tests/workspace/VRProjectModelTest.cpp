@@ -3,6 +3,7 @@
 #include "engine/VRProjectModel.h"
 
 #include "Shared/Localisation.h"
+#include "Shared/Options.h"
 #include "Shared/UserPrompts.h"
 #include "engine/ConvertorProgress.h"
 #include "engine/SourceSize.h"
@@ -275,6 +276,68 @@ TEST_F(ProjectModelTest, ASourceThatCannotBeReadAddsNothing)
         if (model.IsChanged())
             m_prompts.anAnswers.push_back(wxNO);
         model.CloseMemory();
+    }
+}
+
+// The limit on a source is set in megabytes ("[App/Sources] SizeLimitMB", 0 for none) and holds for
+// its size on disk and for its work once decoded, where each code counts as 64 characters: a text of
+// control characters costs far more than its bytes, though a run of them is one code.
+TEST_F(ProjectModelTest, TheSourceLimitHasASettingAndCountsCodes)
+{
+    const wxString sGood = WriteHomeFile("good.txt", "One. Two.");
+    std::string sCodes;
+    for (int i = 0; i < 17000; ++i)
+        sCodes += "a\x01";
+    // 34 KB on disk, and 1.1 MB of work.
+    const wxString sManyCodes = WriteHomeFile("codes.txt", sCodes);
+    // 2 MB on disk, and one code.
+    const wxString sLongRun = WriteHomeFile("run.txt", "A.\n" + std::string(2 << 20, '\0') + "B.\n");
+    struct Case
+    {
+        const char* szName;
+        const char* szSetting; // null: none
+        wxString sFile;
+        wxString sRefusal; // the reason told; empty: added
+    } const cases[] = {
+        {"the default", nullptr, sManyCodes, {}},
+        {"1 MB: the codes' work is beyond it", "1", sManyCodes,
+         tLocalisedWith("SOURCE_TOO_MUCH_WORK", sManyCodes, "1.1", "1.0")},
+        {"1 MB: beyond it on disk", "1", sLongRun, tLocalisedWith("SOURCE_TOO_LARGE", sLongRun, "2.0", "1.0")},
+        {"3 MB: the run is one code", "3", sLongRun, {}},
+        {"no limit", "0", sManyCodes, {}},
+        {"no number: the default", "lots", sManyCodes, {}},
+    };
+    const wxString sSettings = HomePath("settings.conf");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        WriteHomeFile("settings.conf",
+                      c.szSetting ? std::string("[App/Sources]\nSizeLimitMB=") + c.szSetting + "\n" : std::string());
+        tCreateConfigStore(sSettings, HomePath("none.conf"));
+        m_prompts.asMessages.clear();
+        if (!c.sRefusal.empty())
+            m_prompts.anAnswers.push_back(wxOK);
+        {
+            VRProjectModel model(&m_manager);
+            wxArrayString asFiles, asLanguages;
+            for (const wxString& sFile : {c.sFile, sGood})
+            {
+                asFiles.push_back(sFile);
+                asLanguages.push_back("en");
+            }
+            model.CreateNew(WriteRules(), VRProjectModel::NewEmptyMemoryChoice(), asFiles, asLanguages, "de", -1,
+                            nullptr);
+            EXPECT_EQ(model.GetNumFiles(), c.sRefusal.empty() ? 2 : 1);
+            ASSERT_EQ(m_prompts.asMessages.size(), c.sRefusal.empty() ? 0u : 1u);
+            if (!c.sRefusal.empty())
+            {
+                EXPECT_TRUE(m_prompts.asMessages[0].EndsWith(c.sRefusal)) << m_prompts.asMessages[0];
+            }
+            if (model.IsChanged())
+                m_prompts.anAnswers.push_back(wxNO);
+            model.CloseMemory();
+        }
+        tDeleteConfigStore();
     }
 }
 
