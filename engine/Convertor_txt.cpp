@@ -54,8 +54,7 @@ bool tcConvertorTXT::Import(CSegmentDoc* pSegDoc, tcConvertorProgress* pProgress
     // XML 1.0 has no form of a control character (a form feed, an escape): each run of them stands
     // in the project as one code that names them, so the document comes back exactly and a run costs
     // one code however long it is. Anything else XML cannot hold (a lone surrogate read from UTF-16)
-    // becomes U+FFFD.
-    // The characters tControlCodeName names.
+    // becomes U+FFFD. The controls are the characters tControlCodeName names.
     const auto IsControl = [](wxUniChar c) { return c.GetValue() < 0x20 && c != L'\t' && c != L'\n' && c != L'\r'; };
     std::uintmax_t nRuns = 0;
     for (size_t i = 0; i < sText.length(); ++i)
