@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-// The limit on a source document. Making a project costs about 36 times the size of an ordinary
+// The limit on a source document. Making a project costs about 45 times the size of an ordinary
 // text (segments, codes and the project's XML nodes), so the default of 32 MB means a peak of about
-// 1.2 GB, which a laptop of 8 GB still has room for beside the program and the system. What a
+// 1.4 GB, which a laptop of 8 GB still has room for beside the program and the system. What a
 // document costs is measured as its work: the characters of its text after decoding, and for each
 // inline code kSourceCodeWork more, since a code costs far more than a character (its own nodes in
 // the project and in every segment that holds it). A document is measured twice: by its size on
