@@ -760,6 +760,15 @@ int CXMLImporter::LoadMerge(int&, void*)
         m_pReader->setLexicalHandler(this);
         m_pReader->setDeclarationHandler(this);
 
+        // Checked before anything opens it: a named pipe would block the program, and a device
+        // (a link to /dev/zero) would be read without end.
+        if (const teFileKind kind = tGetFileKind(m_sDatasource);
+            kind != teFileKind::Regular && kind != teFileKind::Missing)
+        {
+            StopWithError(kvFormat(L"Fatal error in file %s : it is %s, not a file, so it is not read", m_sDatasource,
+                                   tFileKindName(kind)));
+            throw CXMLLoadRefused();
+        }
         // The file system takes the name as bytes; a wide path would go through the C++ locale.
         CheckUTF8(std::filesystem::path(std::string(m_sDatasource.fn_str())));
         if (RefuseExcessiveExpansion())
@@ -957,6 +966,17 @@ void CXMLImporter::FailOnUnknownReferences()
     const std::optional<std::string> sBytes = tReadFileBytes(m_sDatasource);
     if (!sBytes)
         return;
+    // A text this check cannot read might hold any reference: refused rather than loaded without it.
+    const std::string_view sHead = std::string_view(*sBytes).substr(0, 1024);
+    if (const std::string sEncoding = tXMLFileEncoding(sHead);
+        !tIsUTF8EncodingName(sEncoding) && !tDecodeXMLFile(sHead))
+    {
+        StopWithError(kvFormat(L"Fatal error in file %s : it names a DTD the program could not read, and in its "
+                               L"encoding %s its references to entities cannot be checked, so its text cannot be "
+                               L"read whole",
+                               m_sDatasource, kvFromUTF8(sEncoding.c_str())));
+        return;
+    }
     const auto IsDeclared = [this](std::u16string_view sName)
     { return m_mapDeclaredEntities.find(std::u16string(sName)) != m_mapDeclaredEntities.end(); };
     // An external entity's text is read by the parser itself, which reports its references.

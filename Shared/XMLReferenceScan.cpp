@@ -462,6 +462,44 @@ private:
     int m_nParameterDepth = 0;
     int m_nParameterExpansions = 0;
 };
+
+// The ASCII character an EBCDIC byte stands for, for the characters every EBCDIC code page the
+// parser reads (037, 1047, 1140 and their kin) puts at the same place: those an XML declaration
+// needs to name an encoding. 0 for any other byte.
+char EBCDICInvariant(unsigned char c)
+{
+    const auto Run = [c](unsigned char nFirst, char cFirst, int nCount) -> char
+    { return c >= nFirst && c < nFirst + nCount ? static_cast<char>(cFirst + (c - nFirst)) : 0; };
+    for (const char cRun : {Run(0x81, 'a', 9), Run(0x91, 'j', 9), Run(0xA2, 's', 8), Run(0xC1, 'A', 9),
+                            Run(0xD1, 'J', 9), Run(0xE2, 'S', 8), Run(0xF0, '0', 10)})
+        if (cRun)
+            return cRun;
+    switch (c)
+    {
+    case 0x40:
+        return ' ';
+    case 0x4B:
+        return '.';
+    case 0x4C:
+        return '<';
+    case 0x60:
+        return '-';
+    case 0x6D:
+        return '_';
+    case 0x6E:
+        return '>';
+    case 0x6F:
+        return '?';
+    case 0x7D:
+        return '\'';
+    case 0x7E:
+        return '=';
+    case 0x7F:
+        return '"';
+    default:
+        return 0;
+    }
+}
 } // namespace
 
 std::string tXMLFileEncoding(std::string_view sHead)
@@ -491,29 +529,8 @@ std::string tXMLFileEncoding(std::string_view sHead)
     std::string sDeclaration;
     for (size_t i = 0; i < std::min<size_t>(sHead.size(), 256); ++i)
     {
-        static const char s_aEBCDIC[] = " abcdefghi       jklmnopqr        stuvwxyz                       =\"'"
-                                        "?  ABCDEFGHI       JKLMNOPQR        STUVWXYZ      0123456789";
         const unsigned char c = static_cast<unsigned char>(sHead[i]);
-        char cPlain = static_cast<char>(c);
-        if (bEBCDIC)
-        {
-            // Only what names an encoding matters: letters, digits, "-", "_", ".", quotes, "=", "?", ">".
-            cPlain = c == 0x60 ? '-' : c == 0x6D ? '_' : c == 0x4B ? '.' : c == 0x6E ? '>' : c == 0x40 ? ' ' : 0;
-            if (c >= 0x81 && c <= 0xE9 && s_aEBCDIC[c - 0x80] != ' ')
-                cPlain = s_aEBCDIC[c - 0x80];
-            else if (c >= 0xF0 && c <= 0xF9)
-                cPlain = static_cast<char>('0' + (c - 0xF0));
-            else if (c == 0x7E)
-                cPlain = '=';
-            else if (c == 0x7F)
-                cPlain = '"';
-            else if (c == 0x7D)
-                cPlain = '\'';
-            else if (c == 0x6F)
-                cPlain = '?';
-            else if (c == 0x4C)
-                cPlain = '<';
-        }
+        const char cPlain = bEBCDIC ? EBCDICInvariant(c) : static_cast<char>(c);
         sDeclaration += cPlain;
         if (cPlain == '>')
             break;
@@ -575,9 +592,10 @@ std::optional<std::u16string> tDecodeXMLFile(std::string_view sBytes)
     // Only a name of XML's form goes to the transcoder service: ICU overruns its own buffer on a long
     // or odd one, and the parser refuses such a declaration itself. IANA's names are at most 40 long.
     const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    const bool bName = !sEncoding.empty() && sEncoding.size() <= 40 && isLetter(sEncoding[0]) &&
-                       std::all_of(sEncoding.begin(), sEncoding.end(), [&](char c)
-                                   { return isLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'; });
+    const bool bName =
+        !sEncoding.empty() && sEncoding.size() <= 40 && isLetter(sEncoding[0]) &&
+        std::all_of(sEncoding.begin(), sEncoding.end(),
+                    [&](char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-'; });
     if (!bName)
         return std::nullopt;
     const std::u16string sName(sEncoding.begin(), sEncoding.end());

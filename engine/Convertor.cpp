@@ -8,12 +8,15 @@
 #include "engine/Convertor_segment.h"
 #include "engine/InlineMarkup.h"
 #include "engine/OutputText.h"
+#include "engine/SourceSize.h"
 #include "engine/TargetCodes.h"
 #include "engine/XLIFFDTD.h"
+#include "varnak/include/TextFailure.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tAssert.h"
 #include "varnak/include/tAtomicFile.h"
 #include "varnak/include/tDateTime.h"
+#include "varnak/include/tPath.h"
 #include "varnak/include/tString.h"
 #include "varnak/include/tcAppContext.h"
 #include "varnak/include/tcDTD.h"
@@ -588,6 +591,12 @@ bool tcConvertor::Convert(const SXLIFFDTD* pXLIFFDTD, const wxString& sSourcePat
             takeOut();
             return false;
         }
+        // Writing the units is what costs: refused before it when the document is beyond the limit.
+        std::uintmax_t nChars = 0;
+        std::uintmax_t nCodes = 0;
+        segDoc.CountWork(nChars, nCodes);
+        if (const std::optional<wxString> sRefusal = tSourceWorkRefusal(sSourcePath, nChars, nCodes))
+            throw TextFailure(*sRefusal);
 
         kvLogN(L"<%s>", L"SEGMENT");
         wxStopWatch watch;
@@ -609,8 +618,13 @@ bool tcConvertor::Convert(const SXLIFFDTD* pXLIFFDTD, const wxString& sSourcePat
 void tcConvertor::SetReadFailure()
 {
     kvLogError(L"Could not read %s", m_sSourcePath);
-    SetFailure(
-        g_LocEngine.FindTranslation(wxFileName::Exists(m_sSourcePath) ? "FILE_COULD_NOT_OPEN" : "FILE_DOES_NOT_EXIST"));
+    const teFileKind kind = tGetFileKind(m_sSourcePath);
+    if (kind == teFileKind::Missing)
+        SetFailure(g_LocEngine.FindTranslation("FILE_DOES_NOT_EXIST"));
+    else if (kind == teFileKind::Regular)
+        SetFailure(g_LocEngine.FindTranslation("FILE_COULD_NOT_OPEN"));
+    else
+        SetFailure(tLocalisedWith("FILE_NOT_REGULAR", tFileKindName(kind)));
 }
 
 tcNode* tcConvertor::FindInternalFile(tcNode* pFile) const
@@ -777,8 +791,7 @@ bool tcConvertor::RunPreviewJob(tcNode* pFile, const wxString& sLanguage, int nB
                 if (pJob->pTarget)
                     for (tcNode* pChild : pJob->pTarget->GetChildren())
                         if (pChild->GetElement() == dtd.m_pMrkElement)
-                            m_mapTargetSegments.emplace(pChild->GetAttributeDisplayAsString(dtd.m_pMrkMidAttr),
-                                                        pChild);
+                            m_mapTargetSegments.emplace(pChild->GetAttributeDisplayAsString(dtd.m_pMrkMidAttr), pChild);
                 // Without a target nothing is merged, and the codes are not needed.
                 pJob->codes.emplace(pJob->pTarget ? pUnit : nullptr);
             }

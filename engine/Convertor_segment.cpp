@@ -1048,6 +1048,28 @@ CSegmentUnit* CSegmentDoc::GetUnit(int nIndex) const
     return m_apUnits[static_cast<size_t>(nIndex)].get();
 }
 
+void CSegmentDoc::CountWork(std::uintmax_t& nChars, std::uintmax_t& nCodes) const
+{
+    nChars = 0;
+    nCodes = 0;
+    // Iterative: a document may nest codes deeper than the stack would take calls.
+    std::vector<const CSegmentTUChild*> apPending;
+    for (const auto& pUnit : m_apUnits)
+        for (const auto& pChild : *pUnit)
+            apPending.push_back(pChild.get());
+    while (!apPending.empty())
+    {
+        const CSegmentTUChild* pNode = apPending.back();
+        apPending.pop_back();
+        if (pNode->Kind() == teSegmentKind::Text)
+            nChars += static_cast<const CSegmentText*>(pNode)->GetText().length();
+        else
+            ++nCodes;
+        for (const auto& pChild : pNode->GetChildren())
+            apPending.push_back(pChild.get());
+    }
+}
+
 namespace
 {
 // Look-ups asked and not yet written, beyond which the writer waits for the earliest: enough to keep

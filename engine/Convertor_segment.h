@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -213,6 +214,9 @@ public:
     int GetNumUnits() const { return static_cast<int>(m_apUnits.size()); }
     // Null for an index out of range.
     CSegmentUnit* GetUnit(int nIndex) const;
+    // The characters of every text run and the number of every other node (codes, groups), the
+    // measure of what writing the units will cost (tSourceWork).
+    void CountWork(std::uintmax_t& nChars, std::uintmax_t& nCodes) const;
 
     // Writes every unit, in order, under the body node of the writer context. pProgress (may be
     // null) moves from its value towards its highest as units are segmented and their look-ups

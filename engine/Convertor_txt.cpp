@@ -3,6 +3,8 @@
 #include "engine/ConvertorPreview.h"
 #include "engine/ConvertorProgress.h"
 #include "engine/Convertor_segment.h"
+#include "engine/SourceSize.h"
+#include "varnak/include/TextFailure.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tString.h"
 #include "varnak/include/tTextFile.h"
@@ -45,16 +47,27 @@ bool tcConvertorTXT::Import(CSegmentDoc* pSegDoc, tcConvertorProgress* pProgress
     }
 
     size_t nFirstStray = std::string_view::npos;
-    wxString sText(tDecodeTextAuto(*sBytes, nullptr, nullptr, &nFirstStray));
+    wxString sText(tDecodePlainText(*sBytes, nullptr, nullptr, &nFirstStray));
     ReportStrayBytes(nFirstStray);
     tStrReplace(sText, L"\r\n", L"\n");
+
+    // XML 1.0 has no form of a control character (a form feed, an escape): each run of them stands
+    // in the project as one code that names them, so the document comes back exactly and a run costs
+    // one code however long it is. Anything else XML cannot hold (a lone surrogate read from UTF-16)
+    // becomes U+FFFD. The controls are the characters tControlCodeName names.
+    const auto IsControl = [](wxUniChar c) { return c.GetValue() < 0x20 && c != L'\t' && c != L'\n' && c != L'\r'; };
+    std::uintmax_t nRuns = 0;
+    for (size_t i = 0; i < sText.length(); ++i)
+        if (IsControl(sText[i]) && (i == 0 || !IsControl(sText[i - 1])))
+            ++nRuns;
+    // Measured before the model is built: a run of codes costs more than the text it stands for.
+    if (const std::optional<wxString> sRefusal = tSourceWorkRefusal(m_sSourcePath, sText.length(), nRuns))
+        throw TextFailure(*sRefusal);
+
     CSegmentUnit* pUnit = pSegDoc->AddUnit();
     if (pProgress)
         pProgress->SetValue(pProgress->GetValue() + 500);
 
-    // XML 1.0 has no form of a control character (a form feed, an escape): each one stands in the
-    // project as a code that names it, so the document comes back exactly. Anything else XML cannot
-    // hold (a lone surrogate read from UTF-16) becomes U+FFFD.
     int nReplaced = 0;
     wxString sRun;
     const auto FlushRun = [&]()
@@ -68,25 +81,29 @@ bool tcConvertorTXT::Import(CSegmentDoc* pSegDoc, tcConvertorProgress* pProgress
         AddTUChild(pUnit, std::move(pRun));
         sRun.clear();
     };
-    for (wxString::const_iterator it = sText.begin(); it != sText.end(); ++it)
+    for (wxString::const_iterator it = sText.begin(); it != sText.end();)
     {
         const uint32_t c = static_cast<uint32_t>((*it).GetValue());
         if (tIsXMLChar(c))
-            sRun += *it;
-        else if (const wxString sName = tControlCodeName(c); !sName.empty())
+            sRun += *it++;
+        else if (IsControl(*it))
         {
             if (!sRun.empty())
                 FlushRun();
+            wxString sControls;
+            while (it != sText.end() && IsControl(*it))
+                sControls += *it++;
             auto pCode = std::make_unique<CSegmentStyleStart>();
-            pCode->AddText(sName);
+            pCode->AddText(tControlRunName(sControls));
             // A page break or vertical tab separates words as a blank does.
-            pCode->SetReadsAsBlank(c == 0x0B || c == 0x0C);
+            pCode->SetReadsAsBlank(sControls.find_first_of(L"\x0B\x0C") != wxString::npos);
             AddTUChild(pUnit, std::move(pCode));
         }
         else
         {
             sRun += wxUniChar(0xFFFD);
             ++nReplaced;
+            ++it;
         }
     }
     FlushRun();
@@ -130,20 +147,20 @@ wxString tcConvertorTXT::GetLastPreviewText() const
 
 bool tcConvertorTXT::Export(const wxString&, const wxString& sText, const wxString& sOutputPath, tcNode*)
 {
-    // Text comes escaped, so a "<" stands only at a code: its name gives back the character.
+    // Text comes escaped, so a "<" stands only at a code: its name gives back the characters.
     wxString sOut;
     sOut.reserve(sText.length());
     for (size_t i = 0; i < sText.length(); ++i)
     {
         const size_t nEnd = sText[i] == L'<' ? sText.find(L'>', i) : wxString::npos;
-        const std::optional<uint32_t> c =
-            nEnd == wxString::npos ? std::nullopt : tControlCodeCharacter(sText.substr(i, nEnd + 1 - i));
-        if (!c)
+        const std::optional<wxString> sControls =
+            nEnd == wxString::npos ? std::nullopt : tControlCodeCharacters(sText.substr(i, nEnd + 1 - i));
+        if (!sControls)
         {
             sOut += sText[i];
             continue;
         }
-        sOut += wxUniChar(*c);
+        sOut += *sControls;
         i = nEnd;
     }
     return WriteTextFile(sOutputPath, tUnescapeXMLCharacters(sOut));
@@ -172,11 +189,41 @@ wxString tControlCodeName(uint32_t c)
     }
 }
 
-std::optional<uint32_t> tControlCodeCharacter(const wxString& sName)
+wxString tControlRunName(const wxString& sControls)
 {
+    wxString sName;
+    for (size_t i = 0; i < sControls.length();)
+    {
+        size_t nEnd = i + 1;
+        while (nEnd < sControls.length() && sControls[nEnd] == sControls[i])
+            ++nEnd;
+        const wxString sOne = tControlCodeName(static_cast<uint32_t>(sControls[i].GetValue()));
+        if (nEnd - i == 1)
+            sName += sOne;
+        else
+            sName += sOne.substr(0, sOne.length() - 1) + wxString::Format(L"\u00D7%zu>", nEnd - i);
+        i = nEnd;
+    }
+    return sName;
+}
+
+std::optional<wxString> tControlCodeCharacters(const wxString& sName)
+{
+    // One name, "<formfeed>", or a name with its count, "<null×12>".
+    size_t nCount = 1;
+    wxString sOne = sName;
+    if (const size_t nTimes = sName.rfind(L'\u00D7'); nTimes != wxString::npos && sName.EndsWith(L">"))
+    {
+        const wxString sDigits = sName.substr(nTimes + 1, sName.length() - nTimes - 2);
+        unsigned long long n = 0;
+        if (sDigits.empty() || sDigits[0] == L'0' || !sDigits.ToULongLong(&n) || n < 2 || n > (1ULL << 40))
+            return std::nullopt;
+        nCount = static_cast<size_t>(n);
+        sOne = sName.substr(0, nTimes) + L">";
+    }
     for (uint32_t c = 0; c < 0x20; ++c)
-        if (const wxString sKnown = tControlCodeName(c); !sKnown.empty() && sKnown == sName)
-            return c;
+        if (const wxString sKnown = tControlCodeName(c); !sKnown.empty() && sKnown == sOne)
+            return wxString(wxUniChar(c), nCount);
     return std::nullopt;
 }
 

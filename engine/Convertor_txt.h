@@ -22,9 +22,12 @@ public:
     tcConvertorTXT(tcDocument* pDoc, const wxString& sSourceLanguage);
     ~tcConvertorTXT() override;
 
-    // Reads m_sSourcePath, decoded as tDecodeTextAuto does (byte order mark, else UTF-8 when mostly
-    // valid, stray bytes reported with ReportStrayBytes, else Latin-1), with CR LF line ends turned
-    // into LF. Characters XML does not allow become U+FFFD, with a warning. A file that cannot be
+    // Reads m_sSourcePath, decoded as tDecodePlainText does (byte order mark, else UTF-16 when only
+    // that reads without stray controls, else UTF-8 when mostly valid, stray bytes reported with
+    // ReportStrayBytes, else Latin-1), with CR LF line ends turned into LF. Each run of control
+    // characters becomes one code (tControlRunName); other characters XML does not allow become
+    // U+FFFD, with a warning. A document whose work (tSourceWork) is beyond the limit raises a
+    // TextFailure saying so before any unit is made. A file that cannot be
     // opened or read gives false with the reason in GetFailure, adding no unit. Raises pProgress
     // (may be null) by 500.
     bool Import(CSegmentDoc* pSegDoc, tcConvertorProgress* pProgress) override;
@@ -66,5 +69,9 @@ std::unique_ptr<tcConvertor> AllocateConvertor_TXT(tcDocument* pDoc, const wxStr
 // "<escape>", "<control-01>", ...): XML 1.0 cannot hold the character itself. Empty for a character
 // that is no such control (tab, line feed and carriage return are text).
 wxString tControlCodeName(uint32_t c);
-// The character a code's text names; nullopt for a text that names none.
-std::optional<uint32_t> tControlCodeCharacter(const wxString& sName);
+// The text of the one code that stands for a run of control characters: the name of each, and of a
+// character repeated, its name once with the count ("<null×1048576>", "<escape><bell×2>").
+wxString tControlRunName(const wxString& sControls);
+// The characters one name of a code's text stands for ("<formfeed>", "<null×12>"); nullopt for a
+// text that names none.
+std::optional<wxString> tControlCodeCharacters(const wxString& sName);

@@ -3,26 +3,36 @@
 #include <wx/string.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
-#include <string>
 
-// The largest source document a project takes. A document costs about 43 times its size while it
-// becomes a project (a text of 4 MB peaked at 192 MB, one of 16 MB at 690 MB, and the time grew
-// faster than the size): at this limit that is about 1.4 GB, which a laptop of 8 GB still has room
-// for beside the program's memory and the system; a document of 100 MB would need over 4 GB.
-constexpr std::uintmax_t kMaxSourceDocumentBytes = std::uintmax_t(32) << 20;
+// The limit on a source document. Making a project costs about 45 times the size of an ordinary
+// text (segments, codes and the project's XML nodes), so the default of 32 MB means a peak of about
+// 1.4 GB, which a laptop of 8 GB still has room for beside the program and the system. What a
+// document costs is measured as its work: the characters of its text after decoding, and for each
+// inline code kSourceCodeWork more, since a code costs far more than a character (its own nodes in
+// the project and in every segment that holds it). A document is measured twice: by its size on
+// disk before it is read, and by its work once it is decoded.
+constexpr std::uintmax_t kDefaultSourceLimitMB = 32;
+constexpr std::uintmax_t kMaxSourceDocumentBytes = kDefaultSourceLimitMB << 20;
+constexpr std::uintmax_t kSourceCodeWork = 64;
 
-// The size of the file sPath when it is larger than kMaxSourceDocumentBytes; nullopt otherwise
-// (also when its size cannot be read: the convertor then reports what is wrong with it). Any thread.
-inline std::optional<std::uintmax_t> tOversizedSource(const wxString& sPath)
+// The limit in bytes: "[App/Sources] SizeLimitMB" in megabytes, 0 for none; missing, negative or no
+// whole number (and without a settings store) it is the default. Main thread.
+std::uintmax_t tSourceSizeLimit();
+
+// The size of the file sPath when it is larger than the limit; nullopt otherwise (also when its size
+// cannot be read: the convertor then reports what is wrong with it). Main thread.
+std::optional<std::uintmax_t> tOversizedSource(const wxString& sPath);
+
+// The work of a document of nChars characters of text and nCodes inline codes.
+constexpr std::uintmax_t tSourceWork(std::uintmax_t nChars, std::uintmax_t nCodes)
 {
-    std::error_code error;
-    const std::uintmax_t nSize = std::filesystem::file_size(std::filesystem::path(std::string(sPath.fn_str())), error);
-    if (error || nSize <= kMaxSourceDocumentBytes)
-        return std::nullopt;
-    return nSize;
+    return nChars + nCodes * kSourceCodeWork;
 }
+
+// The failure text for sPath when its work is beyond the limit; nullopt when it is not (or there is
+// no limit). Main thread.
+std::optional<wxString> tSourceWorkRefusal(const wxString& sPath, std::uintmax_t nChars, std::uintmax_t nCodes);
 
 // Megabytes (of 2^20 bytes) with one decimal, as the messages show sizes.
 inline wxString tMegabytes(std::uintmax_t nBytes)

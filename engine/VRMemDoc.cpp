@@ -91,13 +91,21 @@ void ReduceToKeyContent(tcDocument* pDoc, tcNode* pNode)
 // could not be read at all has none: its "line 0, column 0" would only puzzle).
 wxString LoadFailureReason(const tcIO& io)
 {
+    // The error that ended the load says why; one met on the way (a declaration of the document type
+    // that could not be used, say) may come before it.
     wxString sReason = io.GetNumLoadErrors() > 0 ? io.GetLoadError(0) : wxString("The file could not be read");
-    for (int i = 0; i < io.GetNumLoadErrors(); ++i)
-        if (!io.GetLoadError(i).StartsWith("Warning"))
+    for (const char* szFirst : {"Fatal error", ""})
+    {
+        int i = 0;
+        while (i < io.GetNumLoadErrors() &&
+               (io.GetLoadError(i).StartsWith("Warning") || !io.GetLoadError(i).StartsWith(szFirst)))
+            ++i;
+        if (i < io.GetNumLoadErrors())
         {
             sReason = io.GetLoadError(i);
             break;
         }
+    }
     sReason.Replace(" at line 0 , column 0 :", " :", false);
     return sReason;
 }

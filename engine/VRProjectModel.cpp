@@ -16,6 +16,7 @@
 #include "varnak/include/kvLog.h"
 #include "varnak/include/kvLogReason.h"
 #include "varnak/include/tAssert.h"
+#include "varnak/include/tPath.h"
 #include "varnak/include/tcAppContext.h"
 #include "varnak/include/tcDTD.h"
 #include "varnak/include/tcDictionary.h"
@@ -39,9 +40,15 @@ wxString LoadErrorText(const tcIO& io)
     const int nErrors = io.GetNumLoadErrors();
     if (nErrors == 0)
         return "Invalid XLIFF project";
+    // The errors that ended the load first: they say why, whatever was met before them.
+    std::vector<wxString> asErrors;
+    for (int i = 0; i < nErrors; ++i)
+        asErrors.push_back(io.GetLoadError(i));
+    std::stable_partition(asErrors.begin(), asErrors.end(),
+                          [](const wxString& sError) { return sError.StartsWith("Fatal error"); });
     wxString sText;
     for (int i = 0; i < nErrors && i < kShown; ++i)
-        sText += io.GetLoadError(i) + "\n";
+        sText += asErrors[static_cast<size_t>(i)] + "\n";
     sText += wxString::Format("(%d load error%s)", nErrors, nErrors == 1 ? "" : "s");
     return sText;
 }
@@ -165,12 +172,12 @@ void VRProjectModel::FinishNew()
     // An empty first file is no reason to refuse the others; only sources without any text are.
     // The first file's segments were just collected.
     const bool bAnySegment = !m_apSegments.empty() || std::any_of(m_apFileNodes.begin(), m_apFileNodes.end(),
-                                         [this](tcNode* pFile)
-                                         {
-                                             std::vector<tcNode*> apSegments;
-                                             CollectFileSegments(pFile, true, apSegments);
-                                             return !apSegments.empty();
-                                         });
+                                                                  [this](tcNode* pFile)
+                                                                  {
+                                                                      std::vector<tcNode*> apSegments;
+                                                                      CollectFileSegments(pFile, true, apSegments);
+                                                                      return !apSegments.empty();
+                                                                  });
     if (!bAnySegment)
         throw TextFailure("Nothing to translate");
 }
@@ -312,11 +319,19 @@ bool VRProjectModel::AddFile(const wxString& sSourcePath, const wxString& sSourc
 {
     wxStopWatch watch;
     kvLogN(L"<%s>", L"ADDFILE");
+    // Refused before it is opened: a named pipe would block the program, a device could be read
+    // until memory runs out.
+    if (const teFileKind kind = tGetFileKind(sSourcePath); kind != teFileKind::Regular && kind != teFileKind::Missing)
+    {
+        ReportNotAdded(sSourcePath, tLocalisedWith("FILE_NOT_REGULAR", tFileKindName(kind)));
+        ++m_nNotAddedReported;
+        return false;
+    }
     // Refused before any work: a document beyond the limit would take minutes and then all memory.
     if (const std::optional<std::uintmax_t> nSize = tOversizedSource(sSourcePath))
     {
         ReportNotAdded(sSourcePath, tLocalisedWith("SOURCE_TOO_LARGE", sSourcePath, tMegabytes(*nSize),
-                                                   tMegabytes(kMaxSourceDocumentBytes)));
+                                                   tMegabytes(tSourceSizeLimit())));
         ++m_nNotAddedReported;
         return false;
     }

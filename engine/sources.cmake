@@ -20,6 +20,7 @@ list(APPEND LINTRADO_CORE_SOURCES
     engine/Convertor_html.cpp
     engine/HTMLReferences.cpp
     engine/Convertor_txt.cpp
+    engine/SourceSize.cpp
     engine/VRProjectModel.cpp
     engine/TargetCodes.cpp
     engine/XLIFFValidity.cpp

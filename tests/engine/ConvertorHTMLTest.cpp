@@ -385,7 +385,7 @@ TEST(ConvertorHTML, UnreadableFilesGiveTheirReasonAndAddNothing)
     {
         wxString sPath;
         const char* szFailure;
-    } cases[] = {{sFolder + "/missing.html", "FILE_DOES_NOT_EXIST"}, {sFolder, "FILE_COULD_NOT_OPEN"}};
+    } cases[] = {{sFolder + "/missing.html", "FILE_DOES_NOT_EXIST"}, {sFolder, "FILE_NOT_REGULAR"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.sPath.utf8_string());

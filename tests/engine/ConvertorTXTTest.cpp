@@ -76,11 +76,21 @@ TEST(ConvertorTXT, EncodingsTable)
         {"form feed between pages", "Page one.\n\x0C\nPage two.\n",
          "U[T(Page one.\\n)S1(<formfeed>)T(\\nPage two.\\n)]", "Page one.\n\x0C\nPage two.\n", false},
         {"escape, bell, vertical tab and others", "\x1B[1mBold\x1B[0m\x07\x0B\x01\x1F<formfeed>",
-         "U[S1(<escape>)T([1mBold)S2(<escape>)T([0m)S3(<bell>)S4(<verticaltab>)S5(<control-01>)S6(<control-1F>)"
+         "U[S1(<escape>)T([1mBold)S2(<escape>)T([0m)S3(<bell><verticaltab><control-01><control-1F>)"
          "T(&lt;formfeed&gt;)]",
          "\x1B[1mBold\x1B[0m\x07\x0B\x01\x1F<formfeed>", false},
-        // UTF-16 without a mark is read as UTF-8 holding NUL characters.
-        {"utf16 without mark", "a\0b\0"s, "U[T(a)S1(<null>)T(b)S2(<null>)]", "a\0b\0"s, false},
+        // A run of control characters is one code, however long: a repeated one is named once with
+        // its count.
+        {"a run of NULs", "x" + std::string(1000, '\0') + "y", "U[T(x)S1(<null\xC3\x97" "1000>)T(y)]",
+         "x" + std::string(1000, '\0') + "y", false},
+        {"repeats in a mixed run", "\x1B\x1B\x07 <null\xC3\x97" "3>",
+         "U[S1(<escape\xC3\x97" "2><bell>)T( &lt;null\xC3\x97" "3&gt;)]", "\x1B\x1B\x07 <null\xC3\x97" "3>", false},
+        // UTF-16 without a mark is read as UTF-16 when it reads as text so, the byte order being the
+        // one whose high bytes hold the NULs; an odd length or a NUL character is no such text.
+        {"utf16le without mark", "a\0b\0\n\0"s, "U[T(ab\\n)]", "ab\n", false},
+        {"utf16be without mark", "\0H\0\xE9\0\n"s, "U[T(H\xC3\xA9\\n)]", "H\xC3\xA9\n", false},
+        {"odd length", "a\0b"s, "U[T(a)S1(<null>)T(b)]", "a\0b"s, false},
+        {"a NUL character in utf16", "a\0\0\0"s, "U[T(a)S1(<null\xC3\x97" "3>)]", "a\0\0\0"s, false},
         // A noncharacter has no code: XML cannot hold it, so it becomes U+FFFD with a warning.
         {"noncharacter", "a\xEF\xBF\xBE", "U[T(a\xEF\xBF\xBD)]", "a\xEF\xBF\xBD", true},
     };
@@ -120,7 +130,7 @@ TEST(ConvertorTXT, UnreadableFilesGiveTheirReasonAndAddNoUnit)
     {
         wxString sPath;
         const char* szFailure;
-    } cases[] = {{sFolder + "/missing.txt", "FILE_DOES_NOT_EXIST"}, {sFolder, "FILE_COULD_NOT_OPEN"}};
+    } cases[] = {{sFolder + "/missing.txt", "FILE_DOES_NOT_EXIST"}, {sFolder, "FILE_NOT_REGULAR"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.sPath.utf8_string());

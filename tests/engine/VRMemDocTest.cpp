@@ -16,6 +16,8 @@
 
 #include <wx/defs.h>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,6 +192,16 @@ TEST_F(VRMemDoc, LoadFailuresFreeEverythingAndSayWhy)
     for (int i = 0; i < 6000; ++i)
         sDeep += "<tu>";
     const wxString sDeepPath = ToWx(WriteHomeBytes("deep.tmx", sDeep));
+    // A default of the document type that refers to an entity of the DTD that is not there.
+    const wxString sAttlistPath =
+        ToWx(WriteHomeBytes("attlist.tmx", "<?xml version=\"1.0\"?>\n<!DOCTYPE tmx SYSTEM \"tmx14.dtd\" [\n"
+                                           "<!ATTLIST tu tuid CDATA \"&nbsp;\">\n]>\n<tmx version=\"1.4\"><header/>"
+                                           "<body><tu><tuv xml:lang=\"en\"><seg>a</seg></tuv></tu></body></tmx>\n"));
+    // Neither is opened: a pipe would wait for a writer, the device would be read without end.
+    const wxString sPipePath = ToWx(HomeFile("pipe.tmx"));
+    ASSERT_EQ(::mkfifo(sPipePath.utf8_string().c_str(), 0600), 0);
+    const wxString sZeroPath = ToWx(HomeFile("zero.tmx"));
+    std::filesystem::create_symlink("/dev/zero", HomeFile("zero.tmx"));
     struct Case
     {
         wxString sPath;
@@ -206,7 +218,14 @@ TEST_F(VRMemDoc, LoadFailuresFreeEverythingAndSayWhy)
          {InFile(Fixture("invalid-utf8.tmx")), " at line 3 , column ", ": invalid UTF-8 byte sequence"},
          nullptr},
         {Fixture("empty.tmx"), {InFile(Fixture("empty.tmx")), "at line 1 , column 1 : "}, nullptr},
-        {ToWx(HomeFile("folder.tmx")), {InFile(ToWx(HomeFile("folder.tmx"))) + " : unable to read"}, nullptr},
+        {ToWx(HomeFile("folder.tmx")),
+         {InFile(ToWx(HomeFile("folder.tmx"))) + " : it is a folder, not a file"},
+         nullptr},
+        {sPipePath, {InFile(sPipePath) + " : it is a named pipe (FIFO), not a file"}, nullptr},
+        {sZeroPath, {InFile(sZeroPath) + " : it is a device, not a file"}, nullptr},
+        {sAttlistPath,
+         {InFile(sAttlistPath), " at line 3 , column ", "the entity &nbsp; is declared in no DTD"},
+         nullptr},
         {sDeepPath, {InFile(sDeepPath), " at line 1 , column ", "nested more than 5000 levels deep"}, nullptr},
         {Fixture("no_body.tmx"), {"No Body element found"}, nullptr},
     };
@@ -394,8 +413,8 @@ TEST_F(VRMemDoc, AConfirmedPairIsHeldOnceAndJoinsOnlyItsOwnSource)
     } kCases[] = {
         {"the same pair again", "Good night.", "Gute Nacht.", "en", "de", "Good night.", "Gute Nacht.", "en", "de", 1,
          2},
-        {"held under regional tags", "Good night.", "Gute Nacht.", "en-US", "de-DE", "Good night.", "Gute Nacht.",
-         "en", "de", 1, 2},
+        {"held under regional tags", "Good night.", "Gute Nacht.", "en-US", "de-DE", "Good night.", "Gute Nacht.", "en",
+         "de", 1, 2},
         {"confirmed under regional tags", "Good night.", "Gute Nacht.", "EN", "de", "Good night.", "Gute Nacht.",
          "en-GB", "de-AT", 1, 2},
         {"another regional variant is another language", "Good night.", "Gute Nacht.", "en", "de-CH", "Good night.",
@@ -486,8 +505,8 @@ TEST_F(VRMemDoc, TextsBeyondTheFirstPlaneCountAsQueriesCountThem)
     const char* const szTarget = "Speichern";
     const wxString sPath = ToWx(WriteHomeBytes("planes.tmx", std::string("<tmx version=\"1.4\"><header/><body><tu>"
                                                                          "<tuv xml:lang=\"en\"><seg>") +
-                                                             szSource + "</seg></tuv><tuv xml:lang=\"de\"><seg>" +
-                                                             szTarget + "</seg></tuv></tu></body></tmx>"));
+                                                                 szSource + "</seg></tuv><tuv xml:lang=\"de\"><seg>" +
+                                                                 szTarget + "</seg></tuv></tu></body></tmx>"));
     for (bool bLoaded : {false, true})
     {
         SCOPED_TRACE(bLoaded ? "loaded" : "added");
@@ -497,9 +516,9 @@ TEST_F(VRMemDoc, TextsBeyondTheFirstPlaneCountAsQueriesCountThem)
         EXPECT_EQ(memory.LookupTranslations(wxString::FromUTF8(szSource), "en"),
                   std::vector<CVRMemDocMatch>{Match(100, szSource, "de", szTarget)});
         // 22 units, one of them different: (22 - 1) / 22.
-        EXPECT_EQ(memory.LookupTranslations(
-                      wxString::FromUTF8("Save \xF0\x9F\x98\x81 now, \xF0\x9F\x8C\xB4 later."), "en"),
-                  std::vector<CVRMemDocMatch>{Match(95, szSource, "de", szTarget)});
+        EXPECT_EQ(
+            memory.LookupTranslations(wxString::FromUTF8("Save \xF0\x9F\x98\x81 now, \xF0\x9F\x8C\xB4 later."), "en"),
+            std::vector<CVRMemDocMatch>{Match(95, szSource, "de", szTarget)});
         memory.GetDocument()->ClearDirty();
     }
 }

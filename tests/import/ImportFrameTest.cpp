@@ -10,6 +10,8 @@
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
 
 #include <gtest/gtest.h>
 
@@ -406,6 +408,34 @@ TEST(ImportFrame, MissingDTDIsSkippedAndForeignEntitiesAreNotRead)
     }
 }
 
+namespace
+{
+// The UTF-8 text sText in the encoding sEncoding, as the parser's own transcoder writes it.
+std::string EncodeWithParser(const std::string& sText, const std::string& sEncoding)
+{
+    EXPECT_TRUE(tXMLParserPlatformStarted());
+    const std::u16string sName(sEncoding.begin(), sEncoding.end());
+    const std::wstring sWide = wxString::FromUTF8(sText).ToStdWstring();
+    const std::u16string sText16(sWide.begin(), sWide.end());
+    xercesc::XMLTransService::Codes code = xercesc::XMLTransService::Ok;
+    std::unique_ptr<xercesc::XMLTranscoder> pTranscoder(xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
+        sName.c_str(), code, 1 << 14, xercesc::XMLPlatformUtils::fgMemoryManager));
+    if (!pTranscoder)
+    {
+        ADD_FAILURE() << "no transcoder for " << sEncoding;
+        return std::string();
+    }
+    std::string sOut(sText16.size() * 4, '\0');
+    XMLSize_t nEaten = 0;
+    const XMLSize_t nBytes =
+        pTranscoder->transcodeTo(sText16.data(), sText16.size(), reinterpret_cast<XMLByte*>(sOut.data()), sOut.size(),
+                                 nEaten, xercesc::XMLTranscoder::UnRep_Throw);
+    EXPECT_EQ(nEaten, sText16.size());
+    sOut.resize(nBytes);
+    return sOut;
+}
+} // namespace
+
 // With an external DTD or parameter entities the parser drops a reference to an entity it never saw
 // declared; the load fails instead, naming it, so that a save cannot write the text without it. A
 // reference that only looks like one (in a comment, CDATA, a processing instruction, the DTD) or that
@@ -458,14 +488,21 @@ TEST(ImportFrame, ReferencesToUndeclaredEntitiesFailTheLoad)
     for (const Case& c : aCases)
     {
         SCOPED_TRACE(c.szName);
-        // The same text in each encoding with a byte order mark the parser reads.
-        for (const char* szEncoding : {"UTF-8", "UTF-16LE", "UTF-32LE", "UTF-32BE"})
+        // The same text in each encoding with a byte order mark the parser reads, and in EBCDIC
+        // code pages, which the declaration names.
+        for (const char* szEncoding :
+             {"UTF-8", "UTF-16LE", "UTF-32LE", "UTF-32BE", "IBM037", "cp037", "IBM-1047", "IBM01140"})
         {
             SCOPED_TRACE(szEncoding);
             const std::string sEncoding = szEncoding;
             const fs::path path = folder / ("doc-" + sEncoding + ".xml");
             std::string sBytes = c.sXML;
-            const size_t nUnit = sEncoding == "UTF-8" ? 1 : sEncoding.starts_with("UTF-16") ? 2 : 4;
+            const bool bEBCDIC = !sEncoding.starts_with("UTF");
+            const size_t nUnit = sEncoding == "UTF-8" || bEBCDIC ? 1 : sEncoding.starts_with("UTF-16") ? 2 : 4;
+            if (bEBCDIC)
+                sBytes = EncodeWithParser("<?xml version=\"1.0\" encoding=\"" + sEncoding + "\"?>" +
+                                              c.sXML.substr(sHead.size() - 1),
+                                          sEncoding);
             if (nUnit > 1)
             {
                 const bool bBig = sEncoding.ends_with("BE");

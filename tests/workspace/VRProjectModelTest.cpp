@@ -3,6 +3,7 @@
 #include "engine/VRProjectModel.h"
 
 #include "Shared/Localisation.h"
+#include "Shared/Options.h"
 #include "Shared/UserPrompts.h"
 #include "engine/ConvertorProgress.h"
 #include "engine/SourceSize.h"
@@ -16,6 +17,8 @@
 #include "workspace/SegmentXML.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <deque>
@@ -180,7 +183,15 @@ TEST_F(ProjectModelTest, ASourceThatCannotBeReadAddsNothing)
     const wxString sMissing = HomePath("typo.txt");
     const wxString sFolder = WriteHomeFile("folder.txt/x", "").BeforeLast('/');
     const wxString sGone = g_LocEngine.FindTranslation("FILE_DOES_NOT_EXIST");
-    const wxString sUnreadable = g_LocEngine.FindTranslation("FILE_COULD_NOT_OPEN");
+    const wxString sIsFolder = tLocalisedWith("FILE_NOT_REGULAR", "a folder");
+    // Refused before they are opened: a pipe would wait for a writer for good, the device would be
+    // read until memory runs out.
+    const wxString sPipe = HomePath("pipe.txt");
+    ASSERT_EQ(::mkfifo(sPipe.utf8_string().c_str(), 0600), 0);
+    const wxString sZero = HomePath("zero.txt");
+    std::filesystem::create_symlink("/dev/zero", std::string(sZero.fn_str()));
+    const wxString sIsPipe = tLocalisedWith("FILE_NOT_REGULAR", "a named pipe (FIFO)");
+    const wxString sIsDevice = tLocalisedWith("FILE_NOT_REGULAR", "a device");
     // Beyond the limit by 5 MB, without its bytes on disk: it is refused before a byte is read.
     const wxString sHuge = WriteHomeFile("huge.txt", "One. Two.");
     std::filesystem::resize_file(std::string(sHuge.fn_str()), kMaxSourceDocumentBytes + (5 << 20));
@@ -196,9 +207,15 @@ TEST_F(ProjectModelTest, ASourceThatCannotBeReadAddsNothing)
     } const cases[] = {
         {"new: second path mistyped", false, {sGood, sMissing}, {sMissing, sGone}, 1},
         {"new: first path mistyped", false, {sMissing, sGood}, {sMissing, sGone}, 1},
-        {"new: a folder", false, {sFolder, sGood}, {sFolder, sUnreadable}, 1},
+        {"new: a folder", false, {sFolder, sGood}, {sFolder, sIsFolder}, 1},
+        {"new: a named pipe and a link to a device",
+         false,
+         {sPipe, sZero, sGood},
+         {sPipe, sIsPipe, sZero, sIsDevice},
+         1},
+        {"add: a named pipe", true, {sPipe}, {sPipe, sIsPipe}, 1},
         {"new: the only path mistyped", false, {sMissing}, {sMissing, sGone}, 0},
-        {"new: both paths wrong", false, {sMissing, sFolder}, {sMissing, sGone, sFolder, sUnreadable}, 0},
+        {"new: both paths wrong", false, {sMissing, sFolder}, {sMissing, sGone, sFolder, sIsFolder}, 0},
         {"add: path mistyped", true, {sMissing}, {sMissing, sGone}, 1},
         {"add: mistyped between two good", true, {sGood, sMissing, sGood}, {sMissing, sGone}, 3},
         {"new: a document beyond the limit", false, {sHuge, sGood}, {sHuge, sTooLarge}, 1},
@@ -259,6 +276,68 @@ TEST_F(ProjectModelTest, ASourceThatCannotBeReadAddsNothing)
         if (model.IsChanged())
             m_prompts.anAnswers.push_back(wxNO);
         model.CloseMemory();
+    }
+}
+
+// The limit on a source is set in megabytes ("[App/Sources] SizeLimitMB", 0 for none) and holds for
+// its size on disk and for its work once decoded, where each code counts as 64 characters: a text of
+// control characters costs far more than its bytes, though a run of them is one code.
+TEST_F(ProjectModelTest, TheSourceLimitHasASettingAndCountsCodes)
+{
+    const wxString sGood = WriteHomeFile("good.txt", "One. Two.");
+    std::string sCodes;
+    for (int i = 0; i < 17000; ++i)
+        sCodes += "a\x01";
+    // 34 KB on disk, and 1.1 MB of work.
+    const wxString sManyCodes = WriteHomeFile("codes.txt", sCodes);
+    // 2 MB on disk, and one code.
+    const wxString sLongRun = WriteHomeFile("run.txt", "A.\n" + std::string(2 << 20, '\0') + "B.\n");
+    struct Case
+    {
+        const char* szName;
+        const char* szSetting; // null: none
+        wxString sFile;
+        wxString sRefusal; // the reason told; empty: added
+    } const cases[] = {
+        {"the default", nullptr, sManyCodes, {}},
+        {"1 MB: the codes' work is beyond it", "1", sManyCodes,
+         tLocalisedWith("SOURCE_TOO_MUCH_WORK", sManyCodes, "1.1", "1.0")},
+        {"1 MB: beyond it on disk", "1", sLongRun, tLocalisedWith("SOURCE_TOO_LARGE", sLongRun, "2.0", "1.0")},
+        {"3 MB: the run is one code", "3", sLongRun, {}},
+        {"no limit", "0", sManyCodes, {}},
+        {"no number: the default", "lots", sManyCodes, {}},
+    };
+    const wxString sSettings = HomePath("settings.conf");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        WriteHomeFile("settings.conf",
+                      c.szSetting ? std::string("[App/Sources]\nSizeLimitMB=") + c.szSetting + "\n" : std::string());
+        tCreateConfigStore(sSettings, HomePath("none.conf"));
+        m_prompts.asMessages.clear();
+        if (!c.sRefusal.empty())
+            m_prompts.anAnswers.push_back(wxOK);
+        {
+            VRProjectModel model(&m_manager);
+            wxArrayString asFiles, asLanguages;
+            for (const wxString& sFile : {c.sFile, sGood})
+            {
+                asFiles.push_back(sFile);
+                asLanguages.push_back("en");
+            }
+            model.CreateNew(WriteRules(), VRProjectModel::NewEmptyMemoryChoice(), asFiles, asLanguages, "de", -1,
+                            nullptr);
+            EXPECT_EQ(model.GetNumFiles(), c.sRefusal.empty() ? 2 : 1);
+            ASSERT_EQ(m_prompts.asMessages.size(), c.sRefusal.empty() ? 0u : 1u);
+            if (!c.sRefusal.empty())
+            {
+                EXPECT_TRUE(m_prompts.asMessages[0].EndsWith(c.sRefusal)) << m_prompts.asMessages[0];
+            }
+            if (model.IsChanged())
+                m_prompts.anAnswers.push_back(wxNO);
+            model.CloseMemory();
+        }
+        tDeleteConfigStore();
     }
 }
 

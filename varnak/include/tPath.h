@@ -23,6 +23,24 @@ bool tFileExists(const wxString& sPath);
 // The size in bytes of the file at the path; -1 when there is no regular file there.
 int64_t tGetFileSizeW(const wxString& sPath);
 
+// What stands at a path, as stat sees it (a link counts as what it leads to).
+enum class teFileKind
+{
+    Missing, // nothing, or nothing stat can reach
+    Regular,
+    Folder,
+    Device, // a character or block device, such as /dev/zero
+    Pipe,   // a named pipe (FIFO): reading it waits for a writer
+    Socket,
+    Other
+};
+// Never opens the path, so it never blocks. Anything but Regular must not be read as a document:
+// a pipe would block the program, a device could be read without end.
+teFileKind tGetFileKind(const wxString& sPath);
+// The kind in words for a message ("a folder", "a device", "a named pipe (FIFO)", "a socket",
+// "no file"); "a file" for a regular one.
+wxString tFileKindName(teFileKind kind);
+
 // Appends the full paths of the files in sFolder whose names match sPattern (wildcards "*" and
 // "?", case-sensitive; hidden files included) to aFiles, sorted by path, and returns how many it
 // added. With bRecursive, files in sub-folders at any depth count too. A missing or unreadable

@@ -90,8 +90,8 @@ private:
 // be read.
 std::unique_ptr<tcTextFileReader> tOpenTextFile(const wxString& sPath);
 
-// The whole file as its bytes, nothing decoded. Nullopt when it cannot be opened or read (a folder
-// opens but does not read).
+// The whole file as its bytes, nothing decoded. Nullopt when it cannot be opened or read, and for
+// anything but a regular file (a folder, a device, a named pipe), which is never opened.
 std::optional<std::string> tReadFileBytes(const wxString& sPath);
 // The lines of a UTF-8 file's bytes, undecoded: a leading byte order mark is dropped, a line ends
 // at "\n" (a "\r" before it is dropped too), and a final line end adds no empty line.

@@ -37,6 +37,15 @@ enum class teAutoEncoding
 std::wstring tDecodeTextAuto(std::string_view sBytes, teAutoEncoding* pEncoding = nullptr, bool* pbBOM = nullptr,
                              size_t* pnFirstStray = nullptr);
 
+// Decodes a plain-text document as tDecodeTextAuto does, with one more rule for a text without a
+// byte order mark: when read so it would hold control characters other than tab, line ends, vertical
+// tab and form feed (a NUL between every two letters, say), it is read as UTF-16 if it can be, in the
+// byte order whose high bytes hold more NULs (those of every ASCII character): of an even length,
+// holding no such control, no unpaired surrogate and no noncharacter. 1 MB of NUL bytes stays what
+// it is.
+std::wstring tDecodePlainText(std::string_view sBytes, teAutoEncoding* pEncoding = nullptr, bool* pbBOM = nullptr,
+                              size_t* pnFirstStray = nullptr);
+
 // Reads a stream's text one character at a time. The whole stream is read and decoded by the
 // constructor: a byte order mark decides, else the encoding the document declares of the kinds
 // named (tDecodeDeclaredText), else detection as tDecodeTextAuto does. The two encoding arguments

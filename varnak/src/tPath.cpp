@@ -8,6 +8,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace
@@ -96,6 +98,48 @@ int64_t tGetFileSizeW(const wxString& sPath)
     if (nSize == wxInvalidSize)
         return -1;
     return static_cast<int64_t>(nSize.GetValue());
+}
+
+teFileKind tGetFileKind(const wxString& sPath)
+{
+    struct stat info
+    {
+    };
+    if (sPath.empty() || ::stat(sPath.utf8_string().c_str(), &info) != 0)
+        return teFileKind::Missing;
+    if (S_ISREG(info.st_mode))
+        return teFileKind::Regular;
+    if (S_ISDIR(info.st_mode))
+        return teFileKind::Folder;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return teFileKind::Device;
+    if (S_ISFIFO(info.st_mode))
+        return teFileKind::Pipe;
+    if (S_ISSOCK(info.st_mode))
+        return teFileKind::Socket;
+    return teFileKind::Other;
+}
+
+wxString tFileKindName(teFileKind kind)
+{
+    switch (kind)
+    {
+    case teFileKind::Regular:
+        return "a file";
+    case teFileKind::Folder:
+        return "a folder";
+    case teFileKind::Device:
+        return "a device";
+    case teFileKind::Pipe:
+        return "a named pipe (FIFO)";
+    case teFileKind::Socket:
+        return "a socket";
+    case teFileKind::Missing:
+        return "no file";
+    case teFileKind::Other:
+        break;
+    }
+    return "no regular file";
 }
 
 size_t tFindAllFiles(const wxString& sFolder, const wxString& sPattern, std::vector<wxString>& aFiles, bool bRecursive)

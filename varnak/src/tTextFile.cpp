@@ -166,6 +166,9 @@ std::unique_ptr<tcTextFileReader> tOpenTextFile(const wxString& sPath)
 
 std::optional<std::string> tReadFileBytes(const wxString& sPath)
 {
+    // A pipe would block and a device might never end: only files are read.
+    if (tGetFileKind(sPath) != teFileKind::Regular)
+        return std::nullopt;
     std::FILE* pFile = std::fopen(sPath.utf8_string().c_str(), "rb");
     if (!pFile)
         return std::nullopt;

@@ -2,7 +2,9 @@
 
 #include "varnak/include/tUTF8.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace
 {
@@ -124,6 +126,61 @@ std::wstring tDecodeTextAuto(std::string_view sBytes, teAutoEncoding* pEncoding,
         *pbBOM = bBOM;
     if (pnFirstStray)
         *pnFirstStray = nFirstStray;
+    return sText;
+}
+
+namespace
+{
+// A control character that no text holds: the C0 ones but tab, line ends, vertical tab and form
+// feed, and the C1 ones.
+bool IsStrayControl(wchar_t c)
+{
+    return (c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r' && c != 0x0B && c != 0x0C) || (c >= 0x7F && c <= 0x9F);
+}
+
+// The text as UTF-16 of that byte order, when it reads as a text: no stray control, no unpaired
+// surrogate (nor a U+FFFD, which it would give), no noncharacter U+FFFE or U+FFFF.
+std::optional<std::wstring> ReadsAsUTF16(std::string_view sBytes, bool bBigEndian)
+{
+    std::wstring sText = DecodeUTF16(sBytes, bBigEndian);
+    if (std::any_of(sText.begin(), sText.end(),
+                    [](wchar_t c)
+                    { return IsStrayControl(c) || c == tREPLACEMENT_CHAR || c == 0xFFFE || c == 0xFFFF; }))
+        return std::nullopt;
+    return sText;
+}
+} // namespace
+
+std::wstring tDecodePlainText(std::string_view sBytes, teAutoEncoding* pEncoding, bool* pbBOM, size_t* pnFirstStray)
+{
+    teAutoEncoding encoding = teAutoEncoding::UTF8;
+    bool bBOM = false;
+    std::wstring sText = tDecodeTextAuto(sBytes, &encoding, &bBOM, pnFirstStray);
+    if (!bBOM && sBytes.size() >= 2 && sBytes.size() % 2 == 0 &&
+        std::any_of(sText.begin(), sText.end(), IsStrayControl))
+    {
+        // The high bytes of UTF-16 are NUL for every ASCII character (blanks, line ends, digits),
+        // whatever the script: the side that holds the NULs is the high one.
+        size_t anNul[2] = {0, 0};
+        for (size_t i = 0; i < sBytes.size(); ++i)
+            if (sBytes[i] == '\0')
+                ++anNul[i % 2];
+        const bool bBig = anNul[0] > anNul[1];
+        if (anNul[bBig ? 0 : 1] > 0)
+        {
+            if (std::optional<std::wstring> sUTF16 = ReadsAsUTF16(sBytes, bBig))
+            {
+                encoding = bBig ? teAutoEncoding::UTF16BE : teAutoEncoding::UTF16LE;
+                sText = std::move(*sUTF16);
+                if (pnFirstStray)
+                    *pnFirstStray = std::string_view::npos;
+            }
+        }
+    }
+    if (pEncoding)
+        *pEncoding = encoding;
+    if (pbBOM)
+        *pbBOM = bBOM;
     return sText;
 }
 
