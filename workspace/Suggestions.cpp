@@ -117,10 +117,10 @@ SSuggestionLimits ReadSuggestionLimits(const tcIO* pIO)
     if (sGroup.empty() || !g_pConfig)
         return limits;
     // Absolute keys: the store's current group is shared with every other reader on this thread.
-    limits.nMinPercent =
-        Clamp(g_pConfig->ReadLong(sGroup + L"/" + kszPercentKey, limits.nMinPercent), kSuggestionPercentMin,
-                               kSuggestionPercentMax);
-    limits.nMaxCount = Clamp(g_pConfig->ReadLong(sGroup + L"/" + kszLimitKey, limits.nMaxCount), 1, kSuggestionCountMax);
+    limits.nMinPercent = Clamp(g_pConfig->ReadLong(sGroup + L"/" + kszPercentKey, limits.nMinPercent),
+                               kSuggestionPercentMin, kSuggestionPercentMax);
+    limits.nMaxCount =
+        Clamp(g_pConfig->ReadLong(sGroup + L"/" + kszLimitKey, limits.nMaxCount), 1, kSuggestionCountMax);
     return limits;
 }
 

@@ -29,8 +29,8 @@ struct SSuggestion
 
 // The proposals of a segment, best first: the `alt-trans` children of the segment's unit (for a
 // `mrk`, those with its `mid`) in the file's target-language or a regional variant of it (a
-// proposal without xml:lang counts as in it; all when the file states none), whose score is at least nMinPercent or -1, at most nMaxCount of
-// them. Equal scores show the later proposal first; over the limit the lowest score goes first,
+// proposal without xml:lang counts as in it; all when the file states none), whose score is at least nMinPercent or -1,
+// at most nMaxCount of them. Equal scores show the later proposal first; over the limit the lowest score goes first,
 // and of equal lowest scores the earliest. A null segment or one outside a unit gives none.
 std::vector<SSuggestion> CollectSuggestions(const SXLIFFDTD& dtd, const tcNode* pSegment, int nMinPercent,
                                             int nMaxCount);
@@ -54,7 +54,8 @@ struct SSuggestionLimits
 wxString SuggestionSettingsGroup(const wxString& sProjectPath);
 
 // The limits stored for pIO's data source in g_pConfig, clamped to their ranges (a minimum stored
-// under the floor, as earlier versions allowed, reads as the floor); the defaults (the floor and 5) when there is no handler, no data source or no store.
+// under the floor, as earlier versions allowed, reads as the floor); the defaults (the floor and 5) when there is no
+// handler, no data source or no store.
 SSuggestionLimits ReadSuggestionLimits(const tcIO* pIO);
 // Stores the limits for pIO's data source; does nothing without a handler, data source or store.
 // Returns whether they were written.

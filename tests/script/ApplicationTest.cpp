@@ -321,8 +321,8 @@ TEST_F(ApplicationTest, AFailingHandlerGoesOnAndOneStoppedIsSwitchedOff)
     WarningsShown warnings;
     event.Trigger();
     event.Trigger();
-    EXPECT_EQ(g_asMarks, (std::vector<std::string>{"raising", "spinning", "hungry", "backtracking", "unhooking",
-                                                   "last", "raising", "last"}));
+    EXPECT_EQ(g_asMarks, (std::vector<std::string>{"raising", "spinning", "hungry", "backtracking", "unhooking", "last",
+                                                   "raising", "last"}));
     EXPECT_EQ(CountLines(log, "LUA ERROR: handlers.lua:2: handler broke\nstack traceback"), 1);
     EXPECT_EQ(CountLines(log, "LUA ERROR: script stopped after 100000 instructions"), 3);
     EXPECT_EQ(CountLines(log, "LUA ERROR: not enough memory"), 2); // the refusal and the failure
@@ -419,8 +419,8 @@ TEST_F(ApplicationTest, AHandlerFailingOnOneNodeKeepsWorkingOnTheOthers)
     EXPECT_EQ(sError, "");
     const size_t nNodes = g_asMarks.size();
     ASSERT_GT(nNodes, 3u);
-    EXPECT_EQ(Run("expect_eq(calls, " + std::to_string(nNodes) + ", 'called for every node')\n" +
-                  "expect_eq(done, " + std::to_string(nNodes - 1) + ", 'done for all but the odd one')"),
+    EXPECT_EQ(Run("expect_eq(calls, " + std::to_string(nNodes) + ", 'called for every node')\n" + "expect_eq(done, " +
+                  std::to_string(nNodes - 1) + ", 'done for all but the odd one')"),
               "");
     ASSERT_EQ(warnings.Shown().size(), 1u);
     EXPECT_NE(warnings.Shown()[0].find("Handler: onInserted (event Evt_NodeInserted)"), std::string::npos)

@@ -258,8 +258,8 @@ TEST_F(LuaPatterns, TheLimitHoldsInsidePatternsAndTheHookStays)
     EXPECT_FALSE(tLuaRun(m_L, "debug.sethook()", "=unhook", &sError, &eFailure));
     EXPECT_EQ(eFailure, tLuaFailure::Error);
     EXPECT_TRUE(sError.Contains("debug.sethook is not available to scripts")) << sError;
-    EXPECT_TRUE(tLuaRun(m_L, "ok = select(2, string.find(long, 'a+b?$')) == 30000 and debug.gethook() ~= nil",
-                        "=after"));
+    EXPECT_TRUE(
+        tLuaRun(m_L, "ok = select(2, string.find(long, 'a+b?$')) == 30000 and debug.gethook() ~= nil", "=after"));
     lua_getglobal(m_L, "ok");
     EXPECT_TRUE(lua_toboolean(m_L, -1));
     lua_pop(m_L, 1);

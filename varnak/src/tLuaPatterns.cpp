@@ -122,18 +122,42 @@ bool MatchClass(int c, int cl)
     bool bResult;
     switch (std::tolower(cl))
     {
-    case 'a': bResult = std::isalpha(c); break;
-    case 'c': bResult = std::iscntrl(c); break;
-    case 'd': bResult = std::isdigit(c); break;
-    case 'g': bResult = std::isgraph(c); break;
-    case 'l': bResult = std::islower(c); break;
-    case 'p': bResult = std::ispunct(c); break;
-    case 's': bResult = std::isspace(c); break;
-    case 'u': bResult = std::isupper(c); break;
-    case 'w': bResult = std::isalnum(c); break;
-    case 'x': bResult = std::isxdigit(c); break;
-    case 'z': bResult = c == 0; break; // an old class Lua still reads
-    default: return cl == c;
+    case 'a':
+        bResult = std::isalpha(c);
+        break;
+    case 'c':
+        bResult = std::iscntrl(c);
+        break;
+    case 'd':
+        bResult = std::isdigit(c);
+        break;
+    case 'g':
+        bResult = std::isgraph(c);
+        break;
+    case 'l':
+        bResult = std::islower(c);
+        break;
+    case 'p':
+        bResult = std::ispunct(c);
+        break;
+    case 's':
+        bResult = std::isspace(c);
+        break;
+    case 'u':
+        bResult = std::isupper(c);
+        break;
+    case 'w':
+        bResult = std::isalnum(c);
+        break;
+    case 'x':
+        bResult = std::isxdigit(c);
+        break;
+    // An old class Lua still reads.
+    case 'z':
+        bResult = c == 0;
+        break;
+    default:
+        return cl == c;
     }
     return std::isupper(cl) ? !bResult : bResult;
 }
@@ -175,10 +199,14 @@ bool SingleMatch(Match& ms, const char* s, const char* p, const char* ep)
     const int c = static_cast<unsigned char>(*s);
     switch (*p)
     {
-    case '.': return true;
-    case kEsc: return MatchClass(c, static_cast<unsigned char>(Pat(ms, p + 1)));
-    case '[': return MatchBracketClass(c, p, ep - 1);
-    default: return static_cast<unsigned char>(*p) == c;
+    case '.':
+        return true;
+    case kEsc:
+        return MatchClass(c, static_cast<unsigned char>(Pat(ms, p + 1)));
+    case '[':
+        return MatchBracketClass(c, p, ep - 1);
+    default:
+        return static_cast<unsigned char>(*p) == c;
     }
 }
 
@@ -317,8 +345,16 @@ const char* DoMatch(Match& ms, const char* s, const char* p)
                     s = nullptr;
                 break;
             }
-            case '0': case '1': case '2': case '3': case '4':
-            case '5': case '6': case '7': case '8': case '9':
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9':
                 s = MatchCapture(ms, s, static_cast<unsigned char>(*(p + 1)));
                 if (s)
                 {
@@ -358,9 +394,15 @@ const char* DoMatch(Match& ms, const char* s, const char* p)
                     bNext = true;
                 }
                 break;
-            case '+': s = MaxExpand(ms, s + 1, p, ep); break;
-            case '*': s = MaxExpand(ms, s, p, ep); break;
-            case '-': s = MinExpand(ms, s, p, ep); break;
+            case '+':
+                s = MaxExpand(ms, s + 1, p, ep);
+                break;
+            case '*':
+                s = MaxExpand(ms, s, p, ep);
+                break;
+            case '-':
+                s = MinExpand(ms, s, p, ep);
+                break;
             default:
                 ++s;
                 p = ep;

@@ -369,8 +369,7 @@ void tcEvent::SwitchOffLuaHandler(const std::string& sFunction, const LuaFailure
     kvLogVisibleWarning(L"A script's event handler failed and is switched off until the program starts again.\n\n"
                         L"Script: %s\nHandler: %s (event %s)\nError: %s\n\n"
                         L"The other handlers and scripts go on working.",
-                        ScriptName(failure.sSource), wxString::FromUTF8(sFunction), m_sName,
-                        ErrorLine(failure.sError));
+                        ScriptName(failure.sSource), wxString::FromUTF8(sFunction), m_sName, ErrorLine(failure.sError));
 }
 
 void tcEvent::ReportLuaHandlerError(const std::string& sFunction, const LuaFailure& failure)
@@ -384,8 +383,7 @@ void tcEvent::ReportLuaHandlerError(const std::string& sFunction, const LuaFailu
     kvLogVisibleWarning(L"A script's event handler failed. It is still called for later events; its further "
                         L"errors are not reported.\n\n"
                         L"Script: %s\nHandler: %s (event %s)\nError: %s",
-                        ScriptName(failure.sSource), wxString::FromUTF8(sFunction), m_sName,
-                        ErrorLine(failure.sError));
+                        ScriptName(failure.sSource), wxString::FromUTF8(sFunction), m_sName, ErrorLine(failure.sError));
 }
 
 void tcEvent::DropLuaHandlers()
