@@ -16,6 +16,8 @@
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
 
+#include <utility>
+
 tcEvent Evt_FileSelector_Changed("Evt_FileSelector_Changed");
 tcEvent Evt_FileSelector_Emptied("Evt_FileSelector_Emptied");
 
@@ -103,13 +105,17 @@ wxString CVRFileSelector::GetFileName(int nIndex) const
 
 void CVRFileSelector::SetFileName(const wxString& sFile)
 {
+    const bool bWasSetting = std::exchange(m_bSetting, true);
     m_pText->SetValue(sFile);
+    m_bSetting = bWasSetting;
+    m_bTyped = false;
 }
 
 void CVRFileSelector::OnFileChange(wxCommandEvent&)
 {
     if (!m_pText)
         return;
+    m_bTyped = !m_bSetting;
     if (m_pText->GetValue().empty())
         Evt_FileSelector_Emptied.Trigger(nullptr, this);
     else

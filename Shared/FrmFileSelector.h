@@ -42,6 +42,10 @@ public:
     wxString GetFileName(int nIndex) const;
     // Sets the text, which fires the change events at once.
     void SetFileName(const wxString& sFile);
+    // Whether the text now shown was typed (or pasted) rather than set by SetFileName or Browse.
+    // A handler of the change events asks it to leave the text alone while the user types: setting
+    // the text there would move the caret under the typing.
+    bool IsTyped() const { return m_bTyped; }
 
     // The configuration name: sName with "/" and "\" made "_".
     const wxString& GetSelectorName() const { return m_sName; }
@@ -62,6 +66,8 @@ private:
     wxString m_sWildcard;
     wxString m_sName;
     wxBoxSizer* m_pSizer = nullptr;
+    bool m_bSetting = false;
+    bool m_bTyped = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -226,20 +226,19 @@ CVRSourceSelector* CDlgNewDoc::AddSourceRow(const wxString& sLanguage, const wxS
     return pRow;
 }
 
+// A row holds several files only as typed (chosen ones get a row each): each is a file of the
+// row's language.
 void CDlgNewDoc::GetSourceFiles(wxArrayString& asFiles) const
 {
     for (const CVRSourceSelector* pRow : m_apSourceRows)
-    {
-        const wxString sFile = pRow->GetFileName(0);
-        if (!sFile.empty())
+        for (const wxString& sFile : SplitFiles(pRow->GetTextCtrl()->GetValue()))
             asFiles.push_back(sFile);
-    }
 }
 
 void CDlgNewDoc::GetSourceLanguages(wxArrayString& asLanguages) const
 {
     for (const CVRSourceSelector* pRow : m_apSourceRows)
-        if (!pRow->GetFileName(0).empty())
+        for (size_t n = SplitFiles(pRow->GetTextCtrl()->GetValue()).size(); n > 0; --n)
             asLanguages.push_back(pRow->GetLanguageCode());
 }
 
@@ -319,13 +318,14 @@ void CDlgNewDoc::ProcessSourceFileChanged()
     UpdateOKState();
 
     // Setting a row's first name below runs this again, nested, and that run appends rows: the
-    // walk re-reads the count every time.
+    // walk re-reads the count every time. A row being typed in keeps its text as typed (its
+    // files are read from it as they stand): setting it would put the caret before the typing.
     for (size_t i = 0; i < m_apSourceRows.size(); ++i)
     {
         CVRSourceSelector* pRow = m_apSourceRows[i];
         if (pRow->GetFileName(0).empty())
             return;
-        if (pRow->GetNumFiles() > 1)
+        if (pRow->GetNumFiles() > 1 && !pRow->IsTyped())
         {
             const wxArrayString asParts = SplitFiles(pRow->GetTextCtrl()->GetValue());
             const wxString sLanguage = pRow->GetLanguageCode();
@@ -358,12 +358,12 @@ wxString CDlgNewDoc::FindMissing() const
     bool bAnyFile = false;
     for (const CVRSourceSelector* pRow : m_apSourceRows)
     {
-        const wxString sFile = pRow->GetFileName(0);
-        if (sFile.empty())
+        const wxArrayString asFiles = SplitFiles(pRow->GetTextCtrl()->GetValue());
+        if (asFiles.empty())
             continue;
         bAnyFile = true;
         if (pRow->GetLanguageCode().empty())
-            return tLocalisedWith("NEW_MISSING_SOURCE_LANGUAGE", wxFileName(sFile).GetFullName());
+            return tLocalisedWith("NEW_MISSING_SOURCE_LANGUAGE", wxFileName(asFiles[0]).GetFullName());
     }
     if (!bAnyFile || m_apSourceRows.size() < 2)
         return g_LocEngine.FindTranslation("NEW_MISSING_SOURCE");

@@ -39,7 +39,8 @@ public:
     CDlgNewDoc(wxWindow* pParent, bool bNewProject, const wxString& sProjectTarget = wxString());
     ~CDlgNewDoc() override;
 
-    // Append the first file name of every row that has one, and those rows' language tags.
+    // Append every row's files (the ";"-separated parts of a row typed with several, in order) and
+    // for each its row's language tag.
     void GetSourceFiles(wxArrayString& asFiles) const;
     void GetSourceLanguages(wxArrayString& asLanguages) const;
     wxString GetSRXFile() const;

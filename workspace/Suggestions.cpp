@@ -26,9 +26,9 @@ int ReadScore(const wxString& sRating)
     return static_cast<int>(nValue);
 }
 
-int Clamp(long nValue, int nMax)
+int Clamp(long nValue, int nMin, int nMax)
 {
-    return static_cast<int>(std::clamp<long>(nValue, 1, nMax));
+    return static_cast<int>(std::clamp<long>(nValue, nMin, nMax));
 }
 
 // The target-language of the file holding the unit; empty when it states none.
@@ -117,9 +117,10 @@ SSuggestionLimits ReadSuggestionLimits(const tcIO* pIO)
     if (sGroup.empty() || !g_pConfig)
         return limits;
     // Absolute keys: the store's current group is shared with every other reader on this thread.
-    limits.nMinPercent =
-        Clamp(g_pConfig->ReadLong(sGroup + L"/" + kszPercentKey, limits.nMinPercent), kSuggestionPercentMax);
-    limits.nMaxCount = Clamp(g_pConfig->ReadLong(sGroup + L"/" + kszLimitKey, limits.nMaxCount), kSuggestionCountMax);
+    limits.nMinPercent = Clamp(g_pConfig->ReadLong(sGroup + L"/" + kszPercentKey, limits.nMinPercent),
+                               kSuggestionPercentMin, kSuggestionPercentMax);
+    limits.nMaxCount =
+        Clamp(g_pConfig->ReadLong(sGroup + L"/" + kszLimitKey, limits.nMaxCount), 1, kSuggestionCountMax);
     return limits;
 }
 

@@ -29,30 +29,33 @@ struct SSuggestion
 
 // The proposals of a segment, best first: the `alt-trans` children of the segment's unit (for a
 // `mrk`, those with its `mid`) in the file's target-language or a regional variant of it (a
-// proposal without xml:lang counts as in it; all when the file states none), whose score is at least nMinPercent or -1, at most nMaxCount of
-// them. Equal scores show the later proposal first; over the limit the lowest score goes first,
+// proposal without xml:lang counts as in it; all when the file states none), whose score is at least nMinPercent or -1,
+// at most nMaxCount of them. Equal scores show the later proposal first; over the limit the lowest score goes first,
 // and of equal lowest scores the earliest. A null segment or one outside a unit gives none.
 std::vector<SSuggestion> CollectSuggestions(const SXLIFFDTD& dtd, const tcNode* pSegment, int nMinPercent,
                                             int nMaxCount);
 
+// The lowest score is kept in kSuggestionPercentMin..100, since a project keeps no proposal under
+// kStoredMatchFloor (a lower minimum would change nothing); the count in 1..kSuggestionCountMax,
+// since a project stores at most that many proposals per segment.
+constexpr int kSuggestionPercentMin = kStoredMatchFloor;
+constexpr int kSuggestionPercentMax = 100;
+constexpr int kSuggestionCountMax = kStoredMatchesMax;
+
 // The pane's stored limits, per project file.
 struct SSuggestionLimits
 {
-    int nMinPercent = 30;
+    int nMinPercent = kSuggestionPercentMin;
     int nMaxCount = 5;
 };
-
-// The lowest score is kept in 1..100; the count in 1..kSuggestionCountMax, since a project stores at
-// most that many proposals per segment.
-constexpr int kSuggestionPercentMax = 100;
-constexpr int kSuggestionCountMax = kStoredMatchesMax;
 
 // The configuration group of a project file: "/Settings/Documents/" + the path with every "/" and
 // "\" replaced by "_". Empty for an empty path (a project that has no file yet stores nothing).
 wxString SuggestionSettingsGroup(const wxString& sProjectPath);
 
-// The limits stored for pIO's data source in g_pConfig, clamped to their ranges; the defaults (30
-// and 5) when there is no handler, no data source or no store.
+// The limits stored for pIO's data source in g_pConfig, clamped to their ranges (a minimum stored
+// under the floor, as earlier versions allowed, reads as the floor); the defaults (the floor and 5) when there is no
+// handler, no data source or no store.
 SSuggestionLimits ReadSuggestionLimits(const tcIO* pIO);
 // Stores the limits for pIO's data source; does nothing without a handler, data source or store.
 // Returns whether they were written.

@@ -8,6 +8,8 @@
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcNode.h"
 
+#include <dlfcn.h>
+
 #include <exception>
 
 // clang-format off
@@ -16,9 +18,42 @@ wxBEGIN_EVENT_TABLE(VRAttributeSelector, wxChoice)
 wxEND_EVENT_TABLE()
     // clang-format on
 
-    VRAttributeSelector::VRAttributeSelector(wxWindow* pParent, wxWindowID nId, tcNode* pNode, tcAttribute* pAttr)
+namespace
+{
+// GTK's combo box opens as a menu that puts the current value over the box, so every entry sits
+// elsewhere for each value, and some setups leave the menu blank until the pointer moves over it.
+// Its list style drops a drawn list below the box instead. wxWidgets has no call for it and the
+// program is built without GTK's headers: GTK's own routines are looked up in the running program
+// (absent in another toolkit's build, where nothing changes).
+void UseListStyle(wxWindow* pWindow)
+{
+    using NewProvider = void* (*)();
+    using LoadData = int (*)(void*, const char*, long, void**);
+    using GetContext = void* (*)(void*);
+    using AddProvider = void (*)(void*, void*, unsigned);
+    using Unref = void (*)(void*);
+    const auto pfnNew = reinterpret_cast<NewProvider>(dlsym(RTLD_DEFAULT, "gtk_css_provider_new"));
+    const auto pfnLoad = reinterpret_cast<LoadData>(dlsym(RTLD_DEFAULT, "gtk_css_provider_load_from_data"));
+    const auto pfnContext = reinterpret_cast<GetContext>(dlsym(RTLD_DEFAULT, "gtk_widget_get_style_context"));
+    const auto pfnAdd = reinterpret_cast<AddProvider>(dlsym(RTLD_DEFAULT, "gtk_style_context_add_provider"));
+    const auto pfnUnref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    void* pWidget = pWindow->GetHandle();
+    if (!pfnNew || !pfnLoad || !pfnContext || !pfnAdd || !pfnUnref || !pWidget)
+        return;
+    void* pProvider = pfnNew();
+    if (!pProvider)
+        return;
+    const char szCSS[] = "combobox { -GtkComboBox-appears-as-list: true; }";
+    if (pfnLoad(pProvider, szCSS, -1, nullptr))
+        pfnAdd(pfnContext(pWidget), pProvider, 800); // GTK_STYLE_PROVIDER_PRIORITY_APPLICATION
+    pfnUnref(pProvider);
+}
+} // namespace
+
+VRAttributeSelector::VRAttributeSelector(wxWindow* pParent, wxWindowID nId, tcNode* pNode, tcAttribute* pAttr)
     : wxChoice(pParent, nId), m_pDisplayNode(pNode), m_pAttribute(pAttr)
 {
+    UseListStyle(this);
     Refill();
 }
 

@@ -9,6 +9,7 @@ class tcNode;
 // values and shows the node's value. Choosing an item writes it into the node at once, reports the
 // node as modified (tNodeModified: the entry's change stamp, Evt_NodeModified), marks the document
 // changed and lets the wxEVT_CHOICE event travel on to the parent with the selector's identifier.
+// Opened, it drops its list below itself, every value in the same place whatever the current one.
 //
 // The node and attribute are not owned; the caller rebinds the selector (SetNode) before the node
 // is deleted. Unbound (no node or no attribute) the selector is empty and disabled. Main thread

@@ -74,8 +74,8 @@ wxSizer* VRSuggestedTranslationFrame::CreateBottomRow()
     pRow->AddSpacer(2);
     label(L"  " + g_LocEngine.FindTranslation("SUGGESTED_TRANSLATION_MIN_PERCENT"));
     pRow->AddSpacer(3);
-    m_pPercentSpin = new wxSpinCtrl(this, ID_PERCENT, wxEmptyString, wxDefaultPosition, wxDefaultSize, nSpinStyle, 1,
-                                    kSuggestionPercentMax, m_limits.nMinPercent);
+    m_pPercentSpin = new wxSpinCtrl(this, ID_PERCENT, wxEmptyString, wxDefaultPosition, wxDefaultSize, nSpinStyle,
+                                    kSuggestionPercentMin, kSuggestionPercentMax, m_limits.nMinPercent);
     pRow->Add(m_pPercentSpin, 0, wxALIGN_CENTER_VERTICAL);
     label(L"  " + g_LocEngine.FindTranslation("SUGGESTED_TRANSLATION_MAX_AMOUNT"));
     pRow->AddSpacer(3);

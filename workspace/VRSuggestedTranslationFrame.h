@@ -21,7 +21,7 @@ struct SXLIFFDTD;
 //
 // The handle record and the IO handler are not owned and must outlive the pane; the handler gives
 // the project file's path at every read and write of the limits (null, or a handler without a data
-// source: nothing is stored and the pane starts from 30 and 5). The document's nodes are read in
+// source: nothing is stored and the pane starts from the floor, 50, and 5). The document's nodes are read in
 // SetNode; the page calls SetNode again (or with null) before it deletes the segment shown. Main
 // thread only.
 class VRSuggestedTranslationFrame : public wxPanel

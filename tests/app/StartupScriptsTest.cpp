@@ -109,6 +109,11 @@ TEST_F(StartupScriptsRun, EachScriptRunsOnceAndAFailureStopsOnlyItself)
     const char szZero[] = "table.insert(ran, 'zero')\0table.insert(ran, 'cut')";
     WriteBytes(folder / "4_zero.lua", std::string(szZero, sizeof szZero - 1));
     WriteBytes(folder / "5_runaway.lua", "table.insert(ran, 'runaway') while true do end");
+    // Honest mistakes that would run for hours inside one call, or take the stop away.
+    WriteBytes(folder / "5a_pattern.lua", "table.insert(ran, 'pattern')\n"
+                                          "string.rep('a', 30000):find(string.rep('a-', 10) .. 'b')\n"
+                                          "table.insert(ran, 'after the pattern')");
+    WriteBytes(folder / "5b_unhook.lua", "table.insert(ran, 'unhook') pcall(debug.sethook) while true do end");
     WriteBytes(folder / "6_last.lua", "table.insert(ran, 'last')");
 
     tcLogCapture log;
@@ -116,14 +121,17 @@ TEST_F(StartupScriptsRun, EachScriptRunsOnceAndAFailureStopsOnlyItself)
 
     // The script that compiled nothing never ran; the one with a zero byte is refused whole instead
     // of running up to the byte.
-    EXPECT_EQ(Ran(), "first raises runaway last");
+    EXPECT_EQ(Ran(), "first raises runaway pattern unhook last");
     EXPECT_EQ(lua_gettop(g_pLua), 0);
     EXPECT_TRUE(log.Contains("LUA ERROR: 2_raises.lua:2: start-up failure\nstack traceback:"));
     EXPECT_TRUE(log.Contains("2_raises.lua:2: in local 'deep'"));
     EXPECT_TRUE(log.Contains("LUA ERROR: 3_syntax.lua:1:"));
     EXPECT_TRUE(log.Contains("LUA ERROR: 4_zero.lua:1:"));
-    EXPECT_TRUE(log.Contains("script stopped after 1000000 instructions"));
-    EXPECT_TRUE(log.Contains("Start-up scripts: 2 of 6 ran to the end"));
+    int nStopped = 0;
+    for (const wxString& sLine : log.Lines())
+        nStopped += sLine.StartsWith("LUA ERROR: script stopped after 1000000 instructions") ? 1 : 0;
+    EXPECT_EQ(nStopped, 3);
+    EXPECT_TRUE(log.Contains("Start-up scripts: 2 of 8 ran to the end"));
 }
 
 TEST_F(StartupScriptsRun, NoFolderNoScriptsNothingLogged)

@@ -3,6 +3,7 @@
 #include "engine/XLIFFDTD.h"
 #include "tests/harness/AssertRecorder.h"
 #include "tests/harness/GuiTest.h"
+#include "tests/harness/Screenshot.h"
 #include "varnak/include/TextFailure.h"
 #include "varnak/include/kvLog.h"
 #include "varnak/include/tAssert.h"
@@ -15,6 +16,8 @@
 #include "varnak/include/tcNode.h"
 
 #include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
 
 #include <regex>
 #include <string>
@@ -250,5 +253,54 @@ TEST_F(VRAttributeSelectorGui, WidthFollowsTheWidestValue)
     const int nBound = pSelector->GetMinSize().x;
     pSelector->SetNode(nullptr, nullptr);
     EXPECT_EQ(nBound, pSelector->GetMinSize().x);
+}
+} // namespace
+
+namespace
+{
+// The list opens below the box with its entries drawn, each at its own fixed place whatever the
+// current value: a click at the same spot picks the same entry. (GTK's menu style puts the current
+// value over the box instead, so the spot that picks one entry for "final" picks another, or
+// nothing, for "signed-off".)
+TEST_F(VRAttributeSelectorGui, TheOpenListKeepsEveryEntryInItsPlace)
+{
+    m_pFrame->SetSize(500, 500);
+    auto* pPanel = new wxPanel(m_pFrame);
+    VRAttributeSelector* pSelector = new VRAttributeSelector(pPanel, kSelectorId, Target(1), m_dtd.m_pTargetStateAttr);
+    pSelector->SetPosition(wxPoint(100, 150));
+    pSelector->SetSize(pSelector->GetBestSize());
+    m_pFrame->Show();
+    PumpEvents(300);
+    wxUIActionSimulator simulator;
+    // Well inside the list's second row when it drops below the box.
+    const wxRect box = pSelector->GetScreenRect();
+    const wxPoint spot(box.x + 20, box.GetBottom() + box.height + box.height / 2);
+    auto pickAtTheSpot = [&](const char* szCurrent, int nShot) -> wxString
+    {
+        EXPECT_EQ(pSelector->GetStringSelection(), szCurrent);
+        const size_t nChoices = m_aChoices.size();
+        simulator.MouseMove(box.GetPosition() + wxPoint(20, box.height / 2));
+        PumpEvents(100);
+        simulator.MouseClick();
+        PumpEvents(500);
+        EXPECT_TRUE(ScreenshotIfAsked(wxString::Format("state-list-open-%d", nShot)));
+        simulator.MouseMove(spot);
+        PumpEvents(100);
+        simulator.MouseClick();
+        if (!PumpUntil([&] { return m_aChoices.size() > nChoices; }, 3000))
+        {
+            // Nothing was picked: close whatever is open.
+            simulator.Char(WXK_ESCAPE);
+            PumpEvents(300);
+            return "(nothing)";
+        }
+        PumpEvents(200);
+        return m_aChoices.back().sText;
+    };
+    const wxString sFirst = pickAtTheSpot("final", 1);
+    EXPECT_NE(sFirst, "(nothing)");
+    EXPECT_NE(sFirst, "final") << "the spot is below the box";
+    pSelector->SetValue("signed-off");
+    EXPECT_EQ(pickAtTheSpot("signed-off", 2), sFirst);
 }
 } // namespace

@@ -291,11 +291,12 @@ private:
     std::vector<std::string> m_asShown;
 };
 
-// A handler that fails is logged with its traceback and switched off at once: the next trigger
-// does not call it, the user is told once which script's handler failed and why, and the trigger
-// goes on with the others. A missing handler is logged once and stays; removing a handler and
-// redefining its function take effect at the next trigger.
-TEST_F(ApplicationTest, AFailingHandlerIsSwitchedOffAndTheUserToldOnce)
+// A handler that raises an error stays: its first error is logged with its traceback and told to
+// the user, its later ones are not, until it is registered again. One that runs past the limit (a
+// loop, a backtracking pattern, a loop after taking the hook away) or out of memory is switched
+// off at once and told once. The trigger goes on with the others. A missing handler is logged once
+// and stays; removing a handler and redefining its function take effect at the next trigger.
+TEST_F(ApplicationTest, AFailingHandlerGoesOnAndOneStoppedIsSwitchedOff)
 {
     tcEvent event("Evt_AppTestFaults");
     SetGlobal(&event, "tcEvent", "ev");
@@ -304,9 +305,12 @@ TEST_F(ApplicationTest, AFailingHandlerIsSwitchedOffAndTheUserToldOnce)
         function raising() mark("raising"); error("handler broke") end
         function spinning() mark("spinning"); while true do end end
         function hungry() mark("hungry"); local t = {} while true do t[#t + 1] = {} end end
+        function backtracking() mark("backtracking"); string.rep("a", 30000):find(string.rep("a-", 10) .. "b") end
+        function unhooking() mark("unhooking"); pcall(debug.sethook) while true do end end
         function last() mark("last") end
         notAFunction = 42
-        for _, name in ipairs({"raising", "notAFunction", "missing", "spinning", "hungry", "last"}) do
+        for _, name in ipairs({"raising", "notAFunction", "missing", "spinning", "hungry", "backtracking",
+                               "unhooking", "last"}) do
           assert(ev:AddLuaHandler(name), name)
         end)lua",
                           "handlers.lua"),
@@ -317,50 +321,113 @@ TEST_F(ApplicationTest, AFailingHandlerIsSwitchedOffAndTheUserToldOnce)
     WarningsShown warnings;
     event.Trigger();
     event.Trigger();
-    EXPECT_EQ(g_asMarks, (std::vector<std::string>{"raising", "spinning", "hungry", "last", "last"}));
+    EXPECT_EQ(g_asMarks, (std::vector<std::string>{"raising", "spinning", "hungry", "backtracking", "unhooking", "last",
+                                                   "raising", "last"}));
     EXPECT_EQ(CountLines(log, "LUA ERROR: handlers.lua:2: handler broke\nstack traceback"), 1);
-    EXPECT_EQ(CountLines(log, "LUA ERROR: script stopped after 100000 instructions"), 1);
+    EXPECT_EQ(CountLines(log, "LUA ERROR: script stopped after 100000 instructions"), 3);
     EXPECT_EQ(CountLines(log, "LUA ERROR: not enough memory"), 2); // the refusal and the failure
     EXPECT_EQ(CountLines(log, "'notAFunction' is not a function"), 1);
     EXPECT_EQ(CountLines(log, "'missing' is not a function"), 1);
-    EXPECT_EQ(event.GetNumHandlers(), 3);
+    EXPECT_EQ(event.GetNumHandlers(), 4);
 
     const struct
     {
         const char* szHandler;
         const char* szError;
+        bool bSwitchedOff;
     } aTold[] = {
-        {"raising", "handlers.lua:2: handler broke"},
-        {"spinning", "script stopped after 100000 instructions"},
-        {"hungry", "not enough memory"},
+        {"raising", "handlers.lua:2: handler broke", false},
+        {"spinning", "script stopped after 100000 instructions", true},
+        {"hungry", "not enough memory", true},
+        {"backtracking", "script stopped after 100000 instructions", true},
+        {"unhooking", "script stopped after 100000 instructions", true},
     };
     ASSERT_EQ(warnings.Shown().size(), std::size(aTold));
     for (size_t i = 0; i < std::size(aTold); ++i)
     {
         SCOPED_TRACE(aTold[i].szHandler);
         const std::string& sShown = warnings.Shown()[i];
-        EXPECT_NE(sShown.find("switched off until the program starts again"), std::string::npos) << sShown;
+        EXPECT_EQ(sShown.find("switched off until the program starts again") != std::string::npos,
+                  aTold[i].bSwitchedOff)
+            << sShown;
+        EXPECT_EQ(sShown.find("It is still called for later events") != std::string::npos, !aTold[i].bSwitchedOff)
+            << sShown;
         EXPECT_NE(sShown.find("Script: handlers.lua\n"), std::string::npos) << sShown;
         EXPECT_NE(sShown.find(std::string("Handler: ") + aTold[i].szHandler + " (event Evt_AppTestFaults)\n"),
                   std::string::npos)
             << sShown;
-        EXPECT_NE(sShown.find(std::string("Error: ") + aTold[i].szError + "\n"), std::string::npos) << sShown;
+        EXPECT_NE(sShown.find(std::string("Error: ") + aTold[i].szError), std::string::npos) << sShown;
         EXPECT_EQ(sShown.find("stack traceback"), std::string::npos) << sShown;
         EXPECT_EQ(CountLines(log, wxString::FromUTF8("WARNING: " + sShown)), 1);
     }
 
     g_asMarks.clear();
     ASSERT_EQ(Run(R"lua(
-        expect_eq(ev:RemoveLuaHandler("raising"), false, "switched off already")
+        expect_eq(ev:RemoveLuaHandler("spinning"), false, "switched off already")
         expect_eq(ev:RemoveLuaHandler("last"), true, "removed")
         function spinning() mark("fixed") end
         assert(ev:AddLuaHandler("spinning"))
         function notAFunction() mark("defined now") end)lua"),
               "");
     event.Trigger();
-    EXPECT_EQ(g_asMarks, (std::vector<std::string>{"defined now", "fixed"}));
+    EXPECT_EQ(g_asMarks, (std::vector<std::string>{"raising", "defined now", "fixed"}));
     EXPECT_EQ(warnings.Shown().size(), std::size(aTold));
+    EXPECT_EQ(CountLines(log, "LUA ERROR: handlers.lua:2: handler broke"), 1);
+
+    // Registered again, its next error is told again.
+    ASSERT_EQ(Run("assert(ev:AddLuaHandler('raising'))"), "");
+    event.Trigger();
+    EXPECT_EQ(warnings.Shown().size(), std::size(aTold) + 1);
+    EXPECT_EQ(CountLines(log, "LUA ERROR: handlers.lua:2: handler broke"), 2);
     EXPECT_EQ(Run("return 1 + 1"), "") << "the state still runs scripts";
+}
+
+// What a handler meets while a project loads: it fails on one odd node (a nil field) and goes on
+// with every other node; the user is told once.
+TEST_F(ApplicationTest, AHandlerFailingOnOneNodeKeepsWorkingOnTheOthers)
+{
+    ASSERT_TRUE(Init_XLIFFImporter());
+    Evt_NodeInserted.AddHandler(this, MarkFirst);
+    ASSERT_EQ(Run(R"lua(
+        calls, done = 0, 0
+        function onInserted(event, handler, node)
+          calls = calls + 1
+          local odd = {children = node:GetNumChildren()}
+          if calls == 2 then odd = nil end
+          if odd.children >= 0 then done = done + 1 end
+        end)lua"),
+              "");
+    SetGlobal(&Evt_NodeInserted, "tcEvent", "Evt");
+    ASSERT_EQ(Run("assert(Evt:AddLuaHandler('onInserted'))"), "");
+    tcDocument doc;
+    doc.CreateDoc("project");
+    SetGlobal(&doc, "tcDocument", "doc");
+    tcLogCapture log;
+    WarningsShown warnings;
+    const std::string sPath = std::string(LINTRADO_FIXTURES_DIR) + "/script/app_project.xlf";
+    const std::string sError = Run(R"lua(
+        local loader = registry:AllocateIO(registry:GetIOTypeFromTag("XLIFFImporter"))
+        loader:AttachDoc(doc)
+        assert(loader:OpenDatasource(")lua" +
+                                   sPath + R"lua("))
+        local n
+        repeat n = loader:LoadDictionary(0, nil) until n <= 0
+        loader:DetachDoc()
+        expect_eq(n, 0, "loaded"))lua");
+    Evt_NodeInserted.RemoveHandler(this);
+    Done_XLIFFImporter();
+    EXPECT_EQ(sError, "");
+    const size_t nNodes = g_asMarks.size();
+    ASSERT_GT(nNodes, 3u);
+    EXPECT_EQ(Run("expect_eq(calls, " + std::to_string(nNodes) + ", 'called for every node')\n" + "expect_eq(done, " +
+                  std::to_string(nNodes - 1) + ", 'done for all but the odd one')"),
+              "");
+    ASSERT_EQ(warnings.Shown().size(), 1u);
+    EXPECT_NE(warnings.Shown()[0].find("Handler: onInserted (event Evt_NodeInserted)"), std::string::npos)
+        << warnings.Shown()[0];
+    EXPECT_NE(warnings.Shown()[0].find("attempt to index"), std::string::npos) << warnings.Shown()[0];
+    EXPECT_EQ(CountLines(log, "attempt to index a nil value (local 'odd')\nstack traceback"), 1);
+    EXPECT_EQ(Evt_NodeInserted.GetNumHandlers(), 1) << "the handler stays";
 }
 
 // Switching off a handler touches only that event: the same function on another event, and the
@@ -371,8 +438,9 @@ TEST_F(ApplicationTest, ASwitchedOffHandlerStaysOnOtherEvents)
     tcEvent second("Evt_AppTestSecond");
     SetGlobal(&first, "tcEvent", "first");
     SetGlobal(&second, "tcEvent", "second");
+    tLuaSetInstructionBudget(100000);
     ASSERT_EQ(Run(R"lua(
-        function picky(event) mark("picky") if rawequal(event, first) then error("not this one") end end
+        function picky(event) mark("picky") if rawequal(event, first) then while true do end end end
         function other() mark("other") end
         assert(first:AddLuaHandler("picky") and second:AddLuaHandler("picky") and second:AddLuaHandler("other")))lua"),
               "");

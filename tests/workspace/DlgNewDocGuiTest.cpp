@@ -430,6 +430,50 @@ TEST_F(NewDocGui, ARowOfBrowsedFilesTakesTheLanguageAndRegionPickedByKeys)
     pDialog->Destroy();
 }
 
+// Typed with real keys, ";" stays where it is typed and the caret after it: the row keeps the text
+// as typed (no split into rows under the typing), and its files are read from it, each with the
+// row's language. A list set as a whole (as Browse does) is still split into rows.
+TEST_F(NewDocGui, TypingASemicolonInARowKeepsTheTextAsTyped)
+{
+    auto* pDialog = new CDlgNewDoc(nullptr, true);
+    SelectLanguage(pDialog->GetSourceRows()[0]->GetLangSelector(), "en");
+    SelectLanguage(pDialog->GetTargetSelector(), "de");
+    pDialog->Show();
+    pDialog->Raise();
+    ASSERT_TRUE(PumpUntil([pDialog] { return pDialog->IsShownOnScreen(); }));
+    PumpEvents(100);
+    wxTextCtrl* pText = pDialog->GetSourceRows()[0]->GetTextCtrl();
+    // The keys go to the window under the pointer when no window manager hands out the focus.
+    wxUIActionSimulator().MouseMove(pText->GetScreenRect().GetPosition() + wxPoint(10, 8));
+    pText->SetFocus();
+    ASSERT_TRUE(PumpUntil([pText] { return wxWindow::FindFocus() == pText; })) << "no focus";
+
+    ASSERT_TRUE(RunXdotool("type", {"--", "abc;def"}));
+    ASSERT_TRUE(PumpUntil([pText] { return pText->GetValue().length() >= 7; })) << pText->GetValue().utf8_string();
+    PumpEvents(100);
+    EXPECT_EQ("abc;def", pText->GetValue());
+    EXPECT_EQ(7, pText->GetInsertionPoint());
+    EXPECT_EQ((std::vector<wxString>{"abc;def|en", "|"}), Rows(*pDialog));
+    EXPECT_TRUE(ScreenshotIfAsked("new-project-typed-semicolon"));
+
+    // More typed after the ";", and a ";" at the end, land where typed too.
+    ASSERT_TRUE(RunXdotool("type", {"--", ".txt;"}));
+    ASSERT_TRUE(PumpUntil([pText] { return pText->GetValue().length() >= 12; })) << pText->GetValue().utf8_string();
+    PumpEvents(100);
+    EXPECT_EQ("abc;def.txt;", pText->GetValue());
+    EXPECT_EQ("", pDialog->GetMissingLine()->GetLabelText());
+    EXPECT_TRUE(pDialog->GetOKButton()->IsEnabled());
+    wxArrayString asFiles, asLanguages;
+    pDialog->GetSourceFiles(asFiles);
+    pDialog->GetSourceLanguages(asLanguages);
+    EXPECT_EQ((std::vector<wxString>{"abc", "def.txt"}), std::vector<wxString>(asFiles.begin(), asFiles.end()));
+    EXPECT_EQ((std::vector<wxString>{"en", "en"}), std::vector<wxString>(asLanguages.begin(), asLanguages.end()));
+
+    pDialog->GetSourceRows()[0]->SetFileName("/d/a.txt;/d/b.txt");
+    EXPECT_EQ((std::vector<wxString>{"/d/a.txt|en", "|", "/d/b.txt|en"}), Rows(*pDialog));
+    pDialog->Destroy();
+}
+
 TEST_F(NewDocGui, AddFilesOnScreen)
 {
     auto* pDialog = new CDlgNewDoc(nullptr, false, "de-AT");

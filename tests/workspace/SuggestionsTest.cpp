@@ -211,16 +211,16 @@ TEST_F(SuggestionSettings, LimitsAreKeptPerProjectFile)
 {
     const NamedIO first(L"/home/u/first.xlf");
     const NamedIO second(L"/home/u/second.xlf");
-    ASSERT_TRUE(WriteSuggestionLimits(&first, {50, 7}));
+    ASSERT_TRUE(WriteSuggestionLimits(&first, {70, 7}));
 
     // The next run reads them back for the same file only.
     tDeleteConfigStore();
     OpenStore();
     const SSuggestionLimits read = ReadSuggestionLimits(&first);
-    EXPECT_EQ(read.nMinPercent, 50);
+    EXPECT_EQ(read.nMinPercent, 70);
     EXPECT_EQ(read.nMaxCount, 7);
     const SSuggestionLimits other = ReadSuggestionLimits(&second);
-    EXPECT_EQ(other.nMinPercent, 30);
+    EXPECT_EQ(other.nMinPercent, kStoredMatchFloor);
     EXPECT_EQ(other.nMaxCount, 5);
     // The store's current group is left alone.
     EXPECT_EQ(g_pConfig->GetPath(), "");
@@ -236,13 +236,15 @@ TEST_F(SuggestionSettings, StoredValuesOutsideTheRangeAreClamped)
         int nReadPercent;
         int nReadLimit;
     } cases[] = {
-        {0, 500, 1, kSuggestionCountMax},
-        {-3, 1000, 1, kSuggestionCountMax},
+        {0, 500, kStoredMatchFloor, kSuggestionCountMax},
+        {-3, 1000, kStoredMatchFloor, kSuggestionCountMax},
         {101, 0, 100, 1},
         {100, 100, 100, kSuggestionCountMax},
-        // A count a project allowed before it stored fewer proposals.
-        {30, kSuggestionCountMax + 1, 30, kSuggestionCountMax},
-        {30, kSuggestionCountMax, 30, kSuggestionCountMax},
+        // A minimum and a count a project allowed before it stored fewer proposals: nothing under
+        // the floor is kept, so a lower minimum would only look as if it showed more.
+        {30, kSuggestionCountMax + 1, kStoredMatchFloor, kSuggestionCountMax},
+        {kStoredMatchFloor - 1, kSuggestionCountMax, kStoredMatchFloor, kSuggestionCountMax},
+        {kStoredMatchFloor + 1, kSuggestionCountMax, kStoredMatchFloor + 1, kSuggestionCountMax},
     };
     for (const auto& c : cases)
     {
@@ -261,7 +263,7 @@ TEST_F(SuggestionSettings, ProjectWithoutFileStoresNothing)
     {
         EXPECT_FALSE(WriteSuggestionLimits(pIO, {70, 9}));
         const SSuggestionLimits read = ReadSuggestionLimits(pIO);
-        EXPECT_EQ(read.nMinPercent, 30);
+        EXPECT_EQ(read.nMinPercent, kStoredMatchFloor);
         EXPECT_EQ(read.nMaxCount, 5);
     }
     EXPECT_FALSE(g_pConfig->HasGroup("/Settings"));
@@ -269,6 +271,6 @@ TEST_F(SuggestionSettings, ProjectWithoutFileStoresNothing)
     tDeleteConfigStore();
     const NamedIO project(L"/p.xlf");
     EXPECT_FALSE(WriteSuggestionLimits(&project, {70, 9}));
-    EXPECT_EQ(ReadSuggestionLimits(&project).nMinPercent, 30);
+    EXPECT_EQ(ReadSuggestionLimits(&project).nMinPercent, kStoredMatchFloor);
 }
 } // namespace

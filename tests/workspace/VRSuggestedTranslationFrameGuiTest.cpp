@@ -95,7 +95,8 @@ TEST_F(VRSuggestedTranslationFrameGui, EachSegmentShowsItsBestProposalSelected)
         const char* szBest;
         bool bExact;
     } cases[] = {
-        {kTwoOf2, 5, "Zwei.", false},
+        // 95, 80, "85%" and one without a quality; 40 and 25 are under the pane's minimum.
+        {kTwoOf2, 4, "Zwei.", false},
         {kTwoOf1, 1, "Eins.", true},
         {kSubFlow, 1, "Firmenlogo", false},
         {kUnsegmented, 1, "Willkommen im Buch", false},
@@ -129,11 +130,11 @@ TEST_F(VRSuggestedTranslationFrameGui, TranslatorPicksAProposal)
 {
     VRSuggestedTranslationFrame* pPane = MakePane(nullptr);
     pPane->SetNode(Segment(kTwoOf2));
-    ASSERT_EQ(pPane->GetShownCount(), 5);
+    ASSERT_EQ(pPane->GetShownCount(), 4);
 
-    // Grid order: 95, 80, 40, "85%", none.
+    // Grid order: 95, 80, "85%", none.
     Spin(pPane->GetSelectionSpin(), 3);
-    EXPECT_EQ(TargetOf(pPane->GetSelectedSuggestion()), "Zwei!");
+    EXPECT_EQ(TargetOf(pPane->GetSelectedSuggestion()), "Zwei?");
     EXPECT_EQ(pPane->GetGrid()->GetSelectedItem(), 2);
 
     GridRow(pPane, 1, pPane->GetGrid());
@@ -141,11 +142,11 @@ TEST_F(VRSuggestedTranslationFrameGui, TranslatorPicksAProposal)
     EXPECT_EQ(pPane->GetSelectionSpin()->GetValue(), 2);
 
     // Another window's row is not this pane's.
-    GridRow(pPane, 4, m_pFrame->Panel());
+    GridRow(pPane, 3, m_pFrame->Panel());
     EXPECT_EQ(TargetOf(pPane->GetSelectedSuggestion()), "Zwei..");
 
     // The proposal without a quality comes last.
-    Spin(pPane->GetSelectionSpin(), 5);
+    Spin(pPane->GetSelectionSpin(), 4);
     EXPECT_EQ(TargetOf(pPane->GetSelectedSuggestion()), "Zw.");
     EXPECT_FALSE(pPane->IsExactMatch());
 
@@ -160,11 +161,19 @@ TEST_F(VRSuggestedTranslationFrameGui, LimitsRefillAndAreKeptPerProjectFile)
 {
     const NamedIO first(L"/home/u/first.xlf");
     VRSuggestedTranslationFrame* pPane = MakePane(&first);
-    EXPECT_EQ(pPane->GetPercentSpin()->GetValue(), 30);
+    EXPECT_EQ(pPane->GetPercentSpin()->GetValue(), kStoredMatchFloor);
     EXPECT_EQ(pPane->GetLimitSpin()->GetValue(), 5);
-    // No more than a project stores for a segment; any score may be asked for.
+    // No more than a project stores for a segment; no score under what a project keeps.
     EXPECT_EQ(pPane->GetLimitSpin()->GetMax(), kStoredMatchesMax);
+    EXPECT_EQ(pPane->GetPercentSpin()->GetMin(), kStoredMatchFloor);
     EXPECT_EQ(pPane->GetPercentSpin()->GetMax(), 100);
+    // Typed or spun under the floor, the minimum stays at it.
+    for (int nUnder : {kStoredMatchFloor - 1, 30, 1})
+    {
+        Spin(pPane->GetPercentSpin(), nUnder);
+        EXPECT_EQ(pPane->GetPercentSpin()->GetValue(), kStoredMatchFloor) << nUnder;
+        EXPECT_EQ(pPane->GetLimits().nMinPercent, kStoredMatchFloor) << nUnder;
+    }
 
     // Before any segment a change is only stored.
     Spin(pPane->GetLimitSpin(), 4);
@@ -184,13 +193,13 @@ TEST_F(VRSuggestedTranslationFrameGui, LimitsRefillAndAreKeptPerProjectFile)
     EXPECT_EQ(pSame->GetLimitSpin()->GetValue(), 4);
     const NamedIO other(L"/home/u/other.xlf");
     VRSuggestedTranslationFrame* pOther = MakePane(&other);
-    EXPECT_EQ(pOther->GetPercentSpin()->GetValue(), 30);
+    EXPECT_EQ(pOther->GetPercentSpin()->GetValue(), kStoredMatchFloor);
     EXPECT_EQ(pOther->GetLimitSpin()->GetValue(), 5);
 
     // A project without a file keeps its choices to itself.
     VRSuggestedTranslationFrame* pNew = MakePane(nullptr);
     Spin(pNew->GetPercentSpin(), 60);
-    EXPECT_EQ(MakePane(nullptr)->GetPercentSpin()->GetValue(), 30);
+    EXPECT_EQ(MakePane(nullptr)->GetPercentSpin()->GetValue(), kStoredMatchFloor);
 }
 
 // The three panes side by side as the page shows them, segment 2 current and a proposal chosen.

@@ -15,7 +15,11 @@ extern "C"
 // Errors: every call from C++ into Lua goes through tLuaPCall (or tLuaRun), which runs in
 // protected mode, appends the traceback, logs a failure as one "LUA ERROR:" line and reports
 // success. A script that runs too long is stopped with the error "script stopped after N seconds"
-// (the limit of the outermost call); tests set an instruction budget instead.
+// (the limit of the outermost call); tests set an instruction budget instead. The limit holds
+// inside the pattern functions of the string library too (string.find, match, gmatch and gsub
+// count their matching steps as instructions), and scripts cannot change the hook that keeps it
+// (debug.sethook raises an error). A call of another C routine (a bound routine, os.execute,
+// io.read) is not interrupted: the script is stopped when it returns.
 //
 // Memory: each state made here counts the bytes Lua holds for it and has a limit (by default
 // kLuaDefaultMemoryLimit). An allocation the system refuses, and one past the limit while script
@@ -38,12 +42,24 @@ void tLuaDone();
 // tests and tools; the caller closes it with lua_close.
 lua_State* tLuaNewState();
 
+// How a protected call failed.
+enum class tLuaFailure
+{
+    None,
+    Error,       // the script raised an error (or failed to compile)
+    Stopped,     // it ran past the time limit (or the instruction budget)
+    OutOfMemory, // it asked for more than the memory limit (or the system) gave
+};
+
 // Calls the function below nArgs arguments on L's stack. On success leaves nResults results and
-// returns true; on failure logs "LUA ERROR: " with the message and traceback, leaves nothing
-// and returns false (the message in *psError when given).
-bool tLuaPCall(lua_State* L, int nArgs, int nResults, wxString* psError = nullptr);
+// returns true; on failure logs "LUA ERROR: " with the message and traceback (unless bLogFailure
+// is false), leaves nothing and returns false (the message in *psError and how it failed in
+// *peFailure when given).
+bool tLuaPCall(lua_State* L, int nArgs, int nResults, wxString* psError = nullptr, tLuaFailure* peFailure = nullptr,
+               bool bLogFailure = true);
 // Loads and runs a chunk of UTF-8 text in protected mode, as tLuaPCall.
-bool tLuaRun(lua_State* L, const char* szChunk, const char* szName, wxString* psError = nullptr);
+bool tLuaRun(lua_State* L, const char* szChunk, const char* szName, wxString* psError = nullptr,
+             tLuaFailure* peFailure = nullptr);
 
 // Seconds a script may run (outermost protected call); 10 by default, 0 for no limit.
 void tLuaSetTimeLimit(double dSeconds);

@@ -10,6 +10,7 @@
 
 class tcEvent;
 struct lua_State;
+enum class tLuaFailure; // varnak/include/tLua.h
 
 // A handler receives the event, the owner it was registered with and the two trigger arguments.
 typedef void (*tcEventHandlerFn)(tcEvent* pEvent, void* pOwner, void* pArg1, void* pArg2);
@@ -74,10 +75,12 @@ public:
     // Lua handlers: the global Lua function of that name, looked up at each trigger (a redefined
     // function takes effect), called in protected mode (tLuaPCall) with the event's box and the two
     // arguments as boxes of their declared types (nil for null). They run in registration order
-    // among the C++ handlers. A handler that fails (raises, runs past the time limit, runs out of
-    // memory) is logged with its traceback, removed from this event at once, and the user is told
-    // once with a visible warning naming the script, the handler and the error; the trigger goes on
-    // with the other handlers. A name that holds no function is logged once and skipped. Triggers on other threads call
+    // among the C++ handlers. A handler that raises an error (a nil field of one odd node) stays:
+    // its first error is logged with its traceback and the user is told with a visible warning
+    // naming the script, the handler and the error, its later errors are neither logged nor told
+    // (until it is registered again). One that runs past the time limit or out of memory is
+    // logged, removed from this event at once and told the same way. Either way the trigger goes
+    // on with the other handlers. A name that holds no function is logged once and skipped. Triggers on other threads call
     // no Lua handler (logged once per event). A name registered twice counts once: AddLuaHandler
     // then returns true without adding. Both return false while the script binding is not open on
     // g_pLua, for an empty name and on other threads; RemoveLuaHandler also when the name is not
@@ -108,17 +111,19 @@ private:
         tcEventHandlerFn pfn; // null for a Lua handler
         unsigned long nSerial; // grows with each registration; the list is kept in its order
         std::string sLuaFunction; // UTF-8 name of a Lua handler
+        bool bErrorReported; // a Lua handler's error was told; later ones are not
     };
 
     // A Lua handler's failed call: its error (with the traceback) and the script it was defined in.
     struct LuaFailure
     {
-        bool bFailed = false;
+        tLuaFailure eKind{}; // None
         wxString sError;
         wxString sSource;
     };
-    LuaFailure CallLuaHandler(const std::string& sFunction, void* pArg1, void* pArg2);
+    LuaFailure CallLuaHandler(const std::string& sFunction, void* pArg1, void* pArg2, bool bLogError);
     void SwitchOffLuaHandler(const std::string& sFunction, const LuaFailure& failure);
+    void ReportLuaHandlerError(const std::string& sFunction, const LuaFailure& failure);
     void DropLuaHandlers();
 
     wxString m_sName;

@@ -5,5 +5,6 @@ list(APPEND VARNAK_SOURCES
     src/tShell.cpp
     src/tSystem.cpp
     src/tLua.cpp
+    src/tLuaPatterns.cpp
     src/tErrorReport.cpp
 )

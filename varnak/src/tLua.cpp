@@ -4,6 +4,7 @@
 #include "varnak/include/tString.h"
 #include "varnak/include/tcEvent.h"
 #include "varnak/include/tcThreads.h"
+#include "varnak/src/tLuaWatch.h"
 
 extern "C"
 {
@@ -33,6 +34,11 @@ double g_dTimeLimit = 10.0;
 long long g_nBudget = 0;
 // Depth of nested protected calls; the outermost one starts the clock and the count.
 int g_nDepth = 0;
+// The outermost call's script was stopped at the limit (it stays stopped until that call ends).
+bool g_bStopped = false;
+// Refusals of memory that reached a script as errors, ever: a call that saw one and failed with
+// "not enough memory" ran out of memory, also when the script caught and raised the error again.
+unsigned long long g_nRaisedRefusals = 0;
 
 // A refused request, as the log line tells it.
 struct Refusal
@@ -67,7 +73,10 @@ constexpr unsigned long long kMB = 1024 * 1024;
 void LogPending(Account& account)
 {
     const Refusal refusal = std::exchange(account.pending, Refusal{});
-    if (refusal.nSize == 0 || g_bRefusalLogged)
+    if (refusal.nSize == 0)
+        return;
+    ++g_nRaisedRefusals;
+    if (g_bRefusalLogged)
         return;
     g_bRefusalLogged = true;
     try
@@ -177,33 +186,51 @@ struct Run
 Run g_script;
 Run g_finaliser;
 
-// Counts a hook event of the run; past its limit, raises "<what> stopped after …" on L and from
-// then on at every instruction, so that a script catching the error with pcall is stopped at its
-// next instruction outside the protected call too.
+bool Expired(const Run& run)
+{
+    if (g_nBudget > 0)
+        return run.nExecuted > g_nBudget;
+    if (g_dTimeLimit > 0)
+    {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - run.start;
+        return elapsed.count() > g_dTimeLimit;
+    }
+    return false;
+}
+
+// Raises "<what> stopped after …" on L and from then on at every instruction, so that a script
+// catching the error with pcall is stopped at its next instruction outside the protected call too.
+void Stop(lua_State* L, lua_Hook hook, const char* szWhat)
+{
+    lua_sethook(L, hook, LUA_MASKCOUNT, 1);
+    // Without a position: the same words wherever the limit met the script.
+    if (g_nBudget > 0)
+        lua_pushfstring(L, "%s stopped after %I instructions", szWhat, static_cast<lua_Integer>(g_nBudget));
+    else
+        lua_pushfstring(L, "%s stopped after %d seconds", szWhat, static_cast<int>(g_dTimeLimit + 0.5));
+    lua_error(L);
+}
+
+// Counts a hook event of a finaliser's run; past its limit, stops it.
 void Watch(lua_State* L, lua_Debug* pInfo, Run& run, lua_Hook hook, const char* szWhat)
 {
     if (pInfo->event == LUA_HOOKCOUNT)
         run.nExecuted += kHookStep;
-    bool bStop = false;
-    if (g_nBudget > 0)
-        bStop = run.nExecuted > g_nBudget;
-    else if (g_dTimeLimit > 0)
-    {
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - run.start;
-        bStop = elapsed.count() > g_dTimeLimit;
-    }
-    if (!bStop)
-        return;
-    lua_sethook(L, hook, LUA_MASKCOUNT, 1);
-    if (g_nBudget > 0)
-        luaL_error(L, "%s stopped after %I instructions", szWhat, static_cast<lua_Integer>(g_nBudget));
-    luaL_error(L, "%s stopped after %d seconds", szWhat, static_cast<int>(g_dTimeLimit + 0.5));
+    if (Expired(run))
+        Stop(L, hook, szWhat);
 }
 
 void Hook(lua_State* L, lua_Debug* pInfo)
 {
-    if (g_nDepth > 0)
-        Watch(L, pInfo, g_script, Hook, "script");
+    if (g_nDepth == 0)
+        return;
+    if (pInfo->event == LUA_HOOKCOUNT)
+        g_script.nExecuted += kHookStep;
+    if (Expired(g_script))
+    {
+        g_bStopped = true;
+        Stop(L, Hook, "script");
+    }
 }
 
 // ----- Finalisers -----
@@ -215,6 +242,13 @@ void Hook(lua_State* L, lua_Debug* pInfo)
 void FinaliserHook(lua_State* L, lua_Debug* pInfo)
 {
     Watch(L, pInfo, g_finaliser, FinaliserHook, "finaliser");
+}
+
+// The hook is the time limit: a script that set another, or none, could never be stopped.
+int RefusedSetHook(lua_State* L)
+{
+    return luaL_error(L, "debug.sethook is not available to scripts: the program's time limit on scripts uses "
+                         "the hook");
 }
 
 // The __gc a script gave, run in its own coroutine (upvalue 1: the script's finaliser).
@@ -287,7 +321,8 @@ int GuardedDebugSetMetatable(lua_State* L)
     return 1;
 }
 
-void GuardSetMetatable(lua_State* L)
+// The standard library's routines that would take a script past the time limit, replaced.
+void GuardLibraries(lua_State* L)
 {
     lua_pushcfunction(L, GuardedSetMetatable);
     lua_setglobal(L, "setmetatable");
@@ -295,8 +330,11 @@ void GuardSetMetatable(lua_State* L)
     {
         lua_pushcfunction(L, GuardedDebugSetMetatable);
         lua_setfield(L, -2, "setmetatable");
+        lua_pushcfunction(L, RefusedSetHook);
+        lua_setfield(L, -2, "sethook");
     }
     lua_pop(L, 1);
+    tLuaBoundPatternFunctions(L);
 }
 
 int MessageHandler(lua_State* L)
@@ -335,7 +373,7 @@ lua_State* tLuaNewState()
     lua_atpanic(L, Panic);
     lua_setwarnf(L, Warn, &g_sWarning);
     luaL_openlibs(L);
-    GuardSetMetatable(L);
+    GuardLibraries(L);
     lua_sethook(L, Hook, kHookMask, kHookStep);
     return L;
 }
@@ -385,12 +423,16 @@ void tLuaDone()
     watchdog.join();
 }
 
-bool tLuaPCall(lua_State* L, int nArgs, int nResults, wxString* psError)
+bool tLuaPCall(lua_State* L, int nArgs, int nResults, wxString* psError, tLuaFailure* peFailure, bool bLogFailure)
 {
+    if (peFailure)
+        *peFailure = tLuaFailure::None;
     if (Refused(L, nArgs + 1))
     {
         if (psError)
             *psError = "called from another thread";
+        if (peFailure)
+            *peFailure = tLuaFailure::Error;
         return false;
     }
     const int nBase = lua_gettop(L) - nArgs;
@@ -400,14 +442,17 @@ bool tLuaPCall(lua_State* L, int nArgs, int nResults, wxString* psError)
     {
         g_script = Run{std::chrono::steady_clock::now(), 0};
         g_bRefusalLogged = false;
+        g_bStopped = false;
         lua_sethook(L, Hook, kHookMask, kHookStep);
     }
     // Called from a bound routine (an event it triggers), the script code has the limit again.
     const int nBound = std::exchange(t_nBound, 0);
+    const unsigned long long nRefusalsBefore = g_nRaisedRefusals;
     const int status = lua_pcall(L, nArgs, nResults, nBase);
     t_nBound = nBound;
     if (Account* pAccount = AccountOf(L))
         LogPending(*pAccount); // raised at the script's last request
+    const bool bStopped = g_bStopped;
     if (--g_nDepth == 0)
         lua_sethook(L, Hook, kHookMask, kHookStep);
     lua_remove(L, nBase);
@@ -416,14 +461,27 @@ bool tLuaPCall(lua_State* L, int nArgs, int nResults, wxString* psError)
     const char* s = lua_tostring(L, -1);
     const std::string sMessage = s ? s : "(error object is not a string)";
     lua_pop(L, 1);
-    kvLog(L"LUA ERROR: %S", sMessage.c_str());
+    if (peFailure)
+    {
+        if (bStopped)
+            *peFailure = tLuaFailure::Stopped;
+        else if (status == LUA_ERRMEM ||
+                 (g_nRaisedRefusals != nRefusalsBefore && sMessage.find("not enough memory") != std::string::npos))
+            *peFailure = tLuaFailure::OutOfMemory;
+        else
+            *peFailure = tLuaFailure::Error;
+    }
+    if (bLogFailure)
+        kvLog(L"LUA ERROR: %S", sMessage.c_str());
     if (psError)
         *psError = wxString::FromUTF8(sMessage.data(), sMessage.size());
     return false;
 }
 
-bool tLuaRun(lua_State* L, const char* szChunk, const char* szName, wxString* psError)
+bool tLuaRun(lua_State* L, const char* szChunk, const char* szName, wxString* psError, tLuaFailure* peFailure)
 {
+    if (peFailure)
+        *peFailure = tLuaFailure::Error;
     if (Refused(nullptr, 0))
     {
         if (psError)
@@ -440,7 +498,27 @@ bool tLuaRun(lua_State* L, const char* szChunk, const char* szName, wxString* ps
             *psError = wxString::FromUTF8(sMessage.data(), sMessage.size());
         return false;
     }
-    return tLuaPCall(L, 0, 0, psError);
+    return tLuaPCall(L, 0, 0, psError, peFailure);
+}
+
+void tLuaCountSteps(lua_State* L, long long nSteps)
+{
+    const lua_Hook hook = lua_gethook(L);
+    if (hook == Hook && g_nDepth > 0)
+    {
+        g_script.nExecuted += nSteps;
+        if (Expired(g_script))
+        {
+            g_bStopped = true;
+            Stop(L, Hook, "script");
+        }
+    }
+    else if (hook == FinaliserHook)
+    {
+        g_finaliser.nExecuted += nSteps;
+        if (Expired(g_finaliser))
+            Stop(L, FinaliserHook, "finaliser");
+    }
 }
 
 void tLuaSetTimeLimit(double dSeconds)

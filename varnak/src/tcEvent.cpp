@@ -179,7 +179,7 @@ void tcEvent::AddHandler(void* pOwner, tcEventHandlerFn pfnHandler)
         if (h.pOwner == pOwner && h.pfn == pfnHandler)
             return;
     }
-    m_aHandlers.push_back(Handler{pOwner, pfnHandler, m_nNextSerial++, std::string()});
+    m_aHandlers.push_back(Handler{pOwner, pfnHandler, m_nNextSerial++, std::string(), false});
 }
 
 void tcEvent::RemoveHandler(void* pOwner)
@@ -233,11 +233,13 @@ void tcEvent::Trigger(void* pArg1, void* pArg2)
         else
         {
             const std::string sFunction = it->sLuaFunction; // the list may change during the call
-            const LuaFailure failure = CallLuaHandler(sFunction, pArg1, pArg2);
+            const LuaFailure failure = CallLuaHandler(sFunction, pArg1, pArg2, !it->bErrorReported);
             if (frame.Destroyed())
                 return;
-            if (failure.bFailed)
+            if (failure.eKind == tLuaFailure::Stopped || failure.eKind == tLuaFailure::OutOfMemory)
                 SwitchOffLuaHandler(sFunction, failure);
+            else if (failure.eKind != tLuaFailure::None)
+                ReportLuaHandlerError(sFunction, failure);
         }
         if (frame.Destroyed())
             return;
@@ -286,12 +288,15 @@ bool tcEvent::AddLuaHandler(const wxString& sFunction)
     if (sFunction.empty() || !LuaPackageOpen())
         return false;
     const std::string sName = sFunction.utf8_string();
-    for (const Handler& h : m_aHandlers)
+    for (Handler& h : m_aHandlers)
     {
         if (!h.pfn && h.sLuaFunction == sName)
+        {
+            h.bErrorReported = false; // registered again: its next error is news
             return true;
+        }
     }
-    m_aHandlers.push_back(Handler{nullptr, nullptr, m_nNextSerial++, sName});
+    m_aHandlers.push_back(Handler{nullptr, nullptr, m_nNextSerial++, sName, false});
     return true;
 }
 
@@ -309,7 +314,7 @@ const char* tcEvent::GetArgType(int nArg) const
     return nArg == 1 || nArg == 2 ? m_szArgType[nArg - 1] : nullptr;
 }
 
-tcEvent::LuaFailure tcEvent::CallLuaHandler(const std::string& sFunction, void* pArg1, void* pArg2)
+tcEvent::LuaFailure tcEvent::CallLuaHandler(const std::string& sFunction, void* pArg1, void* pArg2, bool bLogError)
 {
     LuaFailure failure;
     if (!tcThreads::IsMainThread())
@@ -325,10 +330,10 @@ tcEvent::LuaFailure tcEvent::CallLuaHandler(const std::string& sFunction, void* 
     LuaCall call{&sFunction, this, {pArg1, pArg2}, {m_szArgType[0], m_szArgType[1]}};
     lua_pushcfunction(L, CallHandler);
     lua_pushlightuserdata(L, &call);
-    if (!tLuaPCall(L, 1, 0, &failure.sError))
+    if (!tLuaPCall(L, 1, 0, &failure.sError, &failure.eKind, bLogError))
     {
-        // Logged with its traceback; the caller switches the handler off.
-        failure.bFailed = true;
+        // Logged with its traceback (unless the handler's errors were told already); the caller
+        // reports it or switches the handler off.
         failure.sSource = wxString::FromUTF8(call.szSource);
         return failure;
     }
@@ -342,19 +347,43 @@ tcEvent::LuaFailure tcEvent::CallLuaHandler(const std::string& sFunction, void* 
     return failure;
 }
 
+namespace
+{
+// The first line of the error is what went wrong; the traceback is in the log already.
+wxString ErrorLine(const wxString& sError)
+{
+    const wxString sWhat = sError.BeforeFirst('\n');
+    return sWhat.empty() ? wxString("no message") : sWhat;
+}
+
+wxString ScriptName(const wxString& sSource)
+{
+    return sSource.empty() || sSource == "?" ? wxString("(unknown)") : sSource;
+}
+} // namespace
+
 void tcEvent::SwitchOffLuaHandler(const std::string& sFunction, const LuaFailure& failure)
 {
     if (std::erase_if(m_aHandlers, [&](const Handler& h) { return !h.pfn && h.sLuaFunction == sFunction; }) == 0)
         return; // the handler removed itself before it failed
-    // The first line of the error is what went wrong; the traceback is in the log already.
-    wxString sWhat = failure.sError.BeforeFirst('\n');
-    if (sWhat.empty())
-        sWhat = "no message";
-    const wxString sScript = failure.sSource.empty() || failure.sSource == "?" ? wxString("(unknown)") : failure.sSource;
     kvLogVisibleWarning(L"A script's event handler failed and is switched off until the program starts again.\n\n"
                         L"Script: %s\nHandler: %s (event %s)\nError: %s\n\n"
                         L"The other handlers and scripts go on working.",
-                        sScript, wxString::FromUTF8(sFunction), m_sName, sWhat);
+                        ScriptName(failure.sSource), wxString::FromUTF8(sFunction), m_sName, ErrorLine(failure.sError));
+}
+
+void tcEvent::ReportLuaHandlerError(const std::string& sFunction, const LuaFailure& failure)
+{
+    const auto it = std::find_if(m_aHandlers.begin(), m_aHandlers.end(),
+                                 [&](const Handler& h) { return !h.pfn && h.sLuaFunction == sFunction; });
+    // Removed during its call, or told already: one message a handler, not one a node.
+    if (it == m_aHandlers.end() || it->bErrorReported)
+        return;
+    it->bErrorReported = true;
+    kvLogVisibleWarning(L"A script's event handler failed. It is still called for later events; its further "
+                        L"errors are not reported.\n\n"
+                        L"Script: %s\nHandler: %s (event %s)\nError: %s",
+                        ScriptName(failure.sSource), wxString::FromUTF8(sFunction), m_sName, ErrorLine(failure.sError));
 }
 
 void tcEvent::DropLuaHandlers()
