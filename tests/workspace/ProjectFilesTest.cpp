@@ -573,8 +573,23 @@ TEST_F(ProjectFilesTest, SavedTargetsCarryTheirUnitsEdgeCodes)
         model.CreateNew(WriteRules(), wxString(Fixture("convert/memory.tmx").wstring()), asFiles, asLanguages, "de", -1,
                         nullptr);
         const SXLIFFDTD& dtd = model.GetXLIFFDTD();
-        for (tcNode* pSegment : Segments(model, model.GetFileNodes()[0]))
-            ASSERT_TRUE(CommitTargetXML(dtd, model.GetDocument(), pSegment, GenerateSegmentXML(pSegment)).pDestination);
+        const std::vector<tcNode*> apSegments = Segments(model, model.GetFileNodes()[0]);
+        const auto translate = [&](bool bAltTexts)
+        {
+            for (tcNode* pSegment : apSegments)
+            {
+                if (bAltTexts == (pSegment->GetParent()->GetElementName() == L"sub"))
+                {
+                    ASSERT_TRUE(
+                        CommitTargetXML(dtd, model.GetDocument(), pSegment, GenerateSegmentXML(pSegment)).pDestination);
+                }
+            }
+        };
+        // The alt texts untranslated first: the images' codes in the targets hold no words of theirs.
+        translate(false);
+        ASSERT_TRUE(model.Save(HomePath("partly.xlf")));
+        EXPECT_EQ(LintXLIFF(HomePath("partly.xlf")), "");
+        translate(true);
         // The first save gives the codes their valid form; the second must change nothing more.
         ASSERT_TRUE(model.Save(sPath));
         asTargets = UnitTargets(model);
