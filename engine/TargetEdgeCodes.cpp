@@ -84,6 +84,29 @@ void Relink(tcNode* pParent, const std::vector<tcNode*>& apChildren)
         pParent->AddChildLast(pChild);
 }
 
+// Puts the segments among apNodes in the order of their mids, where every mid is a number, as the
+// editor places a new one: a sub-flow's segment that a save put inside its code comes back where it
+// was. The other nodes keep their places.
+void SortByMid(std::vector<tcNode*>& apNodes)
+{
+    std::vector<size_t> anSlots;
+    std::vector<std::pair<unsigned long, tcNode*>> aSegments;
+    for (size_t i = 0; i < apNodes.size(); ++i)
+    {
+        if (!Is(apNodes[i], L"mrk"))
+            continue;
+        unsigned long nMid = 0;
+        if (!MidOf(apNodes[i]).ToULong(&nMid))
+            return;
+        anSlots.push_back(i);
+        aSegments.emplace_back(nMid, apNodes[i]);
+    }
+    std::stable_sort(aSegments.begin(), aSegments.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < anSlots.size(); ++i)
+        apNodes[anSlots[i]] = aSegments[i].second;
+}
+
 tcNode* CopyOf(const tcNode* pNode, tcDocument* pDoc)
 {
     tcNode* pCopy = pNode->Clone(pDoc);
@@ -252,6 +275,7 @@ void tEdgeCodesOutOfTargets(tcNode* pXliff)
                 else
                     apKept.push_back(pChild);
             }
+            SortByMid(apKept);
             std::vector<tcNode*> apNew;
             bool bFirst = true;
             for (tcNode* pChild : apKept)

@@ -70,6 +70,10 @@ TEST(TargetEdgeCodes, SavedTargetsAreLaidOutAsTheirSegSource)
          kP + Mrk(1, "Click " + Image(Mrk(2, "Go")) + " now.") + kEndP,
          Mrk(1, "Klick " + Image(Mrk(2, "Go")) + " jetzt.") + Mrk(2, "Los"),
          kP + Mrk(1, "Klick " + Image(Mrk(2, "Go")) + " jetzt.") + Mrk(2, "Los") + kEndP},
+        {"an alt text numbered before its sentence comes back before it",
+         kP + Mrk(2, "Click " + Image(Mrk(1, "Go")) + " now.") + kEndP,
+         Mrk(1, "Los") + Mrk(2, "Klick " + Image(Mrk(1, "Go")) + " jetzt."),
+         kP + Mrk(2, "Klick " + Image(Mrk(1, "Go")) + " jetzt.") + Mrk(1, "Los") + kEndP},
         // Another tool's seg-source may hold text outside its segments: it is not the translation.
         {"the source's text outside its segments stays out", "Note: " + Mrk(1, "One.") + kBr, Mrk(1, "Eins."),
          Mrk(1, "Eins.") + kBr},

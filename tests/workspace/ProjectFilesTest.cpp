@@ -167,6 +167,20 @@ std::vector<std::string> UnitTargets(const VRProjectModel& model)
     return asTargets;
 }
 
+// Every file of the project written out in German, in order; sName tells the files apart.
+std::vector<std::string> Outputs(VRProjectModel& model, const std::string& sName)
+{
+    std::vector<std::string> asOutputs;
+    for (int i = 0; i < model.GetNumFiles(); ++i)
+    {
+        const wxString sOutput = HomePath(sName + "-" + std::to_string(i));
+        EXPECT_TRUE(
+            model.GetConvertor(i)->OutputTranslation(&model.GetXLIFFDTD(), sOutput, "de", model.GetFileNodes()[i]));
+        asOutputs.push_back(tReadFileBytes(sOutput).value_or(""));
+    }
+    return asOutputs;
+}
+
 // The codes below pNode in document order, each as what it carries and its id.
 void CollectCodeIds(const tcNode* pNode, std::vector<std::pair<wxString, wxString>>& aCodes)
 {
@@ -546,10 +560,11 @@ TEST_F(ProjectFilesTest, AProjectSavedBeforeOpensAndItsNextSaveGivesEachCodeOneI
     EXPECT_EQ(tReadFileBytes(HomePath("again.xlf")).value_or("x"), sSaved);
 }
 
-// A page's project with every target equal to its source, as a peer reads it: each target holds
-// the block's codes that stand around its sentences, so translate-toolkit finds the source's tags in
-// it, and the file is valid XLIFF. Opened again, the program sees the targets it saved, and output
-// writes the page as it was.
+// A project with every target equal to its source, as a peer reads it: each target holds the codes
+// that stand around its sentences (a block's tags, an image before the sentence or alone in its
+// paragraph, a line break between sentences), so translate-toolkit finds the source's tags in it,
+// and the file is valid XLIFF. Opened again, the program sees the targets it saved, and output
+// writes each source as it was.
 TEST_F(ProjectFilesTest, SavedTargetsCarryTheirUnitsEdgeCodes)
 {
     ASSERT_EQ(std::system("xmllint --version >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) is needed";
@@ -562,26 +577,32 @@ TEST_F(ProjectFilesTest, SavedTargetsCarryTheirUnitsEdgeCodes)
         "<p><img src=\"logo.png\" alt=\"The logo\"></p>\n"
         "<p><img src=\"door.png\" alt=\"Door.\"> Close the door.<br>\nOpen it.</p>\n"
         "<ul><li>One item.</li><li>Two <i>items</i>.</li></ul>\n</body></html>\n";
-    const wxString sSource = WriteHomeFile("edges.html", sPage);
+    wxArrayString asFiles, asLanguages;
+    asFiles.push_back(WriteHomeFile("edges.html", sPage));
+    for (const char* szSource : {"convert/roundtrip/page.html", "convert/roundtrip/catalog.xml",
+                                 "convert/roundtrip/notes.txt", "convert/subflow.html"})
+        asFiles.push_back(wxString(Fixture(szSource).wstring()));
+    asLanguages.assign(asFiles.size(), "en");
     const wxString sPath = HomePath("edges.xlf");
     std::vector<std::string> asTargets;
+    std::vector<std::string> asOutputs;
     {
         VRProjectModel model(&m_manager);
-        wxArrayString asFiles, asLanguages;
-        asFiles.push_back(sSource);
-        asLanguages.push_back("en");
         model.CreateNew(WriteRules(), wxString(Fixture("convert/memory.tmx").wstring()), asFiles, asLanguages, "de", -1,
                         nullptr);
+        ASSERT_EQ(model.GetNumFiles(), static_cast<int>(asFiles.size()));
         const SXLIFFDTD& dtd = model.GetXLIFFDTD();
-        const std::vector<tcNode*> apSegments = Segments(model, model.GetFileNodes()[0]);
         const auto translate = [&](bool bAltTexts)
         {
-            for (tcNode* pSegment : apSegments)
+            for (const tcNode* pFile : model.GetFileNodes())
             {
-                if (bAltTexts == (pSegment->GetParent()->GetElementName() == L"sub"))
+                for (tcNode* pSegment : Segments(model, pFile))
                 {
-                    ASSERT_TRUE(
-                        CommitTargetXML(dtd, model.GetDocument(), pSegment, GenerateSegmentXML(pSegment)).pDestination);
+                    if (bAltTexts == (pSegment->GetParent()->GetElementName() == L"sub"))
+                    {
+                        ASSERT_TRUE(CommitTargetXML(dtd, model.GetDocument(), pSegment, GenerateSegmentXML(pSegment))
+                                        .pDestination);
+                    }
                 }
             }
         };
@@ -595,6 +616,7 @@ TEST_F(ProjectFilesTest, SavedTargetsCarryTheirUnitsEdgeCodes)
         asTargets = UnitTargets(model);
         ASSERT_TRUE(model.Save(sPath));
         EXPECT_EQ(UnitTargets(model), asTargets) << "saving leaves the targets as they were";
+        asOutputs = Outputs(model, "before");
     }
     const std::string sSaved = tReadFileBytes(sPath).value_or("");
     EXPECT_EQ(LintXLIFF(sPath), "");
@@ -605,7 +627,7 @@ TEST_F(ProjectFilesTest, SavedTargetsCarryTheirUnitsEdgeCodes)
     EXPECT_EQ(UnitTargets(model), asTargets);
     ASSERT_TRUE(model.Save(HomePath("again.xlf")));
     EXPECT_EQ(tReadFileBytes(HomePath("again.xlf")).value_or("x"), sSaved);
-    const wxString sOutput = HomePath("edges.de.html");
-    ASSERT_TRUE(model.GetConvertor(0)->OutputTranslation(&model.GetXLIFFDTD(), sOutput, "de", model.GetFileNodes()[0]));
-    EXPECT_EQ(tReadFileBytes(sOutput).value_or(""), sPage);
+    EXPECT_EQ(Outputs(model, "after"), asOutputs);
+    ASSERT_FALSE(asOutputs.empty());
+    EXPECT_EQ(asOutputs[0], sPage);
 }
