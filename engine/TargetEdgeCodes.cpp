@@ -21,7 +21,8 @@ bool IsBlank(const tcNode* pNode)
     if (!pNode->IsClass(NODE_TEXTNODE))
         return false;
     const wxString& s = static_cast<const tcText*>(pNode)->GetText();
-    return std::all_of(s.begin(), s.end(), [](wxUniChar c) { return std::iswspace(static_cast<wint_t>(c.GetValue())); });
+    return std::all_of(s.begin(), s.end(),
+                       [](wxUniChar c) { return std::iswspace(static_cast<wint_t>(c.GetValue())); });
 }
 
 wxString MidOf(const tcNode* pNode)
@@ -189,7 +190,12 @@ CEdgeCodesInTargets::CEdgeCodesInTargets(tcNode* pXliff)
                     if (pOwn && pNested->GetParent()->ReplaceChild(pNested, pOwn))
                         laidOut.apMoved.push_back(pOwn);
                     else
+                    {
                         pNested->RemoveNode();
+                        // Never expected: the translation could not take the place; it follows the code.
+                        if (pOwn)
+                            apNew.push_back(pOwn);
+                    }
                     pDoc->DeleteTreeFromMem(pNested);
                 }
             }

@@ -40,7 +40,7 @@ private:
 // beside its segments, as a save or another tool lays it out, holds only its segments again: the
 // segments inside those codes (a sub-flow's translation) take their place, unless the target has a
 // segment of that mid already; the segments stand in the order of their mids (where all are
-// numbers), and the blanks between them are the seg-source's (as tMirrorSegmentGaps gives them). Targets without such codes (projects saved before, units not cut
-// in segments, which keep their codes in the target) stay as they are. No change mark. Main thread
-// only.
+// numbers), and the blanks between them are the seg-source's (as tMirrorSegmentGaps gives them).
+// Targets without such codes (projects saved before, units not cut in segments, which keep their
+// codes in the target) stay as they are. No change mark. Main thread only.
 void tEdgeCodesOutOfTargets(tcNode* pXliff);

@@ -54,16 +54,16 @@ TEST(TargetEdgeCodes, SavedTargetsAreLaidOutAsTheirSegSource)
         std::string sHeld;  // the target in the program
         std::string sSaved; // the target in the file
     } cases[] = {
-        {"a block's tags and a line break between its sentences", kTwo,
-         Mrk(1, "Eins.") + " \n" + Mrk(2, "Zwei."), kP + Mrk(1, "Eins.") + " " + kBr + "\n" + Mrk(2, "Zwei.") + kEndP},
+        {"a block's tags and a line break between its sentences", kTwo, Mrk(1, "Eins.") + " \n" + Mrk(2, "Zwei."),
+         kP + Mrk(1, "Eins.") + " " + kBr + "\n" + Mrk(2, "Zwei.") + kEndP},
         {"an untranslated segment is left out, the codes around it stay", kTwo, Mrk(2, "Zwei."),
          kP + " " + kBr + "\n" + Mrk(2, "Zwei.") + kEndP},
         {"an image's alt text before the sentence is translated in the image's code",
          kP + Image(Mrk(1, "Door.")) + " " + Mrk(2, "Close it.") + kEndP, Mrk(1, "T\u00fcr.") + " " + Mrk(2, "Zu."),
          kP + Image(Mrk(1, "T\u00fcr.")) + " " + Mrk(2, "Zu.") + kEndP},
-        {"an untranslated alt text is no translation in the code", kP + Image(Mrk(1, "Door.")) + " " +
-         Mrk(2, "Close it.") + kEndP, Mrk(2, "Zu."), kP + "<ph id=\"3\">&lt;img alt=\"<sub/>\"&gt;</ph> " +
-         Mrk(2, "Zu.") + kEndP},
+        {"an untranslated alt text is no translation in the code",
+         kP + Image(Mrk(1, "Door.")) + " " + Mrk(2, "Close it.") + kEndP, Mrk(2, "Zu."),
+         kP + "<ph id=\"3\">&lt;img alt=\"<sub/>\"&gt;</ph> " + Mrk(2, "Zu.") + kEndP},
         {"a paragraph of an image alone", kP + Image(Mrk(1, "Logo")) + kEndP, Mrk(1, "Firmenlogo"),
          kP + Image(Mrk(1, "Firmenlogo")) + kEndP},
         {"an alt text inside the sentence follows its sentence",

@@ -63,8 +63,8 @@ std::string PofilterXMLTags(const wxString& sPath)
 {
     const std::string sOut = (TempHomeListener::Current() / "pofilter.xlf").string();
     std::filesystem::remove(sOut);
-    const std::string sCommand = "pofilter --progress=none --test=xmltags '" + sPath.utf8_string() + "' '" + sOut +
-                                 "' >'" + sOut + ".log' 2>&1";
+    const std::string sCommand =
+        "pofilter --progress=none --test=xmltags '" + sPath.utf8_string() + "' '" + sOut + "' >'" + sOut + ".log' 2>&1";
     if (std::system(sCommand.c_str()) != 0)
         return "pofilter failed: " + tReadFileBytes(wxString::FromUTF8(sOut + ".log")).value_or("");
     const std::string sFlagged = tReadFileBytes(wxString::FromUTF8(sOut)).value_or("");
@@ -570,13 +570,12 @@ TEST_F(ProjectFilesTest, SavedTargetsCarryTheirUnitsEdgeCodes)
     ASSERT_EQ(std::system("xmllint --version >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) is needed";
     ASSERT_EQ(std::system("pofilter --version >/dev/null 2>&1"), 0) << "pofilter (translate-toolkit) is needed";
     const CAppName name(L"Lintrado");
-    const std::string sPage =
-        "<html><body>\n<h1><a name=\"top\"></a>Getting started</h1>\n"
-        "<p>Press <b>the red button</b> now.  Then wait for the beep.</p>\n"
-        "<p><b>Press the red button.</b></p>\n"
-        "<p><img src=\"logo.png\" alt=\"The logo\"></p>\n"
-        "<p><img src=\"door.png\" alt=\"Door.\"> Close the door.<br>\nOpen it.</p>\n"
-        "<ul><li>One item.</li><li>Two <i>items</i>.</li></ul>\n</body></html>\n";
+    const std::string sPage = "<html><body>\n<h1><a name=\"top\"></a>Getting started</h1>\n"
+                              "<p>Press <b>the red button</b> now.  Then wait for the beep.</p>\n"
+                              "<p><b>Press the red button.</b></p>\n"
+                              "<p><img src=\"logo.png\" alt=\"The logo\"></p>\n"
+                              "<p><img src=\"door.png\" alt=\"Door.\"> Close the door.<br>\nOpen it.</p>\n"
+                              "<ul><li>One item.</li><li>Two <i>items</i>.</li></ul>\n</body></html>\n";
     wxArrayString asFiles, asLanguages;
     asFiles.push_back(WriteHomeFile("edges.html", sPage));
     for (const char* szSource : {"convert/roundtrip/page.html", "convert/roundtrip/catalog.xml",
