@@ -10,6 +10,7 @@
 #include "engine/SegmentNotes.h"
 #include "engine/SourceSize.h"
 #include "engine/TargetCodes.h"
+#include "engine/TargetEdgeCodes.h"
 #include "engine/XLIFFValidity.h"
 #include "engine/VRMemDocManager.h"
 #include "import/XLIFFImporter.h"
@@ -215,6 +216,7 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
         tNotesBackToSegments(m_pXliffNode);
         tSubFlowReferencesBack(m_pXliffNode);
         tSubFlowsOutOfCodes(m_pXliffNode);
+        tEdgeCodesOutOfTargets(m_pXliffNode);
         SpreadUnitStates(m_XLIFFDTD, m_pDoc.get(), m_pXliffNode);
         if (const std::vector<wxString> asIds = tUnitIdsInDoubt(m_pXliffNode); !asIds.empty())
         {
@@ -671,6 +673,8 @@ bool VRProjectModel::Save(const wxString& sPath, wxString* psError)
     {
         tcBusyNotice busy(g_LocEngine.FindTranslation("DOC_SAVING"));
         const CSegmentNotesInUnits notes(m_pXliffNode);
+        // Before the references are renamed: a sub-flow's segment placed inside its code names it by mid.
+        const CEdgeCodesInTargets edgeCodes(m_pXliffNode);
         const CSubFlowReferences references(m_pXliffNode);
         const CSubFlowsInCodes subFlows(m_pXliffNode);
         if (sPath.empty())

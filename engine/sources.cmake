@@ -25,6 +25,7 @@ list(APPEND LINTRADO_CORE_SOURCES
     engine/TargetCodes.cpp
     engine/XLIFFValidity.cpp
     engine/SegmentNotes.cpp
+    engine/TargetEdgeCodes.cpp
     engine/OutputName.cpp
     engine/PairIdentity.cpp
     engine/StoredMatches.cpp

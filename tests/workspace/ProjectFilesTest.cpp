@@ -57,6 +57,20 @@ std::string LintTMX(const wxString& sPath)
     return Lint("--dtdvalid '" + Fixture("schemas/tmx14.dtd").string() + "'", sPath);
 }
 
+// The units translate-toolkit's tag check flags in a project, as the file it writes them to; empty
+// when it flags none (it then writes no file).
+std::string PofilterXMLTags(const wxString& sPath)
+{
+    const std::string sOut = (TempHomeListener::Current() / "pofilter.xlf").string();
+    std::filesystem::remove(sOut);
+    const std::string sCommand =
+        "pofilter --progress=none --test=xmltags '" + sPath.utf8_string() + "' '" + sOut + "' >'" + sOut + ".log' 2>&1";
+    if (std::system(sCommand.c_str()) != 0)
+        return "pofilter failed: " + tReadFileBytes(wxString::FromUTF8(sOut + ".log")).value_or("");
+    const std::string sFlagged = tReadFileBytes(wxString::FromUTF8(sOut)).value_or("");
+    return sFlagged.find("trans-unit") == std::string::npos ? std::string() : sFlagged;
+}
+
 // Sets the application's name while alive.
 class CAppName
 {
@@ -133,6 +147,38 @@ std::vector<wxString> SegmentNotes(const VRProjectModel& model)
             for (int i = 0; const tcNode* pNote = pSegment->GetNthChildOfElementType(nNote, i); ++i)
                 asNotes.push_back(pNote->GenerateXMLChildren(true, true));
     return asNotes;
+}
+
+// Every unit's target as the program holds it (its whole XML), in document order.
+std::vector<std::string> UnitTargets(const VRProjectModel& model)
+{
+    const SXLIFFDTD& dtd = model.GetXLIFFDTD();
+    std::vector<std::string> asTargets;
+    for (const tcNode* pFile : model.GetFileNodes())
+    {
+        std::vector<tcNode*> apUnits;
+        pFile->FindDescendantsOfElementType(dtd.m_pTransUnitElement->GetID(), apUnits);
+        for (const tcNode* pUnit : apUnits)
+        {
+            const tcNode* pTarget = pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0);
+            asTargets.push_back(pTarget ? pTarget->GenerateXML(true, true).utf8_string() : std::string());
+        }
+    }
+    return asTargets;
+}
+
+// Every file of the project written out in German, in order; sName tells the files apart.
+std::vector<std::string> Outputs(VRProjectModel& model, const std::string& sName)
+{
+    std::vector<std::string> asOutputs;
+    for (int i = 0; i < model.GetNumFiles(); ++i)
+    {
+        const wxString sOutput = HomePath(sName + "-" + std::to_string(i));
+        EXPECT_TRUE(
+            model.GetConvertor(i)->OutputTranslation(&model.GetXLIFFDTD(), sOutput, "de", model.GetFileNodes()[i]));
+        asOutputs.push_back(tReadFileBytes(sOutput).value_or(""));
+    }
+    return asOutputs;
 }
 
 // The codes below pNode in document order, each as what it carries and its id.
@@ -511,4 +557,75 @@ TEST_F(ProjectFilesTest, AProjectSavedBeforeOpensAndItsNextSaveGivesEachCodeOneI
     }
     ASSERT_TRUE(model.Save(HomePath("again.xlf")));
     EXPECT_EQ(tReadFileBytes(HomePath("again.xlf")).value_or("x"), sSaved);
+}
+
+// A project with every target equal to its source, as a peer reads it: each target holds the codes
+// that stand around its sentences (a block's tags, an image before the sentence or alone in its
+// paragraph, a line break between sentences), so translate-toolkit finds the source's tags in it,
+// and the file is valid XLIFF. Opened again, the program sees the targets it saved, and output
+// writes each source as it was.
+TEST_F(ProjectFilesTest, SavedTargetsCarryTheirUnitsEdgeCodes)
+{
+    ASSERT_EQ(std::system("xmllint --version >/dev/null 2>&1"), 0) << "xmllint (libxml2-utils) is needed";
+    ASSERT_EQ(std::system("pofilter --version >/dev/null 2>&1"), 0) << "pofilter (translate-toolkit) is needed";
+    const CAppName name(L"Lintrado");
+    const std::string sPage = "<html><body>\n<h1><a name=\"top\"></a>Getting started</h1>\n"
+                              "<p>Press <b>the red button</b> now.  Then wait for the beep.</p>\n"
+                              "<p><b>Press the red button.</b></p>\n"
+                              "<p><img src=\"logo.png\" alt=\"The logo\"></p>\n"
+                              "<p><img src=\"door.png\" alt=\"Door.\"> Close the door.<br>\nOpen it.</p>\n"
+                              "<ul><li>One item.</li><li>Two <i>items</i>.</li></ul>\n</body></html>\n";
+    wxArrayString asFiles, asLanguages;
+    asFiles.push_back(WriteHomeFile("edges.html", sPage));
+    for (const char* szSource : {"convert/roundtrip/page.html", "convert/roundtrip/catalog.xml",
+                                 "convert/roundtrip/notes.txt", "convert/subflow.html"})
+        asFiles.push_back(wxString(Fixture(szSource).wstring()));
+    asLanguages.assign(asFiles.size(), "en");
+    const wxString sPath = HomePath("edges.xlf");
+    std::vector<std::string> asTargets;
+    std::vector<std::string> asOutputs;
+    {
+        VRProjectModel model(&m_manager);
+        model.CreateNew(WriteRules(), wxString(Fixture("convert/memory.tmx").wstring()), asFiles, asLanguages, "de", -1,
+                        nullptr);
+        ASSERT_EQ(model.GetNumFiles(), static_cast<int>(asFiles.size()));
+        const SXLIFFDTD& dtd = model.GetXLIFFDTD();
+        const auto translate = [&](bool bAltTexts)
+        {
+            for (const tcNode* pFile : model.GetFileNodes())
+            {
+                for (tcNode* pSegment : Segments(model, pFile))
+                {
+                    if (bAltTexts == (pSegment->GetParent()->GetElementName() == L"sub"))
+                    {
+                        ASSERT_TRUE(CommitTargetXML(dtd, model.GetDocument(), pSegment, GenerateSegmentXML(pSegment))
+                                        .pDestination);
+                    }
+                }
+            }
+        };
+        // The alt texts untranslated first: the images' codes in the targets hold no words of theirs.
+        translate(false);
+        ASSERT_TRUE(model.Save(HomePath("partly.xlf")));
+        EXPECT_EQ(LintXLIFF(HomePath("partly.xlf")), "");
+        translate(true);
+        // The first save gives the codes their valid form; the second must change nothing more.
+        ASSERT_TRUE(model.Save(sPath));
+        asTargets = UnitTargets(model);
+        ASSERT_TRUE(model.Save(sPath));
+        EXPECT_EQ(UnitTargets(model), asTargets) << "saving leaves the targets as they were";
+        asOutputs = Outputs(model, "before");
+    }
+    const std::string sSaved = tReadFileBytes(sPath).value_or("");
+    EXPECT_EQ(LintXLIFF(sPath), "");
+    EXPECT_EQ(PofilterXMLTags(sPath), "") << sSaved;
+
+    VRProjectModel model(&m_manager);
+    model.Open(sPath, nullptr, {});
+    EXPECT_EQ(UnitTargets(model), asTargets);
+    ASSERT_TRUE(model.Save(HomePath("again.xlf")));
+    EXPECT_EQ(tReadFileBytes(HomePath("again.xlf")).value_or("x"), sSaved);
+    EXPECT_EQ(Outputs(model, "after"), asOutputs);
+    ASSERT_FALSE(asOutputs.empty());
+    EXPECT_EQ(asOutputs[0], sPage);
 }
