@@ -1,5 +1,6 @@
 #include "engine/XLIFFValidity.h"
 
+#include "engine/CodeIdentity.h"
 #include "engine/InlineCodes.h"
 #include "engine/XLIFFNodes.h"
 #include "varnak/include/VarnakConst.h"
@@ -148,54 +149,21 @@ std::vector<tcNode*> CodesBelow(tcNode* pNode)
     return apCodes;
 }
 
+// A code as the id pass compares it (CodeIdentity.h): claims by kind, side and native markup; a pair
+// by its pair value within the text. A g has an identity of its kind alone.
 struct SCodeKey
 {
     tcNode* pNode;
-    // The element name, an it's with its side: "it" pos "begin" is "it" pos "open".
-    wxString sKind;
-    // The document's markup a native code carries, decoded (a project's CDATA and a memory's
-    // escaped text read alike); a sub-flow counts only as being there, its text being translated.
-    wxString sMarkup;
-    // What pairs a bpt with its ept here: a memory's "i", else the id.
-    wxString sPair;
+    SCodeIdentity code;
 };
-
-void AppendMarkup(const tcNode* pNode, wxString& sOut)
-{
-    for (const tcNode* pChild : pNode->GetChildren())
-    {
-        if (pChild->IsClass(NODE_TEXTNODE))
-            sOut += static_cast<const tcText*>(pChild)->GetText();
-        else if (pChild->IsClass(NODE_CDATA))
-            sOut += static_cast<const tcCDATA*>(pChild)->GetText();
-        else if (Is(pChild, L"sub"))
-            sOut += L"<sub/>";
-        else if (pChild->GetElement())
-            AppendMarkup(pChild, sOut);
-    }
-}
-
-SCodeKey KeyOf(tcNode* pCode)
-{
-    SCodeKey key{pCode, pCode->GetElementName(), wxString(), wxString()};
-    if (const teItPosition ePos = tItPosition(pCode); ePos != teItPosition::None)
-        key.sKind += ePos == teItPosition::Open ? L":open" : L":close";
-    if (tIsNativeCode(pCode))
-        AppendMarkup(pCode, key.sMarkup);
-    if (Is(pCode, L"bpt") || Is(pCode, L"ept"))
-    {
-        key.sPair = Value(pCode, L"i");
-        if (key.sPair.empty())
-            key.sPair = Value(pCode, L"id");
-    }
-    return key;
-}
+constexpr unsigned kClaimParts = kCodeKind | kCodeSide | kCodeNative;
 
 std::vector<SCodeKey> KeysOf(const std::vector<tcNode*>& apCodes)
 {
     std::vector<SCodeKey> aKeys;
     for (tcNode* pCode : apCodes)
-        aKeys.push_back(KeyOf(pCode));
+        aKeys.push_back({pCode, tIsInlineCode(pCode) ? tCodeIdentity(pCode)
+                                                     : tCodeIdentity(pCode->GetElementName(), {}, {}, {}, {}, {})});
     return aKeys;
 }
 
@@ -234,19 +202,22 @@ void IdentifyCodes(const std::vector<tcNode*>& apCodes, const std::vector<tcNode
         const wxString sOwn = Value(aCodes[j].pNode, L"id");
         if (!sOwn.empty())
             claim(j, [&](const SCodeKey& ref, const wxString& sId)
-                  { return sId == sOwn && ref.sMarkup == aCodes[j].sMarkup; });
+                  { return sId == sOwn && tSameCode(ref.code, aCodes[j].code, kCodeNative); });
     }
     for (size_t j = 0; j < aCodes.size(); ++j)
         if (asIds[j].empty())
             claim(j, [&](const SCodeKey& ref, const wxString&)
-                  { return ref.sKind == aCodes[j].sKind && ref.sMarkup == aCodes[j].sMarkup; });
+                  { return tSameCode(ref.code, aCodes[j].code, kClaimParts); });
     // The other half of a pair whose one half was placed.
     const auto partnerId = [&](size_t j)
     {
-        if (aCodes[j].sPair.empty())
+        // A bpt and its ept share an id; a bx and its ex each have their own.
+        const SCodeIdentity& code = aCodes[j].code;
+        if (code.sPair.empty() || (code.sKind != L"bpt" && code.sKind != L"ept"))
             return wxString();
         for (size_t k = 0; k < aCodes.size(); ++k)
-            if (k != j && !asIds[k].empty() && aCodes[k].sPair == aCodes[j].sPair && aCodes[k].sKind != aCodes[j].sKind)
+            if (k != j && !asIds[k].empty() && tSameCode(aCodes[k].code, code, kCodePairing) &&
+                aCodes[k].code.eSide != code.eSide)
                 return asIds[k];
         return wxString();
     };
