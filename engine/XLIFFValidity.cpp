@@ -212,12 +212,14 @@ void IdentifyCodes(const std::vector<tcNode*>& apCodes, const std::vector<tcNode
     const auto partnerId = [&](size_t j)
     {
         // A bpt and its ept share an id; a bx and its ex each have their own.
+        const auto sharesId = [](const SCodeIdentity& code)
+        { return !code.sPair.empty() && (code.sKind == L"bpt" || code.sKind == L"ept"); };
         const SCodeIdentity& code = aCodes[j].code;
-        if (code.sPair.empty() || (code.sKind != L"bpt" && code.sKind != L"ept"))
+        if (!sharesId(code))
             return wxString();
         for (size_t k = 0; k < aCodes.size(); ++k)
-            if (k != j && !asIds[k].empty() && tSameCode(aCodes[k].code, code, kCodePairing) &&
-                aCodes[k].code.eSide != code.eSide)
+            if (k != j && !asIds[k].empty() && sharesId(aCodes[k].code) &&
+                tSameCode(aCodes[k].code, code, kCodePairing) && aCodes[k].code.eSide != code.eSide)
                 return asIds[k];
         return wxString();
     };

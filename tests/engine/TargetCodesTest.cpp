@@ -128,8 +128,8 @@ TEST_F(TargetCodesTest, ACodeStandsOnlyInTheFlowWhereTheSourceHasIt)
     const auto picture = [](const std::string& sAlt)
     { return "<ph id=\"1\"><![CDATA[<img alt=\"]]><sub>" + sAlt + "</sub><![CDATA[\">]]></ph>"; };
     const std::string sAltSegment = "<mrk mtype=\"seg\" mid=\"2\">Red " + sBreak + "car</mrk>";
-    const std::string sUnit = "<source>x</source><seg-source><mrk mtype=\"seg\" mid=\"1\">See " +
-                              picture(sAltSegment) + " now.</mrk></seg-source>";
+    const std::string sUnit = "<source>x</source><seg-source><mrk mtype=\"seg\" mid=\"1\">See " + picture(sAltSegment) +
+                              " now.</mrk></seg-source>";
     const std::string sSentence = "<mrk mtype=\"seg\" mid=\"1\">Siehe " + picture(sAltSegment) + " jetzt.</mrk>";
     struct Case
     {
@@ -139,17 +139,15 @@ TEST_F(TargetCodesTest, ACodeStandsOnlyInTheFlowWhereTheSourceHasIt)
     };
     const Case aCases[] = {
         {"in its segment", sSentence + "<mrk mtype=\"seg\" mid=\"2\">Rotes " + sBreak + "Auto</mrk>", 0},
-        {"twice in its segment",
-         sSentence + "<mrk mtype=\"seg\" mid=\"2\">Rotes " + sBreak + sBreak + "Auto</mrk>", 1},
+        {"twice in its segment", sSentence + "<mrk mtype=\"seg\" mid=\"2\">Rotes " + sBreak + sBreak + "Auto</mrk>", 1},
         {"in the image's copy and in its segment too",
          "<mrk mtype=\"seg\" mid=\"1\">Siehe " +
              picture("<mrk mtype=\"seg\" mid=\"2\">Rotes " + sBreak + "Auto</mrk>") +
              "</mrk><mrk mtype=\"seg\" mid=\"2\">Rotes " + sBreak + "Auto</mrk>",
          0},
         {"in the sentence", "<mrk mtype=\"seg\" mid=\"1\">Siehe " + picture(sAltSegment) + sBreak + "</mrk>", 1},
-        {"the image in its alt text's segment", sSentence + "<mrk mtype=\"seg\" mid=\"2\">Rotes " +
-                                                    picture(sAltSegment) + "</mrk>",
-         1},
+        {"the image in its alt text's segment",
+         sSentence + "<mrk mtype=\"seg\" mid=\"2\">Rotes " + picture(sAltSegment) + "</mrk>", 1},
     };
     for (const Case& c : aCases)
     {

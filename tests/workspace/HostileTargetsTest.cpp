@@ -17,6 +17,7 @@
 #include "workspace/SegmentXML.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 #include <cctype>
 #include <functional>
@@ -31,15 +32,17 @@ namespace
 const char kPage[] = "<html><body><p>Click <img src=\"g.png\" alt=\"Gear\"> or <img src='d.png' alt='Door'> now.</p>"
                      "</body></html>\n";
 
-// What a copy of an image code carries in its alt text: enough to end a value and add a handler.
-const char kPlanted[] = "src=x onerror=document.title=1 x=";
+// What a copy of an image code carries in its alt text: enough to end a value of either quote, or
+// none, and add a handler.
+const char kPlanted[] = "src=x onerror=document.title=1 x=\" onload=\"document.title=2' onfocus='x";
 
 // The start tags of an HTML page with their attribute names, as a browser's tokenizer reads them:
 // "img src alt" for each tag. Text, end tags and comments are left out.
 std::vector<std::string> StartTags(const std::string& s)
 {
     std::vector<std::string> asTags;
-    const auto isName = [](char c) { return c && !std::isspace(static_cast<unsigned char>(c)) && c != '>' && c != '/' && c != '='; };
+    const auto isName = [](char c)
+    { return c && !std::isspace(static_cast<unsigned char>(c)) && c != '>' && c != '/' && c != '='; };
     size_t i = 0;
     while ((i = s.find('<', i)) != std::string::npos)
     {
@@ -160,7 +163,8 @@ const SShape kShapes[] = {
     {"each alt text holds the sentence's other image, with the other quote", Sentence,
      [](const SPageSegments& page) { return "Zahnrad " + Planted(page.sSingleImage); },
      [](const SPageSegments& page) { return "T\xc3\xbcr " + Planted(page.sDoubleImage); }, 2},
-    {"a double-quoted image repeated", [](const SPageSegments& page)
+    {"a double-quoted image repeated",
+     [](const SPageSegments& page)
      { return Sentence(page) + Planted(page.sDoubleImage) + " " + Planted(page.sDoubleImage); },
      DoubleAlt, SingleAlt, 2},
     {"a single-quoted image repeated",
@@ -292,8 +296,8 @@ TEST_F(HostileTargetsTest, NoShapeOfATranslationAddsMarkupToThePageByAnyRoute)
              m_prompts.asMessages.clear();
              Open(sProject);
              ASSERT_EQ(m_prompts.asMessages.size(), 1u);
-             EXPECT_EQ(U8(m_prompts.asMessages[0]),
-                       U8(tLocalisedWith("TARGET_CODES_DROPPED", sProject, wxString::Format("%d", shape.nForeignCodes))));
+             EXPECT_EQ(U8(m_prompts.asMessages[0]), U8(tLocalisedWith("TARGET_CODES_DROPPED", sProject,
+                                                                      wxString::Format("%d", shape.nForeignCodes))));
          }},
         {"a memory's pre-fill",
          [&](const SShape& shape)
@@ -302,6 +306,8 @@ TEST_F(HostileTargetsTest, NoShapeOfATranslationAddsMarkupToThePageByAnyRoute)
              NewProject(WriteMemory());
              const SPageSegments page = Segments();
              wxString sError;
+             if (wxFileExists(HomePath("hostile.tmx")))
+                 wxRemoveFile(HomePath("hostile.tmx"));
              CVRMemDoc* pMemory = m_manager.CreateMemDoc(HomePath("hostile.tmx"), &sError);
              ASSERT_TRUE(pMemory) << U8(sError);
              for (const auto& [pSegment, sTarget] : Targets(shape, page))
