@@ -26,7 +26,8 @@ class tcNode;
 // The codes of one unit's source, by flow: the source's text (seg-source, and source for codes an
 // older seg-source lacks) and each sub-flow of its codes. A segment of the target stands in the flow
 // of the source segment with its mid. Each code of the source stands for one target code per object:
-// the segments of one target repaired one by one with the same object are counted together.
+// the segments of one target repaired one by one with the same object are counted together. The unit
+// is read once, at construction: the object never reads a node afterwards.
 class CSourceCodes
 {
 public:
