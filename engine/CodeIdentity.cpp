@@ -18,12 +18,14 @@ void AppendNative(const tcNode* pNode, wxString& s)
             s += static_cast<const tcText*>(pChild)->GetText();
         else if (pChild->IsClass(NODE_CDATA))
             s += static_cast<const tcCDATA*>(pChild)->GetText();
-        else if (!pChild->IsElementNode())
-            continue;
         else if (pChild->GetElementName() == L"sub")
             s += tSubFlowMark;
-        else if (pChild->GetElementName() != L"note")
+        else if (tIsNativeCode(pChild))
             AppendNative(pChild, s);
+        else if (pChild->GetElementName() != L"note" && !tIsInlineCode(pChild))
+            // Output writes it as text of its markup, escaped for element content: other markup than
+            // the document's own, in the middle of a tag.
+            s += tForeignMark;
     }
 }
 

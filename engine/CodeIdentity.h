@@ -71,7 +71,13 @@ SCodeIdentity tCodeIdentity(const wxString& sName, const wxString& sPos, const w
 // Stands for a sub-flow in a code's native markup: no XML text holds it.
 inline constexpr wchar_t tSubFlowMark = 0xFFFF;
 
-// The native markup of pCode: what output writes for it (a sub-flow as tSubFlowMark; notes none).
+// Stands in a code's native markup for a node inside it that is none of its markup (an element of
+// another kind than sub, note or code, a comment): no XML text holds it, so no code of a document
+// carries it.
+inline constexpr wchar_t tForeignMark = 0xFDD0;
+
+// The native markup of pCode: what output writes for it (a sub-flow as tSubFlowMark, a foreign node
+// as tForeignMark; notes and empty codes nothing).
 wxString tCodeNative(const tcNode* pCode);
 
 // Numbers the pairs of one text's codes, in order, so that texts written by different tools compare:

@@ -3,6 +3,7 @@
 #include "Shared/AppUtils_shared.h"
 #include "Shared/Localisation.h"
 #include "Shared/UserPrompts.h"
+#include "engine/CodeIdentity.h"
 #include "engine/ConvertorPreview.h"
 #include "engine/ConvertorProgress.h"
 #include "engine/Convertor_segment.h"
@@ -131,7 +132,9 @@ wxString TrailingBlanks(const wxString& sText)
 // between them: an indentation or a line's end around markup, which the translator never sees.
 struct SCodeGap
 {
-    wxString sBefore; // markup of the code before, empty for the edge
+    // The codes on either side compare by their native markup alone (CodeIdentity.h): that is all
+    // output writes of them. Empty for the edge.
+    wxString sBefore;
     wxString sAfter;
     int nIndex = 0; // where a blank run goes in
     const tcText* pBlank = nullptr;
@@ -155,7 +158,7 @@ std::vector<SCodeGap> CodeGaps(const tcNode* pNode)
     const std::vector<tcNode*>& apChildren = pNode->GetChildren();
     const int n = static_cast<int>(apChildren.size());
     std::vector<SCodeGap> aGaps;
-    auto markup = [&](int i) { return i < 0 || i >= n ? wxString() : tCodeMarkup(apChildren[static_cast<size_t>(i)]); };
+    auto markup = [&](int i) { return i < 0 || i >= n ? wxString() : tCodeNative(apChildren[static_cast<size_t>(i)]); };
     for (int i = 0; i <= n; ++i)
     {
         if (!IsCodeOrEdge(apChildren, i - 1))
@@ -258,18 +261,19 @@ void RestoreSourceEdges(const tcNode* pSource, tcNode* pTarget, tcDocument* pDoc
             pText->SetText(pText->GetText() + sTrail);
     }
 
-    // The source's codes the target lacks, matched by their markup.
+    // The source's codes the target lacks, matched by their native markup alone, whatever their kind
+    // or ids: output writes nothing else of them.
     std::vector<tcNode*> apTargetCodes;
     CollectInlineTags(pTarget, apTargetCodes);
     std::vector<wxString> asPresent;
     for (const tcNode* pCode : apTargetCodes)
-        asPresent.push_back(tCodeMarkup(pCode));
+        asPresent.push_back(tCodeNative(pCode));
     int nInsertAt = 0;
     for (int i = 0; i < static_cast<int>(apSource.size()); ++i)
     {
         if (!IsCodeElement(apSource[i]))
             continue;
-        const auto it = std::find(asPresent.begin(), asPresent.end(), tCodeMarkup(apSource[i]));
+        const auto it = std::find(asPresent.begin(), asPresent.end(), tCodeNative(apSource[i]));
         if (it != asPresent.end())
         {
             asPresent.erase(it);

@@ -125,7 +125,8 @@ bool StandsAfterText(const tcNode* pCode)
     return StandsBeyondText(pCode, false);
 }
 
-bool SameCode(const tcNode* pTarget, const tcNode* pSource)
+// Whether pTarget is already a copy of pSource as the project writes it, attributes and all.
+bool IsCopyOf(const tcNode* pTarget, const tcNode* pSource)
 {
     const bool bSameKind = pTarget->GetDTD() == pSource->GetDTD()
                                ? pTarget->GetElement() == pSource->GetElement()
@@ -133,26 +134,18 @@ bool SameCode(const tcNode* pTarget, const tcNode* pSource)
     return bSameKind && pTarget->GenerateXML() == pSource->GenerateXML();
 }
 
-enum class teCodeRole
-{
-    Alone,
-    Opening,
-    Closing,
-};
-
-// What a code is, independent of the tool that wrote it: a memory's "<bpt i=\"1\">&lt;b&gt;</bpt>"
-// and a project's "<bpt id=\"4\" ctype=\"bold\"><![CDATA[<b>]]></bpt>" are the same code.
+// What a code is, independent of the tool that wrote it (CodeIdentity.h): a memory's
+// "<bpt i=\"1\">&lt;b&gt;</bpt>" and a project's "<bpt id=\"1\" ctype=\"bold\"><![CDATA[<b>]]></bpt>" are
+// the same code.
 struct SCode
 {
     const tcNode* pNode = nullptr;
-    teCodeRole eRole = teCodeRole::Alone;
-    // The native tag, trimmed, and its lower-case name without a trailing number (a tool that
-    // numbers its tags writes "<b0>" for "<b>").
-    wxString sNative;
+    // Its native markup trimmed; its pair value within the segment ("i" in memories, "id" in
+    // projects), empty for codes that pair with nothing here.
+    SCodeIdentity code;
+    // The native tag's lower-case name without a trailing number (a tool that numbers its tags
+    // writes "<b0>" for "<b>").
     wxString sTagName;
-    // What pairs an opening code with its closing one within the segment ("i" in memories, "id" in
-    // projects); empty for codes that pair with nothing here.
-    wxString sPair;
     // Text stands before it and after it in the segment.
     bool bInside = false;
 };
@@ -178,19 +171,9 @@ SCode DescribeCode(const tcNode* pNode)
 {
     SCode code;
     code.pNode = pNode;
-    const wxString sName = pNode->GetElementName();
-    if (sName == L"bpt" || sName == L"ept")
-    {
-        code.eRole = sName == L"bpt" ? teCodeRole::Opening : teCodeRole::Closing;
-        code.sPair = pNode->GetAttributeSByName(L"i");
-        if (code.sPair.empty())
-            code.sPair = pNode->GetAttributeSByName(L"id");
-    }
-    else if (const teItPosition ePos = tItPosition(pNode); ePos != teItPosition::None)
-        code.eRole = ePos == teItPosition::Open ? teCodeRole::Opening : teCodeRole::Closing;
-    code.sNative = tCodeText(pNode);
-    code.sNative.Trim(true).Trim(false);
-    code.sTagName = NativeTagName(code.sNative);
+    code.code = tCodeIdentity(pNode);
+    code.code.sNative.Trim(true).Trim(false);
+    code.sTagName = NativeTagName(code.code.sNative);
     code.bInside = !StandsBeforeText(pNode) && !StandsAfterText(pNode);
     return code;
 }
@@ -208,7 +191,7 @@ std::vector<bool> WrappingCodes(const std::vector<SCode>& aCodes)
             continue;
         const bool bBefore = StandsBeforeText(code.pNode);
         const bool bAfter = StandsAfterText(code.pNode);
-        if (code.sPair.empty() || code.eRole == teCodeRole::Alone)
+        if (code.code.sPair.empty() || code.code.eSide == teCodeSide::Alone)
         {
             abWraps[i] = true;
             continue;
@@ -216,10 +199,11 @@ std::vector<bool> WrappingCodes(const std::vector<SCode>& aCodes)
         for (size_t k = 0; k < aCodes.size(); ++k)
         {
             const SCode& other = aCodes[k];
-            if (k == i || other.sPair != code.sPair || other.eRole == code.eRole || other.eRole == teCodeRole::Alone)
+            if (k == i || !tSameCode(other.code, code.code, kCodePairing) || other.code.eSide == code.code.eSide ||
+                other.code.eSide == teCodeSide::Alone)
                 continue;
-            abWraps[i] = code.eRole == teCodeRole::Opening ? bBefore && StandsAfterText(other.pNode)
-                                                             : bAfter && StandsBeforeText(other.pNode);
+            abWraps[i] = code.code.eSide == teCodeSide::Open ? bBefore && StandsAfterText(other.pNode)
+                                                               : bAfter && StandsBeforeText(other.pNode);
             break;
         }
     }
@@ -228,8 +212,8 @@ std::vector<bool> WrappingCodes(const std::vector<SCode>& aCodes)
 
 // For every target code the index of the source code it stands for, or -1. A code is matched by
 // what it is before where it stands: the same code, then the same native tag, then the partner of
-// a matched code, then the same tag name, and only then the next free code of its kind, preferring
-// codes inside the sentence to those around it. Each source code serves once.
+// a matched code, then the same tag name, and only then the next free code of its side, preferring
+// codes inside the sentence to those around it. Each source code serves once, to a code of its side.
 std::vector<int> MatchCodes(const std::vector<SCode>& aSource, const std::vector<SCode>& aTarget)
 {
     std::vector<int> aMatch(aTarget.size(), -1);
@@ -242,7 +226,8 @@ std::vector<int> MatchCodes(const std::vector<SCode>& aSource, const std::vector
                 continue;
             for (size_t i = 0; i < aSource.size(); ++i)
             {
-                if (abUsed[i] || aSource[i].eRole != aTarget[j].eRole || !fits(aSource[i], aTarget[j], j))
+                if (abUsed[i] || !tSameCode(aSource[i].code, aTarget[j].code, kCodeSide) ||
+                    !fits(aSource[i], aTarget[j], j))
                     continue;
                 aMatch[j] = static_cast<int>(i);
                 abUsed[i] = true;
@@ -253,29 +238,34 @@ std::vector<int> MatchCodes(const std::vector<SCode>& aSource, const std::vector
     // The source code that the partner of target code j stands for, or null.
     const auto partnerSource = [&](size_t j) -> const SCode*
     {
-        const SCode& t = aTarget[j];
-        if (t.sPair.empty() || t.eRole == teCodeRole::Alone)
+        const SCodeIdentity& t = aTarget[j].code;
+        if (t.sPair.empty() || t.eSide == teCodeSide::Alone)
             return nullptr;
         for (size_t k = 0; k < aTarget.size(); ++k)
         {
-            if (k != j && aMatch[k] >= 0 && aTarget[k].sPair == t.sPair && aTarget[k].eRole != t.eRole &&
-                aTarget[k].eRole != teCodeRole::Alone)
+            const SCodeIdentity& other = aTarget[k].code;
+            if (k != j && aMatch[k] >= 0 && tSameCode(other, t, kCodePairing) && other.eSide != t.eSide &&
+                other.eSide != teCodeSide::Alone)
                 return &aSource[static_cast<size_t>(aMatch[k])];
         }
         return nullptr;
     };
+    // Pair values compare within one text: the source's partner of the match's partner.
     const auto pairsWithMatch = [&](const SCode& s, const SCode&, size_t j)
     {
         const SCode* pPartner = partnerSource(j);
-        return pPartner && !s.sPair.empty() && s.sPair == pPartner->sPair;
+        return pPartner && !s.code.sPair.empty() && tSameCode(s.code, pPartner->code, kCodePairing);
     };
 
-    pass([](const SCode& s, const SCode& t, size_t) { return SameCode(t.pNode, s.pNode); });
-    pass([](const SCode& s, const SCode& t, size_t) { return !t.sNative.empty() && s.sNative == t.sNative; });
+    // Equal code: kind, side, pair value and native markup.
+    pass([](const SCode& s, const SCode& t, size_t) { return tSameCode(s.code, t.code, kCodeAllParts); });
+    // Same native tag: native markup, any kind.
+    pass([](const SCode& s, const SCode& t, size_t)
+         { return !t.code.sNative.empty() && tSameCode(s.code, t.code, kCodeNative); });
     pass(pairsWithMatch);
     pass([](const SCode& s, const SCode& t, size_t) { return !t.sTagName.empty() && s.sTagName == t.sTagName; });
     pass(pairsWithMatch);
-    // The rest by kind and order, first onto the sentence's own codes, then onto those around it.
+    // The rest by side and order, first onto the sentence's own codes, then onto those around it.
     pass([&](const SCode& s, const SCode&, size_t j) { return s.bInside && !partnerSource(j); });
     pass(pairsWithMatch);
     pass([&](const SCode&, const SCode&, size_t j) { return !partnerSource(j); });
@@ -797,7 +787,7 @@ void SyncInlineTags(tcDocument* pDoc, tcNode* pTarget, const std::vector<tcNode*
         }
         const tcNode* pSource = apSourceTags[static_cast<size_t>(aMatch[j])];
         abPlaced[static_cast<size_t>(aMatch[j])] = true;
-        if (SameCode(pOld, pSource))
+        if (IsCopyOf(pOld, pSource))
             continue;
         tcNode* pParent = pOld->GetParent();
         const int nIndex = pOld->FindOurIndex();

@@ -8,9 +8,6 @@
 
 namespace
 {
-// Stands for a sub-flow in a code's markup: no XML text holds it.
-constexpr wchar_t kcSubFlowMark = 0xFFFF;
-
 bool IsNoteElement(const tcNode* pNode)
 {
     const tcElement* pElement = pNode->GetElement();
@@ -156,21 +153,6 @@ void AppendOutputText(const tcNode* pNode, const SPlace& place, wxString& sOut)
         AppendOutputText(pChild, inner, sOut);
 }
 
-void AppendCodeShape(const tcNode* pNode, wxString& s)
-{
-    for (const tcNode* pChild : pNode->GetChildren())
-    {
-        if (pChild->IsClass(NODE_TEXTNODE))
-            s += static_cast<const tcText*>(pChild)->GetText();
-        else if (pChild->IsClass(NODE_CDATA))
-            s += static_cast<const tcCDATA*>(pChild)->GetText();
-        else if (pChild->GetElementName() == L"sub")
-            s += kcSubFlowMark;
-        else if (pChild->IsElementNode() && !IsNoteElement(pChild))
-            AppendCodeShape(pChild, s);
-    }
-}
-
 } // namespace
 
 wxString tOutputText(const tcNode* pNode)
@@ -179,11 +161,4 @@ wxString tOutputText(const tcNode* pNode)
     for (const tcNode* pChild : pNode->GetChildren())
         AppendOutputText(pChild, SPlace(), sOut);
     return sOut;
-}
-
-wxString tCodeMarkup(const tcNode* pCode)
-{
-    wxString s;
-    AppendCodeShape(pCode, s);
-    return s;
 }

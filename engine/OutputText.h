@@ -12,13 +12,9 @@ class tcNode;
 // references too, and for an unquoted value the blanks that would end it and a quote that would open
 // it. Segment markers, sub-flows and other tools' wrappers (g, hi) give their content; notes and
 // stand-ins for markup kept elsewhere (x, bx, ex) nothing; any other element its markup as text.
+// What it writes for a code is the code's native markup (tCodeNative) with its sub-flows' text.
 // Walking the tree keeps a document's own tags that happen to be named like XLIFF elements. Any
 // thread, for a tree no one changes meanwhile.
 
 // The document text of pNode's children.
 wxString tOutputText(const tcNode* pNode);
-
-// A code's native markup, which identifies it whatever its kind or identifier. A sub-flow inside it
-// only counts as being there: a target's copy of the code may carry its translation (another tool
-// writes it there) and is still the source's code.
-wxString tCodeMarkup(const tcNode* pCode);

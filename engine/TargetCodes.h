@@ -2,36 +2,47 @@
 
 #include <wx/string.h>
 
-#include <set>
-#include <utility>
+#include <memory>
 
 class tcNode;
 
 // What a translation may hold. Output writes a target's text escaped for where it goes (element
 // content, an attribute value) and the content of a code as it stands, so a target holds text, the
-// codes of its own unit's source (same kind, same content), the sub-flows inside those codes, its
-// segment markers and notes, and nothing else. Whatever else a target brings (a received project, a
-// memory's proposal, a script, text typed as markup) is turned into what it would show:
-//   - a code the source lacks is removed (a script put into a code would reach the page as it stands);
+// codes of its own unit's source (CodeIdentity.h: same kind, side and native markup), each at most as
+// often as the source holds it and only in the flow where the source has it (its text, or the
+// sub-flow of the same code of the source: an alt text holds no image), the sub-flows inside those
+// codes, its segment markers and notes, and nothing else. Whatever else a target brings (a received
+// project, a memory's proposal, a script, text typed as markup) is turned into what it would show:
+//   - a code the source lacks there, or holds fewer times, is removed (a script put into a code, or
+//     an image planted in another's alt text, would reach the page as markup);
 //   - a CDATA section becomes text of its content;
 //   - any other element (another namespace's script, an img with a handler) becomes text of its
 //     markup, so the translator sees the characters and the page shows them as text;
 //   - the wrappers of other tools (g, hi, an mrk that is no segment) give way to their content, and
 //     a stand-in for markup kept elsewhere (x, bx, ex), which no document of ours has, goes.
 // Every route that stores a target goes through these routines, and output through them once more
-// for the copies it writes. Main thread only.
+// for the copies it writes. A repair costs time in proportion to the target's size. Main thread only.
 
-// The codes of one unit's source and seg-source, by kind and content; a sub-flow inside a code
-// counts only as being there, since its text is translated.
+// The codes of one unit's source, by flow: the source's text (seg-source, and source for codes an
+// older seg-source lacks) and each sub-flow of its codes. A segment of the target stands in the flow
+// of the source segment with its mid. Each code of the source stands for one target code per object:
+// the segments of one target repaired one by one with the same object are counted together. The unit
+// is read once, at construction: the object never reads a node afterwards.
 class CSourceCodes
 {
 public:
     // pUnit is a trans-unit; null holds no codes.
     explicit CSourceCodes(const tcNode* pUnit);
-    bool Holds(const tcNode* pCode) const;
+    ~CSourceCodes();
+    CSourceCodes(const CSourceCodes&) = delete;
+    CSourceCodes& operator=(const CSourceCodes&) = delete;
+
+    // The flows and what the repairs took of them; defined where the repair is.
+    struct SFlows;
+    SFlows& Flows() const { return *m_pFlows; }
 
 private:
-    std::set<std::pair<wxString, wxString>> m_codes;
+    std::unique_ptr<SFlows> m_pFlows;
 };
 
 // What a repair changed.

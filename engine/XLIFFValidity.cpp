@@ -1,5 +1,6 @@
 #include "engine/XLIFFValidity.h"
 
+#include "engine/CodeIdentity.h"
 #include "engine/InlineCodes.h"
 #include "engine/XLIFFNodes.h"
 #include "varnak/include/VarnakConst.h"
@@ -152,54 +153,21 @@ std::vector<tcNode*> CodesBelow(tcNode* pNode)
     return apCodes;
 }
 
+// A code as the id pass compares it (CodeIdentity.h): claims by kind, side and native markup; a pair
+// by its pair value within the text. A g has an identity of its kind alone.
 struct SCodeKey
 {
     tcNode* pNode;
-    // The element name, an it's with its side: "it" pos "begin" is "it" pos "open".
-    wxString sKind;
-    // The document's markup a native code carries, decoded (a project's CDATA and a memory's
-    // escaped text read alike); a sub-flow counts only as being there, its text being translated.
-    wxString sMarkup;
-    // What pairs a bpt with its ept here: a memory's "i", else the id.
-    wxString sPair;
+    SCodeIdentity code;
 };
-
-void AppendMarkup(const tcNode* pNode, wxString& sOut)
-{
-    for (const tcNode* pChild : pNode->GetChildren())
-    {
-        if (pChild->IsClass(NODE_TEXTNODE))
-            sOut += static_cast<const tcText*>(pChild)->GetText();
-        else if (pChild->IsClass(NODE_CDATA))
-            sOut += static_cast<const tcCDATA*>(pChild)->GetText();
-        else if (Is(pChild, L"sub"))
-            sOut += L"<sub/>";
-        else if (pChild->GetElement())
-            AppendMarkup(pChild, sOut);
-    }
-}
-
-SCodeKey KeyOf(tcNode* pCode)
-{
-    SCodeKey key{pCode, pCode->GetElementName(), wxString(), wxString()};
-    if (const teItPosition ePos = tItPosition(pCode); ePos != teItPosition::None)
-        key.sKind += ePos == teItPosition::Open ? L":open" : L":close";
-    if (tIsNativeCode(pCode))
-        AppendMarkup(pCode, key.sMarkup);
-    if (Is(pCode, L"bpt") || Is(pCode, L"ept"))
-    {
-        key.sPair = Value(pCode, L"i");
-        if (key.sPair.empty())
-            key.sPair = Value(pCode, L"id");
-    }
-    return key;
-}
+constexpr unsigned kClaimParts = kCodeKind | kCodeSide | kCodeNative;
 
 std::vector<SCodeKey> KeysOf(const std::vector<tcNode*>& apCodes)
 {
     std::vector<SCodeKey> aKeys;
     for (tcNode* pCode : apCodes)
-        aKeys.push_back(KeyOf(pCode));
+        aKeys.push_back({pCode, tIsInlineCode(pCode) ? tCodeIdentity(pCode)
+                                                     : tCodeIdentity(pCode->GetElementName(), {}, {}, {}, {}, {})});
     return aKeys;
 }
 
@@ -238,23 +206,24 @@ void IdentifyCodes(const std::vector<tcNode*>& apCodes, const std::vector<tcNode
     std::vector<bool> abUsed(aReference.size(), false);
     std::vector<wxString> asIds(aCodes.size());
 
-    // The reference codes with an id, by id and markup, and by kind and markup.
+    // The reference codes with an id, by id and native markup, and by kind, side and native markup.
     std::unordered_map<std::wstring, SReferenceQueue> mapById, mapByKind;
     for (size_t i = 0; i < aReference.size(); ++i)
     {
         if (asReferenceIds[i].empty())
             continue;
-        mapById[JoinedKey(asReferenceIds[i], aReference[i].sMarkup)].anRefs.push_back(i);
-        mapByKind[JoinedKey(aReference[i].sKind, aReference[i].sMarkup)].anRefs.push_back(i);
+        mapById[JoinedKey(asReferenceIds[i], tCodeKey(aReference[i].code, kCodeNative))].anRefs.push_back(i);
+        mapByKind[tCodeKey(aReference[i].code, kClaimParts).ToStdWstring()].anRefs.push_back(i);
     }
-    // The codes placed so far, by pair and kind, in their order: a code's partner is the first
-    // placed code of its pair and another kind.
+    // The bpt and ept placed so far, by pair and kind, in their order: a code's partner is the first
+    // placed code of its pair and the other kind (a bx and its ex each have their own id).
     std::unordered_map<std::wstring, std::map<wxString, std::set<size_t>>> mapPlaced;
     const auto place = [&](size_t j, const wxString& sId)
     {
         asIds[j] = sId;
-        if (!sId.empty() && !aCodes[j].sPair.empty())
-            mapPlaced[aCodes[j].sPair.ToStdWstring()][aCodes[j].sKind].insert(j);
+        const SCodeIdentity& code = aCodes[j].code;
+        if (!sId.empty() && !code.sPair.empty() && (code.sKind == L"bpt" || code.sKind == L"ept"))
+            mapPlaced[code.sPair.ToStdWstring()][code.sKind].insert(j);
     };
     const auto claim = [&](size_t j, std::unordered_map<std::wstring, SReferenceQueue>& mapRefs,
                            const std::wstring& sKey)
@@ -275,22 +244,26 @@ void IdentifyCodes(const std::vector<tcNode*>& apCodes, const std::vector<tcNode
     {
         const wxString sOwn = Value(aCodes[j].pNode, L"id");
         if (!sOwn.empty())
-            claim(j, mapById, JoinedKey(sOwn, aCodes[j].sMarkup));
+            claim(j, mapById, JoinedKey(sOwn, tCodeKey(aCodes[j].code, kCodeNative)));
     }
     for (size_t j = 0; j < aCodes.size(); ++j)
         if (asIds[j].empty())
-            claim(j, mapByKind, JoinedKey(aCodes[j].sKind, aCodes[j].sMarkup));
+            claim(j, mapByKind, tCodeKey(aCodes[j].code, kClaimParts).ToStdWstring());
     // The other half of a pair whose one half was placed.
     const auto partnerId = [&](size_t j)
     {
-        if (aCodes[j].sPair.empty())
+        // A bpt and its ept share an id; a bx and its ex each have their own.
+        const auto sharesId = [](const SCodeIdentity& code)
+        { return !code.sPair.empty() && (code.sKind == L"bpt" || code.sKind == L"ept"); };
+        const SCodeIdentity& code = aCodes[j].code;
+        if (!sharesId(code))
             return wxString();
-        const auto it = mapPlaced.find(aCodes[j].sPair.ToStdWstring());
+        const auto it = mapPlaced.find(code.sPair.ToStdWstring());
         if (it == mapPlaced.end())
             return wxString();
         size_t nFirst = aCodes.size();
         for (const auto& [sKind, anPlaced] : it->second)
-            if (sKind != aCodes[j].sKind && !anPlaced.empty())
+            if (sKind != code.sKind && !anPlaced.empty())
                 nFirst = std::min(nFirst, *anPlaced.begin());
         return nFirst < aCodes.size() ? asIds[nFirst] : wxString();
     };

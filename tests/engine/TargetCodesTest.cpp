@@ -89,6 +89,20 @@ TEST_F(TargetCodesTest, TargetsKeepTextAndTheirSourcesCodesOnly)
          "<ph id=\"2\"><![CDATA[<img alt=\"]]><sub>Zahnrad\" onerror=\"x()</sub><![CDATA[\">]]></ph>", 1, 1},
         {"a code with the source's kind but other content goes",
          kBold + "x<ept id=\"1\"><![CDATA[</b><script>]]></ept>", kBold + "x", 1, 0},
+        {"the source's code under other ids stays",
+         "<bpt id=\"7\">&lt;b&gt;</bpt>Speichern<ept id=\"7\">&lt;/b&gt;</ept>",
+         "<bpt id=\"7\">&lt;b&gt;</bpt>Speichern<ept id=\"7\">&lt;/b&gt;</ept>", 0, 0},
+        {"a code beyond the source's count goes", kBold + "Speichern" + kUnbold + " " + kBold + "x" + kUnbold,
+         kBold + "Speichern" + kUnbold + " x", 2, 0},
+        {"a copy of the image inside its own alt text goes",
+         "<ph id=\"2\"><![CDATA[<img alt=\"]]><sub>Zahnrad " + kImage + "</sub><![CDATA[\">]]></ph>",
+         "<ph id=\"2\"><![CDATA[<img alt=\"]]><sub>Zahnrad </sub><![CDATA[\">]]></ph>", 1, 0},
+        {"the sentence's bold moved into the alt text goes",
+         "Klicken <ph id=\"2\"><![CDATA[<img alt=\"]]><sub>" + kBold + "Zahnrad" + kUnbold +
+             "</sub><![CDATA[\">]]></ph>",
+         "Klicken <ph id=\"2\"><![CDATA[<img alt=\"]]><sub>Zahnrad</sub><![CDATA[\">]]></ph>", 2, 0},
+        {"a code holding markup beside its own goes",
+         "<ph id=\"2\"><![CDATA[<img alt=\"]]><sub>Gear</sub><script>x</script><![CDATA[\">]]></ph>", "", 1, 0},
     };
     for (const Case& c : aCases)
     {
@@ -103,6 +117,53 @@ TEST_F(TargetCodesTest, TargetsKeepTextAndTheirSourcesCodesOnly)
         // A repaired target needs nothing more.
         EXPECT_EQ(tMakeTargetsSafe(pUnit).Total(), 0);
     }
+}
+
+// A code of an alt text stands only in that alt text: in its own segment, or in the sub-flow of a copy
+// of its image, each as often as the source holds it there; the image's own code stands in the
+// sentence only.
+TEST_F(TargetCodesTest, ACodeStandsOnlyInTheFlowWhereTheSourceHasIt)
+{
+    const std::string sBreak = "<ph id=\"3\"><![CDATA[<br>]]></ph>";
+    const auto picture = [](const std::string& sAlt)
+    { return "<ph id=\"1\"><![CDATA[<img alt=\"]]><sub>" + sAlt + "</sub><![CDATA[\">]]></ph>"; };
+    const std::string sAltSegment = "<mrk mtype=\"seg\" mid=\"2\">Red " + sBreak + "car</mrk>";
+    const std::string sUnit = "<source>x</source><seg-source><mrk mtype=\"seg\" mid=\"1\">See " + picture(sAltSegment) +
+                              " now.</mrk></seg-source>";
+    const std::string sSentence = "<mrk mtype=\"seg\" mid=\"1\">Siehe " + picture(sAltSegment) + " jetzt.</mrk>";
+    struct Case
+    {
+        const char* szWhat;
+        std::string sTarget;
+        int nCodes;
+    };
+    const Case aCases[] = {
+        {"in its segment", sSentence + "<mrk mtype=\"seg\" mid=\"2\">Rotes " + sBreak + "Auto</mrk>", 0},
+        {"twice in its segment", sSentence + "<mrk mtype=\"seg\" mid=\"2\">Rotes " + sBreak + sBreak + "Auto</mrk>", 1},
+        {"in the image's copy and in its segment too",
+         "<mrk mtype=\"seg\" mid=\"1\">Siehe " +
+             picture("<mrk mtype=\"seg\" mid=\"2\">Rotes " + sBreak + "Auto</mrk>") +
+             "</mrk><mrk mtype=\"seg\" mid=\"2\">Rotes " + sBreak + "Auto</mrk>",
+         0},
+        {"in the sentence", "<mrk mtype=\"seg\" mid=\"1\">Siehe " + picture(sAltSegment) + sBreak + "</mrk>", 1},
+        {"the image in its alt text's segment",
+         sSentence + "<mrk mtype=\"seg\" mid=\"2\">Rotes " + picture(sAltSegment) + "</mrk>", 1},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.szWhat);
+        tcNode* pUnit = Unit(sUnit + "<target>" + c.sTarget + "</target>");
+        EXPECT_EQ(tMakeTargetsSafe(pUnit).nCodes, c.nCodes) << ChildXML(pUnit, "target");
+        EXPECT_EQ(tMakeTargetsSafe(pUnit).Total(), 0);
+    }
+
+    // Segments repaired one by one with one account of the source's codes are counted together, as
+    // output repairs its copies.
+    tcNode* pUnit = Unit(sUnit + "<target>" + sSentence + sSentence + "</target>");
+    const CSourceCodes codes(pUnit);
+    tcNode* pTarget = pUnit->GetChild(2);
+    EXPECT_EQ(tMakeTargetSafe(pTarget->GetChild(0), codes).nCodes, 0);
+    EXPECT_EQ(tMakeTargetSafe(pTarget->GetChild(1), codes).nCodes, 1);
 }
 
 // A memory's proposal keeps its own codes and highlighting, which the translator's "Use" matches to

@@ -715,11 +715,12 @@ TEST_F(ProjectModelTest, TargetCodesTheSourceLacksAreRemovedOnOpening)
     EXPECT_TRUE(sAll.Contains("<target>Sauber " + sBr + "</target>")) << sAll;
     EXPECT_TRUE(sAll.Contains("X b<ept id=\"2\"><![CDATA[</b>]]></ept>.")) << sAll;
 
-    // A project whose translations use only their source's codes opens without a word.
+    // A project whose translations use only their source's codes, each as often as the source, opens
+    // without a word, wherever the codes moved.
     m_prompts.asMessages.clear();
     VRProjectModel clean(&m_manager);
-    Open(clean, ProjectXML("<body><trans-unit id=\"1\"><source>Clean " + sBr + "</source><target>" + sBr + "Sauber " +
-                               sBr + "</target></trans-unit></body>",
+    Open(clean, ProjectXML("<body><trans-unit id=\"1\"><source>Clean " + sBr + "</source><target>" + sBr +
+                               "Sauber</target></trans-unit></body>",
                            sMemory));
     EXPECT_TRUE(m_prompts.asMessages.empty());
     EXPECT_FALSE(clean.IsChanged());

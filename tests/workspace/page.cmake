@@ -1,5 +1,6 @@
 # Tests of the project page, new-project dialog and selectors.
-lintrado_test_program(page_tests unit VRProjectModelTest.cpp ProjectFilesTest.cpp StoredProposalsTest.cpp)
+lintrado_test_program(page_tests unit VRProjectModelTest.cpp ProjectFilesTest.cpp StoredProposalsTest.cpp
+    HostileTargetsTest.cpp)
 if(TARGET page_tests)
     # lintrado_ui for the window-free commit of a typed target.
     target_link_libraries(page_tests PRIVATE lintrado_ui)

@@ -207,6 +207,10 @@ public:
     bool SwopChildren(int nIndex1, int nIndex2);
     // Moves the child at nFrom to position nTo (an index of the list after removal).
     bool MoveChild(int nFrom, int nTo);
+    // Detaches every child at once and gives them in order; each stays owned by the document until
+    // deleted or added again. One pass over the list: a long list rebuilt from what it held costs its
+    // length, where removing children one at a time moves the rest each time.
+    std::vector<tcNode*> TakeChildren();
 
     // --- Searching -------------------------------------------------------------------------------
     // "ElementType" means the kind's identifier, "ClassType" the exact node class, "ClassKind" the

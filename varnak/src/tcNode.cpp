@@ -576,6 +576,19 @@ tcNode* tcNode::RemoveChildByIndex(int nIndex)
     return RemoveChild(pChild) ? pChild : nullptr;
 }
 
+std::vector<tcNode*> tcNode::TakeChildren()
+{
+    std::vector<tcNode*> apChildren;
+    apChildren.swap(m_apChildren);
+    for (tcNode* pChild : apChildren)
+    {
+        pChild->m_pParent = nullptr;
+        if (pChild->m_pDoc)
+            pChild->m_pDoc->AdoptOrphan(pChild);
+    }
+    return apChildren;
+}
+
 bool tcNode::RemoveNode()
 {
     return m_pParent && m_pParent->RemoveChild(this);
