@@ -81,7 +81,7 @@ struct SWriterContext
         // Its looked-up segments by mid, once asked for.
         bool bIndexed = false;
         std::unordered_map<std::wstring, const tcNode*> mapSegments;
-        std::optional<CSourceCodes> codes;
+        std::unique_ptr<CSourceCodes> pCodes;
         // The target whose blanks between segments are still to be mirrored, and whether the unit's
         // state is still to be worked out.
         tcNode* pMirrorTarget = nullptr;
@@ -632,9 +632,9 @@ const CSourceCodes& UnitSourceCodes(tcNode* pTransUnit, std::optional<CSourceCod
     SWriterContext& ctx = Context();
     if (!ctx.pLookups || ctx.filled.pTransUnit != pTransUnit)
         return own.emplace(pTransUnit);
-    if (!ctx.filled.codes)
-        ctx.filled.codes.emplace(pTransUnit);
-    return *ctx.filled.codes;
+    if (!ctx.filled.pCodes)
+        ctx.filled.pCodes = std::make_unique<CSourceCodes>(pTransUnit);
+    return *ctx.filled.pCodes;
 }
 
 // Fills pNode (a target or target segment of pTransUnit) with a proposal's target as the translator's
