@@ -56,7 +56,8 @@ class VRProjectModel
 {
 public:
     // Asks the user for a memory when the project's own cannot be opened; returns it held by the
-    // manager, or throws (TextFailure; VRProjectCancelled when the user cancelled).
+    // manager, null to go on with a new empty memory without file, or throws (TextFailure;
+    // VRProjectCancelled when the user cancelled).
     using AskMemDocFn = std::function<CVRMemDoc*(CVRMemDocManager&)>;
 
     // pManager is not owned and must outlive the model.
