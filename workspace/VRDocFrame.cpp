@@ -547,6 +547,8 @@ void VRDocFrame::OnTargetStateChanged(wxCommandEvent&)
     const bool bWasFinal = pTranslation->GetPreviousState() == "final";
     if (bFinal != bWasFinal)
         UpdateMemoryPairs(pSegment, bFinal);
+    // A proposal confirmed (or a translation sent back to review) reads otherwise in the preview.
+    m_bPreviewStale = true;
 }
 
 bool VRDocFrame::MakeMemoryPair(tcNode* pSegment, const wxString& sTarget, SMemoryPair& pair, bool bLog) const

@@ -1,7 +1,10 @@
 // Confirming a translation sentence by sentence, as a translator does: real key events at a
 // person's pace with the commit timer running, the state chosen on each segment, and what the
 // project, the memory and the saved memory file hold checked after every step.
+#include "engine/ConvertorPreview.h"
+#include "engine/ConvertorPreviewWx.h"
 #include "engine/InlineMarkup.h"
+#include "engine/TextPreviewWx.h"
 #include "engine/VRMemDoc.h"
 #include "engine/VRMemDocStatistics.h"
 #include "engine/VRProjectModel.h"
@@ -17,6 +20,7 @@
 #include "workspace/VRDocFrame.h"
 #include "workspace/VRDocLayout.h"
 #include "workspace/VRFilesFrame.h"
+#include "workspace/VRPreviewPanel.h"
 #include "workspace/VRSegmentEditor.h"
 #include "workspace/VRSourceFrame.h"
 #include "workspace/VRTranslationFrame.h"
@@ -919,5 +923,52 @@ TEST_F(ConfirmingGui, ANewMemorySavedAtCloseIsTheProjectsOwnAndMovesWithIt)
         EXPECT_FALSE(m_pPage->GetModel().IsChanged());
         ASSERT_NO_FATAL_FAILURE(ClosePage({}));
     }
+}
+
+// The preview shows what the project holds: a filled-in proposal is its text marked untranslated,
+// as the statistics count it, each time the preview is made; confirmed, it reads as translated.
+TEST_F(ConfirmingGui, ThePreviewShowsAProposalAsUntranslatedUntilItIsConfirmed)
+{
+    const wxString sText = WriteHomeFile("box.txt", "Open the box.\n\nTake out the cable.\n");
+    const wxString sMemory = WriteHomeFile(
+        "memory.tmx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\"><header creationtool=\"t\" "
+                      "creationtoolversion=\"1\" segtype=\"sentence\" o-tmf=\"none\" adminlang=\"en\" srclang=\"en\" "
+                      "datatype=\"plaintext\"/><body><tu><tuv xml:lang=\"en\"><seg>Open the box.</seg></tuv>"
+                      "<tuv xml:lang=\"de\"><seg>Oeffnen Sie die Schachtel.</seg></tuv></tu></body></tmx>\n");
+    // The program's own preview windows while the page lives.
+    const auto fnOldMaker = tSetPreviewWindowMaker(nullptr);
+    tInstallConvertorPreviewWindows();
+    NewPage({sText}, sMemory, 100);
+    // How the preview shows sShown: "untranslated" or "translated"; empty while it does not show it.
+    const auto marked = [&](const std::string& sShown) -> std::string
+    {
+        auto* pView = dynamic_cast<VRTextPreviewWindow*>(Layout().GetPreviewPanel()->GetPreviewWindow());
+        if (!pView || !pView->GetPreview())
+            return "";
+        const tcTextPreview& preview = *pView->GetPreview();
+        const size_t nAt = preview.sTextUTF8.find(sShown);
+        if (nAt == std::string::npos)
+            return "";
+        for (const tcTextPreview::Range& range : preview.aUntranslated)
+            if (range.first <= nAt && nAt + sShown.size() <= range.second)
+                return "untranslated";
+        return "translated";
+    };
+    GoTo(0, "Open the box.");
+    EXPECT_TRUE(PumpUntil([&] { return marked("Oeffnen Sie die Schachtel.") == "untranslated"; }))
+        << marked("Oeffnen Sie die Schachtel.");
+    EXPECT_EQ(marked("Take out the cable."), "untranslated");
+    // Made again on a move, the same.
+    GoTo(0, "Take out the cable.");
+    GoTo(0, "Open the box.");
+    EXPECT_TRUE(PumpUntil([&] { return marked("Oeffnen Sie die Schachtel.") == "untranslated"; }));
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+Return"}));
+    EXPECT_TRUE(PumpUntil([&] { return marked("Oeffnen Sie die Schachtel.") == "translated"; }))
+        << marked("Oeffnen Sie die Schachtel.");
+    EXPECT_EQ(marked("Take out the cable."), "untranslated");
+    CloseQuietly();
+    delete m_pPage;
+    m_pPage = nullptr;
+    tSetPreviewWindowMaker(fnOldMaker);
 }
 } // namespace
