@@ -356,7 +356,7 @@ TEST_F(ConfirmingGui, EachSentenceConfirmedInTurnIsOnePairOfTheMemory)
     EXPECT_EQ(Occurrences(sTMX, "<seg>Plug it in.</seg>"), 1) << sTMX;
     EXPECT_EQ(Occurrences(sTMX, "<it"), 0) << sTMX;
     EXPECT_EQ(Occurrences(sTMX, "<ph"), 0) << sTMX;
-    EXPECT_EQ(Occurrences(sTMX, "<tu>"), 8) << "the regional pair was held already";
+    EXPECT_EQ(Occurrences(sTMX, "</tu>"), 8) << "the regional pair was held already";
     EXPECT_EQ(HalfUnits(sTMX), 0);
 
     // A final sentence corrected: the old wording leaves the memory, the new one takes its place.
@@ -667,7 +667,7 @@ TEST_F(ConfirmingGui, ASentenceInABlockOfItsOwnIsStoredAndTypedAsTheSentence)
     EXPECT_TRUE(ScreenshotIfAsked("confirming-block-sentence"));
 
     const std::string sTMX = SavedMemory();
-    EXPECT_EQ(Occurrences(sTMX, "<tu>"), 2) << sTMX;
+    EXPECT_EQ(Occurrences(sTMX, "</tu>"), 2) << sTMX;
     EXPECT_EQ(Occurrences(sTMX, "<seg>Save the file.</seg>"), 1) << sTMX;
     EXPECT_EQ(Occurrences(sTMX, "<seg>Datei speichern.</seg>"), 1) << sTMX;
     EXPECT_EQ(Occurrences(sTMX, "<seg>A short guide.</seg>"), 1) << sTMX;
