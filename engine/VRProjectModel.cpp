@@ -689,10 +689,10 @@ bool VRProjectModel::Save(const wxString& sPath, wxString* psError)
     // path, read before the project's path changes).
     const wxString sMemDoc = GetMemDocsPath();
     const wxString sWrittenMemDoc = ForProjectFolder(sMemDoc, sPath.empty() ? m_sPath : sPath);
-    const bool bRelativeMemDoc = m_pXliffNode && m_XLIFFDTD.m_pXliffMemdocsAttr &&
-                                 m_pXliffNode->GetAttributeRawAsString(m_XLIFFDTD.m_pXliffMemdocsAttr, ",") !=
-                                     sWrittenMemDoc;
-    if (bRelativeMemDoc)
+    const bool bOtherMemDocForm =
+        m_pXliffNode && m_XLIFFDTD.m_pXliffMemdocsAttr &&
+        m_pXliffNode->GetAttributeRawAsString(m_XLIFFDTD.m_pXliffMemdocsAttr, ",") != sWrittenMemDoc;
+    if (bOtherMemDocForm)
         m_pXliffNode->SetAttributeDisplayByString(m_XLIFFDTD.m_pXliffMemdocsAttr, sWrittenMemDoc, false, ",");
     int nResult = -1;
     // The writers log why they failed; the last line of that is the reason given to the user.
@@ -710,7 +710,7 @@ bool VRProjectModel::Save(const wxString& sPath, wxString* psError)
             nResult = m_pIO->SaveAs(sPath, nullptr);
         }
     }
-    if (bRelativeMemDoc)
+    if (bOtherMemDocForm)
         m_pXliffNode->SetAttributeDisplayByString(m_XLIFFDTD.m_pXliffMemdocsAttr, sMemDoc, false, ",");
     if (nResult < 0)
     {

@@ -592,7 +592,7 @@ void AdoptUnitStates(const SXLIFFDTD& dtd, tcNode* pParent)
         const SUnitSummary summary = SummariseSegments(dtd, pTarget, apSegments);
         const wxString sState = pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateAttr);
         const wxString sQualifier = pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateQualifierAttr);
-        // What the program wrote there still stands: the segments' own states are the finer word.
+        // Where the unit says what the program wrote from its segments, their own states stand.
         const bool bNewState = sState != summary.sState;
         const bool bNewQualifier = sQualifier != summary.sQualifier;
         if (!bNewState && !bNewQualifier)

@@ -57,8 +57,9 @@ private:
 };
 
 // Asks the user for the memory of a project until one opens, and returns it held by manager (release
-// it there); null when the user chose to go on with a new empty memory (the caller makes it). A named file that does not exist is created as a new, empty memory once the user
-// agrees; a file that cannot be opened is reported and the dialog shown again. Throws TextFailure
+// it there); null when the user chose to go on with a new empty memory (the caller makes it). A
+// named file that does not exist is created as a new, empty memory once the user agrees; a file
+// that cannot be opened is reported and the dialog shown again. Throws TextFailure
 // with a message for the user when the user cancels the dialog, or at once in no-user-interaction
 // mode, so that opening the project stops instead of asking forever.
 CVRMemDoc* tAskForMemDoc(CVRMemDocManager& manager, const wxString& sProblem = wxString());
