@@ -982,6 +982,8 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
             tMakeTargetSafe(pCopy, CSourceCodes(pTransUnit));
         if (pCopy)
             RestoreSourceEdges(pSourceSide, pCopy, m_pDoc);
+        if (pCopy && bPreview && IsUnconfirmedProposal(pTarget, true))
+            InsertHighlightMarkers(pCopy, kszUntranslatedBegin, kszUntranslatedEnd);
         if (pCopy)
             insertSegmentMarkers(pCopy);
     }
@@ -1003,6 +1005,14 @@ wxString tcConvertor::GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const 
     // The copy was never part of the project: deleted without marking the document changed.
     m_pDoc->DeleteTreeFromMem(pCopy);
     return sText;
+}
+
+bool tcConvertor::IsUnconfirmedProposal(const tcNode* pNode, bool bUnitTarget) const
+{
+    if (!m_pXLIFFDTD)
+        return false;
+    const tcAttribute* pState = bUnitTarget ? m_pXLIFFDTD->m_pTargetStateAttr : m_pXLIFFDTD->m_pMrkStateAttr;
+    return pState && tIsUnconfirmedProposal(pNode->GetAttributeDisplayAsString(pState));
 }
 
 tcNode* tcConvertor::MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcElement* pMrkElement, tcAttribute* pMidAttr,
@@ -1038,6 +1048,7 @@ tcNode* tcConvertor::MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcEleme
         // A segment whose target is empty, blank or only codes is untranslated: the source stands.
         if (pSegment && !HasVisibleText(pSegment->GenerateXMLChildren(true, true)))
             pSegment = nullptr;
+        const bool bProposal = pSegment && IsUnconfirmedProposal(pSegment, false);
         tcNode* pCopy = pSegment && pParent ? CopyTree(pSegment, pDoc) : nullptr;
         if (pCopy && pParent->ReplaceChild(pNode, pCopy))
         {
@@ -1045,6 +1056,10 @@ tcNode* tcConvertor::MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcEleme
             RestoreSourceEdges(pNode, pCopy, pDoc);
             pDoc->DeleteTreeFromMem(pNode);
             pResult = pCopy;
+            // A proposal not yet confirmed reads in place, marked as the untranslated text it
+            // still is for the statistics.
+            if (bPreview && bProposal)
+                InsertHighlightMarkers(pResult, kszUntranslatedBegin, kszUntranslatedEnd);
         }
         else
         {

@@ -145,8 +145,9 @@ public:
     // first target in that language, merged segment by segment into the seg-source when the unit
     // is segmented, else the source. A target (or target segment) with text that lacks codes or
     // the blanks around the text of its source gets them back (codes before the source's text
-    // first, the others last), so pre-filled proposals never cost the document its markup. With bPreview, untranslated
-    // text and the text of pCurrent carry the preview markers. Only text and the source's own codes
+    // first, the others last), so pre-filled proposals never cost the document its markup. With
+    // bPreview, untranslated text (a proposal not yet confirmed too, its text in place) and the text
+    // of pCurrent carry the preview markers. Only text and the source's own codes
     // reach the document, whatever the target holds: the copy written is repaired (tMakeTargetSafe)
     // and written as tOutputText says (text escaped for where it goes, an attribute value for its
     // quote). A unit without source (or, in another language, without seg-source and source)
@@ -155,13 +156,18 @@ public:
     wxString GetTransUnitText(tcNode* pFile, tcNode* pTransUnit, const wxString& sLanguage, bool bPreview,
                               tcNode* pCurrent);
 
+    // Whether a target segment (a target mrk, or with bUnitTarget an unsegmented unit's target) is a
+    // proposal not yet confirmed (tIsUnconfirmedProposal of its state). False without the handles.
+    bool IsUnconfirmedProposal(const tcNode* pNode, bool bUnitTarget) const;
+
     // Replaces every mrk at or below pNode (a copy of a seg-source) by a copy of the target's
     // direct mrk child with the same mid, made safe against codes (the unit's source codes,
     // tMakeTargetSafe) and given back the codes and blanks of the mrk it replaces, as
     // GetTransUnitText says; and the sub-flow mrks inside that copy's codes likewise (none
     // whose mid is being merged already). A sub-flow translated inside the copy's code (as another
     // tool writes it) stays there unless the target has a segment of its own for it. With bPreview
-    // an mrk without one gets the untranslated markers, and the one whose mid is sSelectedMid the
+    // an mrk without one, or whose one is a proposal not yet confirmed, gets the untranslated
+    // markers (a proposal's text stands, marked), and the one whose mid is sSelectedMid the
     // selected markers. pTarget may be null. Returns the node now standing where pNode stood (pNode
     // itself unless it was replaced and deleted).
     tcNode* MergeTargetSegments(tcNode* pNode, tcNode* pTarget, tcElement* pMrkElement, tcAttribute* pMidAttr,

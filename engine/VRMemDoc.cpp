@@ -119,6 +119,11 @@ wxString ToolVersion()
     return sVersion;
 }
 
+// What the program writes as the creationtool of the units and variants it adds to a memory: the
+// mark that lets it take back its own additions after the memory was saved and opened again, and
+// never another tool's. Fixed, whatever the application calls itself.
+const wchar_t* const kszAddedByTool = L"Lintrado";
+
 wxString ToolName()
 {
     if (!tApp()->GetAppName().empty())
@@ -250,7 +255,6 @@ void CVRMemDoc::ReleaseDocument()
         m_pDoc->RecreateDefaultIDAssigner();
     m_aKnownLanguages.clear();
     m_mapIndexes.clear();
-    m_setAdded.clear();
     m_pIO.reset();
     if (m_pDoc)
     {
@@ -341,6 +345,13 @@ void CVRMemDoc::CompleteVocabulary()
         if (!m_pTUVLangAttr)
             m_pTUVLangAttr = tCreateAttribute(pDoc, m_pTUVElement, "xml:lang", ATTRDEF_IMPLIED, ATTR_CDATA, false, 0);
     }
+
+    m_pTUToolAttr = tCreateAttribute(pDoc, m_pTUElement, "creationtool", ATTRDEF_IMPLIED, ATTR_CDATA, false, 0);
+    m_pTUToolVersionAttr =
+        tCreateAttribute(pDoc, m_pTUElement, "creationtoolversion", ATTRDEF_IMPLIED, ATTR_CDATA, false, 0);
+    m_pTUVToolAttr = tCreateAttribute(pDoc, m_pTUVElement, "creationtool", ATTRDEF_IMPLIED, ATTR_CDATA, false, 0);
+    m_pTUVToolVersionAttr =
+        tCreateAttribute(pDoc, m_pTUVElement, "creationtoolversion", ATTRDEF_IMPLIED, ATTR_CDATA, false, 0);
 
     const bool bNewSeg = !pDTD->FindElementByName("seg");
     m_pSegElement = Ensure("seg", m_pTUVElement);
@@ -546,10 +557,24 @@ void CVRMemDoc::AppendKeyText(const tcNode* pNode, wxString& sKey)
     }
 }
 
+void CVRMemDoc::MarkAdded(tcNode* pNode, const tcAttribute* pToolAttr, const tcAttribute* pVersionAttr)
+{
+    if (pToolAttr)
+        pNode->SetAttributeDisplayByString(pToolAttr, kszAddedByTool);
+    if (pVersionAttr)
+        pNode->SetAttributeDisplayByString(pVersionAttr, ToolVersion());
+}
+
+bool CVRMemDoc::IsAdded(const tcNode* pNode, const tcAttribute* pToolAttr)
+{
+    return pToolAttr && pNode->GetAttributeDisplayAsString(pToolAttr) == kszAddedByTool;
+}
+
 tcNode* CVRMemDoc::MakeTuv(const wxString& sLanguage, const wxString& sText, tcNode** ppSeg)
 {
     tcNode* pTuv = AllocateElementHelper(m_pTUVElement, m_pDoc.get());
     pTuv->SetAttributeDisplayByString(m_pTUVLangAttr, sLanguage);
+    MarkAdded(pTuv, m_pTUVToolAttr, m_pTUVToolVersionAttr);
     // The helper may have added a required seg already; the text goes into the first one.
     tcNode* pSeg = pTuv->FindChildElementInChildNodes(m_pSegElement);
     if (pSeg)
@@ -790,18 +815,16 @@ void CVRMemDoc::AddTranslation(const wxString& sSource, const wxString& sTarget,
             return;
         }
         pUnit = AllocateElementByIDHelper(m_pTUElement->GetID(), m_pDoc.get());
+        MarkAdded(pUnit, m_pTUToolAttr, m_pTUToolVersionAttr);
         pBody->AddChildOrdered(pUnit);
-        m_setAdded.insert(pUnit);
         tcNode* pSeg = nullptr;
         tcNode* pSourceTuv = MakeTuv(sSourceLang, sSource, &pSeg);
         pUnit->AddChildOrdered(pSourceTuv);
-        m_setAdded.insert(pSourceTuv);
         IndexSegHeld(IndexFor(sSourceLang), pSeg);
     }
     tcNode* pSeg = nullptr;
     tcNode* pTargetTuv = MakeTuv(sTargetLang, sTarget, &pSeg);
     pUnit->AddChildOrdered(pTargetTuv);
-    m_setAdded.insert(pTargetTuv);
     IndexSegHeld(pTargetIndex, pSeg);
     m_pDoc->SetDirty();
 }
@@ -817,7 +840,6 @@ void CVRMemDoc::RemoveVariantHeld(tcNode* pTuv)
             if (pIndex->RemoveEntry(sKey, pSeg))
                 pIndex->RemoveText(CVRMemDocIndex::StripCodes(sKey));
         }
-    m_setAdded.erase(pTuv);
     pTuv->RemoveNode();
     m_pDoc->DeleteTreeFromMem(pTuv);
     ++m_nRevision;
@@ -828,9 +850,6 @@ std::vector<CVRMemDoc::SRemovable> CVRMemDoc::FindRemovableHeld(const wxString& 
                                                                 const wxString& sTargetLang)
 {
     std::vector<SRemovable> aFound;
-    // Nothing was added: nothing to look for.
-    if (m_setAdded.empty())
-        return aFound;
     const std::vector<tcNode*> apSources = FindSourceSegsHeld(sSource, sSourceLang);
     if (apSources.empty())
         return aFound;
@@ -838,7 +857,8 @@ std::vector<CVRMemDoc::SRemovable> CVRMemDoc::FindRemovableHeld(const wxString& 
     for (tcNode* pSourceSeg : apSources)
         for (tcNode* pTuv : UnitOf(pSourceSeg)->GetChildren())
         {
-            if (pTuv == pSourceSeg->GetParent() || pTuv->GetElement() != m_pTUVElement || !m_setAdded.count(pTuv))
+            if (pTuv == pSourceSeg->GetParent() || pTuv->GetElement() != m_pTUVElement ||
+                !IsAdded(pTuv, m_pTUVToolAttr))
                 continue;
             const wxString sLanguage = pTuv->GetAttributeDisplayAsString(m_pTUVLangAttr);
             if (!tIsSameLanguageOrVariant(sLanguage, sTargetLang))
@@ -894,12 +914,20 @@ void CVRMemDoc::RemoveTranslation(const wxString& sSource, const wxString& sTarg
             return pTuv->GetElement() == m_pTUVElement &&
                    !tIsSameLanguageOrVariant(pTuv->GetAttributeDisplayAsString(m_pTUVLangAttr), sUnitSourceLang);
         });
-    if (!bTranslated && m_setAdded.count(pUnit))
+    // Only a unit that holds nothing but what the program put there goes: a note, a property or a
+    // variant another tool added to it since keeps it.
+    const bool bAllOurs = std::all_of(pUnit->GetChildren().begin(), pUnit->GetChildren().end(),
+                                      [&](const tcNode* pChild)
+                                      {
+                                          return !pChild->GetElement() ||
+                                                 (pChild->GetElement() == m_pTUVElement &&
+                                                  IsAdded(pChild, m_pTUVToolAttr));
+                                      });
+    if (!bTranslated && bAllOurs && IsAdded(pUnit, m_pTUToolAttr))
     {
         for (tcNode* pTuv : std::vector<tcNode*>(pUnit->GetChildren()))
             if (pTuv->GetElement() == m_pTUVElement)
                 RemoveVariantHeld(pTuv);
-        m_setAdded.erase(pUnit);
         pUnit->RemoveNode();
         m_pDoc->DeleteTreeFromMem(pUnit);
     }

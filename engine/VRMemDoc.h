@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -141,16 +140,19 @@ public:
     // other ids are the same), or of a new unit holding both. A pair the memory holds already, also
     // under tags that are the same language (tIsSameLanguageOrVariant: "en" for "en-US" and the other
     // way round), adds nothing and changes nothing. Both texts are XML content; text that is not
-    // well-formed XML is stored as plain text. Marks the memory changed when it adds. Main thread.
+    // well-formed XML is stored as plain text. The new tuv (and a new tu) carries the program's mark,
+    // creationtool and creationtoolversion. Marks the memory changed when it adds. Main thread.
     void AddTranslation(const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
                         const wxString& sTargetLang);
-    // Withdraws a confirmation: takes out a variant that AddTranslation of this memory object added,
-    // holding sTarget (in a tag that is the same language as sTargetLang) in a unit whose source
-    // variant holds sSource (languages matched alike; texts by tPairIdentity), unless a registered
-    // pair holder still holds that pair. Variants and units the file held when it was loaded are never
-    // taken out or changed. A unit AddTranslation made goes as a whole once nothing in it translates
-    // its source any more. Marks the memory changed only when it took something out. Calls the
-    // holders without holding the memory's lock. Main thread.
+    // Withdraws a confirmation: takes out a variant that AddTranslation added, holding sTarget (in a tag
+    // that is the same language as sTargetLang) in a unit whose source variant holds sSource (languages
+    // matched alike; texts by tPairIdentity), unless a registered pair holder still holds that pair.
+    // What AddTranslation adds carries the program's mark in the file (creationtool on the tu and tuv),
+    // so its additions are known also after the memory was saved and opened again; variants and units
+    // without that mark (another tool's) are never taken out or changed. A unit AddTranslation made
+    // goes as a whole once nothing in it translates its source any more and it holds nothing another
+    // tool put there. Marks the memory changed only when it took something out. Calls the holders
+    // without holding the memory's lock. Main thread.
     void RemoveTranslation(const wxString& sSource, const wxString& sTarget, const wxString& sSourceLang,
                            const wxString& sTargetLang);
     // Registers a pair holder that RemoveTranslation asks; returns its number for RemovePairHolder.
@@ -248,7 +250,11 @@ private:
     tcNode* FindBodyNode() const;
     // A new seg of this memory holding sText (parsed as XML, else plain text), unattached.
     tcNode* MakeSeg(const wxString& sText);
-    // A new tuv with the language set, holding a new seg for sText; the seg is returned in ppSeg.
+    // Sets the program's mark (the creationtool and its version) on a tu or tuv it adds.
+    static void MarkAdded(tcNode* pNode, const tcAttribute* pToolAttr, const tcAttribute* pVersionAttr);
+    // Whether a tu or tuv carries the program's mark.
+    static bool IsAdded(const tcNode* pNode, const tcAttribute* pToolAttr);
+    // A new marked tuv with the language set, holding a new seg for sText; the seg is returned in ppSeg.
     tcNode* MakeTuv(const wxString& sLanguage, const wxString& sText, tcNode** ppSeg);
     void ReleaseDocument();
 
@@ -272,9 +278,12 @@ private:
     bool m_bHandlerRegistered = false;
     // The number of element kinds when FindVocabulary last looked.
     int m_nKnownElements = -1;
-    // The units and variants AddTranslation made while this object lives: the only ones
-    // RemoveTranslation takes out. A file's own units are the user's.
-    std::unordered_set<const tcNode*> m_setAdded;
+    // creationtool and creationtoolversion of tu and tuv: the mark of what AddTranslation added, the
+    // only units and variants RemoveTranslation takes out.
+    tcAttribute* m_pTUToolAttr = nullptr;
+    tcAttribute* m_pTUToolVersionAttr = nullptr;
+    tcAttribute* m_pTUVToolAttr = nullptr;
+    tcAttribute* m_pTUVToolVersionAttr = nullptr;
     std::vector<std::pair<int, PairHolderFn>> m_aPairHolders;
     int m_nLastPairHolder = 0;
     // Changes whenever units gain or lose segs, so that the indexes recount what a text gives.

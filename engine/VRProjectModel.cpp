@@ -71,6 +71,38 @@ void ReportNotAdded(const wxString& sSourcePath, const wxString& sReason)
                                g_LocEngine.FindTranslation("MESSAGETITLE_ERROR"), wxOK | wxICON_ERROR, nullptr);
 }
 
+// sPath (a memory's path as a project names it) made absolute: a relative one is taken from the
+// folder of the project file sProjectPath, so that a project moved with its memory beside it finds
+// it. Left as it is when it is absolute or the project has no file yet.
+wxString FromProjectFolder(const wxString& sPath, const wxString& sProjectPath)
+{
+    wxFileName name(sPath);
+    if (sPath.empty() || name.IsAbsolute() || sProjectPath.empty())
+        return sPath;
+    wxFileName project(sProjectPath);
+    project.MakeAbsolute();
+    name.MakeAbsolute(project.GetPath());
+    return name.GetFullPath();
+}
+
+// How a project saved at sProjectPath names the memory at sPath (absolute): relative to the
+// project's folder where the memory lies in it or below it, so that both can move together;
+// absolute otherwise.
+wxString ForProjectFolder(const wxString& sPath, const wxString& sProjectPath)
+{
+    wxFileName name(sPath);
+    if (sPath.empty() || !name.IsAbsolute() || sProjectPath.empty())
+        return sPath;
+    wxFileName project(sProjectPath);
+    project.MakeAbsolute();
+    if (!name.MakeRelativeTo(project.GetPath()))
+        return sPath;
+    const wxArrayString& asDirs = name.GetDirs();
+    if (!asDirs.empty() && asDirs[0] == "..")
+        return sPath;
+    return name.GetFullPath(wxPATH_UNIX);
+}
+
 bool SameFile(const wxString& sA, const wxString& sB)
 {
     if (sA.empty() || sB.empty())
@@ -218,6 +250,7 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
         tSubFlowsOutOfCodes(m_pXliffNode);
         tEdgeCodesOutOfTargets(m_pXliffNode);
         SpreadUnitStates(m_XLIFFDTD, m_pDoc.get(), m_pXliffNode);
+        AdoptUnitStates(m_XLIFFDTD, m_pXliffNode);
         if (const std::vector<wxString> asIds = tUnitIdsInDoubt(m_pXliffNode); !asIds.empty())
         {
             wxString sIds;
@@ -252,10 +285,12 @@ void VRProjectModel::Open(const wxString& sPath, CVRMemDoc* pMemDoc, const AskMe
         if (!askMemDoc)
             throw TextFailure(g_LocEngine.FindTranslation("SELECT_TM_CANCELLED"));
         m_pHeldMemDoc = askMemDoc(*m_pMemDocManager);
+        // The user goes on with a new empty memory: it is offered for saving when the project closes.
         if (!m_pHeldMemDoc)
-            throw TextFailure(g_LocEngine.FindTranslation("SELECT_TM_CANCELLED"));
+            m_pOwnMemDoc = m_pMemDocManager->NewMemDoc();
     }
-    SetMemDocsPath(m_pHeldMemDoc->GetFileName());
+    if (m_pHeldMemDoc)
+        SetMemDocsPath(m_pHeldMemDoc->GetFileName());
 
     // A project from someone else may carry markup in its translations that its source never had:
     // output writes a code's content into the document as it stands.
@@ -526,7 +561,7 @@ wxString VRProjectModel::GetMemDocsPath() const
 {
     if (!m_pXliffNode || !m_XLIFFDTD.m_pXliffMemdocsAttr)
         return wxString();
-    return m_pXliffNode->GetAttributeRawAsString(m_XLIFFDTD.m_pXliffMemdocsAttr, ",");
+    return FromProjectFolder(m_pXliffNode->GetAttributeRawAsString(m_XLIFFDTD.m_pXliffMemdocsAttr, ","), m_sPath);
 }
 
 void VRProjectModel::SetMemDocsPath(const wxString& sPath)
@@ -667,6 +702,15 @@ bool VRProjectModel::Save(const wxString& sPath, wxString* psError)
     // Saved by this program, the project keeps its states per segment: opened again, it must not be
     // taken for an older project whose units' states are spread onto their segments.
     DeclareSegmentStateNamespace(m_XLIFFDTD, m_pDoc.get());
+    // The file names its memory relative to itself where it can (the document keeps the absolute
+    // path, read before the project's path changes).
+    const wxString sMemDoc = GetMemDocsPath();
+    const wxString sWrittenMemDoc = ForProjectFolder(sMemDoc, sPath.empty() ? m_sPath : sPath);
+    const bool bOtherMemDocForm =
+        m_pXliffNode && m_XLIFFDTD.m_pXliffMemdocsAttr &&
+        m_pXliffNode->GetAttributeRawAsString(m_XLIFFDTD.m_pXliffMemdocsAttr, ",") != sWrittenMemDoc;
+    if (bOtherMemDocForm)
+        m_pXliffNode->SetAttributeDisplayByString(m_XLIFFDTD.m_pXliffMemdocsAttr, sWrittenMemDoc, false, ",");
     int nResult = -1;
     // The writers log why they failed; the last line of that is the reason given to the user.
     tcLogCapture log;
@@ -685,6 +729,8 @@ bool VRProjectModel::Save(const wxString& sPath, wxString* psError)
             nResult = m_pIO->SaveAs(sPath, nullptr);
         }
     }
+    if (bOtherMemDocForm)
+        m_pXliffNode->SetAttributeDisplayByString(m_XLIFFDTD.m_pXliffMemdocsAttr, sMemDoc, false, ",");
     if (nResult < 0)
     {
         if (psError)

@@ -56,7 +56,8 @@ class VRProjectModel
 {
 public:
     // Asks the user for a memory when the project's own cannot be opened; returns it held by the
-    // manager, or throws (TextFailure; VRProjectCancelled when the user cancelled).
+    // manager, null to go on with a new empty memory without file, or throws (TextFailure;
+    // VRProjectCancelled when the user cancelled).
     using AskMemDocFn = std::function<CVRMemDoc*(CVRMemDocManager&)>;
 
     // pManager is not owned and must outlive the model.
@@ -160,15 +161,18 @@ public:
 
     // Writes memdocs and marks the project changed, only when the value names another file.
     void SetMemDocsPath(const wxString& sPath);
+    // The memory the project names; a relative path (as a saved project names a memory in its own
+    // folder or below) is taken from the project file's folder. Empty when it names none.
     wxString GetMemDocsPath() const;
     // Why the memory the project names could not be used, for the question that asks for another
     // one during Open; empty when it names none or it opened.
     const wxString& GetMemDocProblem() const { return m_sMemDocProblem; }
 
     // Saves through the handler: to the data source, or to sPath when given (it becomes the data
-    // source and the path). Targets are repaired first (tMakeTargetsSafe), whatever wrote them. On
-    // success clears the changed mark. False on failure; psError (may be null) then receives the
-    // reason the writer logged.
+    // source and the path). The file names a memory in the project's folder (or below it) relative
+    // to the project, any other by its absolute path. Targets are repaired first (tMakeTargetsSafe),
+    // whatever wrote them. On success clears the changed mark. False on failure; psError (may be
+    // null) then receives the reason the writer logged.
     bool Save(const wxString& sPath = wxString(), wxString* psError = nullptr);
 
     tcDocument* GetDocument() const { return m_pDoc.get(); }

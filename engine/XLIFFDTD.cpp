@@ -503,30 +503,37 @@ int GetSegmentMid(const SXLIFFDTD& dtd, const tcNode* pNode)
     return tStringToInt(pNode->GetAttributeRawAsString(dtd.m_pMrkMidAttr));
 }
 
-void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit)
+namespace
 {
-    if (!pUnit || !dtd.m_pTargetElement || !dtd.m_pMrkStateAttr)
-        return;
-    tcNode* pTarget = pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0);
-    const std::vector<tcNode*> apSegments = UnitSourceSegments(dtd, pUnit);
-    if (!pTarget || apSegments.empty())
-        return;
+// What a segmented unit's target says of its segments' own states (UpdateUnitState writes it there),
+// and each segment's target mrk (null where the segment has none), in segment order.
+struct SUnitSummary
+{
+    wxString sState, sQualifier;
+    bool bAnyState = false;
+    std::vector<tcNode*> apMrks;
+};
+
+SUnitSummary SummariseSegments(const SXLIFFDTD& dtd, const tcNode* pTarget, const std::vector<tcNode*>& apSegments)
+{
+    SUnitSummary summary;
     // The target's segments by mid, the first of a mid as FindTargetMrk finds it: a unit of many
     // segments is read once, not once per segment.
-    std::unordered_map<int, const tcNode*> mapTargetMrks;
-    for (const tcNode* pChild : pTarget->GetChildren())
+    std::unordered_map<int, tcNode*> mapTargetMrks;
+    for (tcNode* pChild : pTarget->GetChildren())
         if (IsKindOf(pChild, dtd.m_pMrkElement))
             mapTargetMrks.emplace(tReadMid(pChild, dtd.m_pMrkMidAttr), pChild);
     wxString sState, sQualifier, sFirstOpen;
-    bool bSameState = true, bSameQualifier = true, bAnyState = false, bOpenFound = false;
+    bool bSameState = true, bSameQualifier = true, bOpenFound = false;
     for (size_t i = 0; i < apSegments.size(); ++i)
     {
         const auto itMrk = mapTargetMrks.find(GetSegmentMid(dtd, apSegments[i]));
-        const tcNode* pMrk = itMrk != mapTargetMrks.end() ? itMrk->second : nullptr;
+        tcNode* pMrk = itMrk != mapTargetMrks.end() ? itMrk->second : nullptr;
+        summary.apMrks.push_back(pMrk);
         const wxString sSegState = pMrk ? pMrk->GetAttributeDisplayAsString(dtd.m_pMrkStateAttr) : wxString();
         const wxString sSegQualifier =
             pMrk ? pMrk->GetAttributeDisplayAsString(dtd.m_pMrkStateQualifierAttr) : wxString();
-        bAnyState = bAnyState || !sSegState.empty() || !sSegQualifier.empty();
+        summary.bAnyState = summary.bAnyState || !sSegState.empty() || !sSegQualifier.empty();
         if (i == 0)
         {
             sState = sSegState;
@@ -540,8 +547,23 @@ void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit)
             sFirstOpen = sSegState;
         }
     }
+    summary.sState = bSameState ? sState : sFirstOpen;
+    summary.sQualifier = bSameState && bSameQualifier ? sQualifier : wxString();
+    return summary;
+}
+} // namespace
+
+void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit)
+{
+    if (!pUnit || !dtd.m_pTargetElement || !dtd.m_pMrkStateAttr)
+        return;
+    tcNode* pTarget = pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0);
+    const std::vector<tcNode*> apSegments = UnitSourceSegments(dtd, pUnit);
+    if (!pTarget || apSegments.empty())
+        return;
+    const SUnitSummary summary = SummariseSegments(dtd, pTarget, apSegments);
     const bool bWasFinal = pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateAttr) == L"final";
-    SetOrReset(pTarget, dtd.m_pTargetStateAttr, bSameState ? sState : sFirstOpen);
+    SetOrReset(pTarget, dtd.m_pTargetStateAttr, summary.sState);
     // The approval a save gave the final unit is void once a segment leaves final; a reviewer's
     // approval of a unit that was never final is theirs and stays.
     const tcAttribute* pApproved =
@@ -549,7 +571,40 @@ void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit)
     if (bWasFinal && pApproved && pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateAttr) != L"final" &&
         pUnit->HasAttributeValue(pApproved))
         pUnit->ResetAttributeValue(pApproved);
-    SetOrReset(pTarget, dtd.m_pTargetStateQualifierAttr, bSameState && bSameQualifier ? sQualifier : wxString());
-    if (bAnyState)
+    SetOrReset(pTarget, dtd.m_pTargetStateQualifierAttr, summary.sQualifier);
+    if (summary.bAnyState)
         DeclareSegmentStateNamespace(dtd, pDoc);
+}
+
+void AdoptUnitStates(const SXLIFFDTD& dtd, tcNode* pParent)
+{
+    if (!pParent || !dtd.m_pTransUnitElement || !dtd.m_pTargetElement || !dtd.m_pMrkStateAttr ||
+        !dtd.m_pMrkStateQualifierAttr)
+        return;
+    std::vector<tcNode*> apUnits;
+    pParent->FindDescendantsOfElementType(dtd.m_pTransUnitElement->GetID(), apUnits);
+    for (tcNode* pUnit : apUnits)
+    {
+        const tcNode* pTarget = pUnit->GetNthChildOfElementType(dtd.m_pTargetElement->GetID(), 0);
+        const std::vector<tcNode*> apSegments = pTarget ? UnitSourceSegments(dtd, pUnit) : std::vector<tcNode*>();
+        if (apSegments.empty())
+            continue;
+        const SUnitSummary summary = SummariseSegments(dtd, pTarget, apSegments);
+        const wxString sState = pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateAttr);
+        const wxString sQualifier = pTarget->GetAttributeDisplayAsString(dtd.m_pTargetStateQualifierAttr);
+        // Where the unit says what the program wrote from its segments, their own states stand.
+        const bool bNewState = sState != summary.sState;
+        const bool bNewQualifier = sQualifier != summary.sQualifier;
+        if (!bNewState && !bNewQualifier)
+            continue;
+        for (tcNode* pMrk : summary.apMrks)
+        {
+            if (!pMrk)
+                continue;
+            if (bNewState)
+                SetOrReset(pMrk, dtd.m_pMrkStateAttr, sState);
+            if (bNewQualifier)
+                SetOrReset(pMrk, dtd.m_pMrkStateQualifierAttr, sQualifier);
+        }
+    }
 }

@@ -152,3 +152,10 @@ tcNode* FindTargetMrk(const SXLIFFDTD& dtd, const tcNode* pTarget, int nMid);
 // approval a save gave it). Declares the program's namespace on the root when a segment carries
 // a state. An unsegmented unit, or one without a target, is left alone.
 void UpdateUnitState(const SXLIFFDTD& dtd, tcDocument* pDoc, tcNode* pUnit);
+
+// For a project another tool changed: where a segmented unit's target `state` (or `state-qualifier`)
+// is not what UpdateUnitState would write from its segments' own states, a tool that knows only
+// XLIFF set it after the program last wrote the unit, so it is the newer word: every segment of the
+// unit with a target mrk takes that state (or qualifier; an absent one removes the segments' own).
+// Where both agree, the segments keep their own. Marks nothing changed: the file says it already.
+void AdoptUnitStates(const SXLIFFDTD& dtd, tcNode* pParent);

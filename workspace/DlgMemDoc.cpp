@@ -54,6 +54,9 @@ CDlgMemDoc::CDlgMemDoc(wxWindow* pParent, const wxString& sProblem)
     m_pOKButton = new wxButton(this, ID_OK, g_LocEngine.FindTranslation("DIALOG_OK"));
     m_pOKButton->Enable(false);
     pButtonRow->Add(m_pOKButton, 0, wxALIGN_CENTRE_VERTICAL | wxALL, 2);
+    // A project whose memory is gone still opens: its work goes on into a memory saved at close.
+    pButtonRow->Add(new wxButton(this, ID_EMPTY, g_LocEngine.FindTranslation("SELECT_TM_EMPTY")), 0,
+                    wxALIGN_CENTRE_VERTICAL | wxALL, 2);
     pButtonRow->Add(new wxButton(this, ID_CANCEL, g_LocEngine.FindTranslation("DIALOG_CANCEL")), 0,
                     wxALIGN_CENTRE_VERTICAL | wxALL, 2);
     pSizer->Add(pButtonRow, 0, wxALIGN_CENTRE_HORIZONTAL | wxALL, 4);
@@ -103,6 +106,14 @@ void CDlgMemDoc::OnCancel(wxCommandEvent& event)
     event.Skip();
 }
 
+void CDlgMemDoc::OnEmpty(wxCommandEvent& /*event*/)
+{
+    m_sFileName.clear();
+    m_bEmpty = true;
+    // As OK and Cancel end it: modal or not (a test answers it without showing it).
+    EndDialog(ID_EMPTY);
+}
+
 void CDlgMemDoc::OnTextChanged(wxCommandEvent& event)
 {
     if (m_pFileField && m_pOKButton)
@@ -128,6 +139,8 @@ CVRMemDoc* tAskForMemDoc(CVRMemDocManager& manager, const wxString& sProblem)
         {
             CDlgMemDoc dialog(nullptr, sProblem);
             dialog.ShowModal();
+            if (dialog.ChoseEmpty())
+                return nullptr;
             sName = dialog.GetFileName();
         }
         if (sName.empty())
@@ -165,6 +178,7 @@ wxBEGIN_EVENT_TABLE(CDlgMemDoc, wxDialog)
     EVT_BUTTON(CDlgMemDoc::ID_NEW, CDlgMemDoc::OnNew)
     EVT_BUTTON(CDlgMemDoc::ID_OK, CDlgMemDoc::OnOK)
     EVT_BUTTON(CDlgMemDoc::ID_CANCEL, CDlgMemDoc::OnCancel)
+    EVT_BUTTON(CDlgMemDoc::ID_EMPTY, CDlgMemDoc::OnEmpty)
     EVT_TEXT(CDlgMemDoc::ID_FILE, CDlgMemDoc::OnTextChanged)
 wxEND_EVENT_TABLE()
     // clang-format on

@@ -23,7 +23,8 @@ public:
         ID_NEW = wxID_NEW,
         ID_OK = wxID_OK,
         ID_CANCEL = wxID_CANCEL,
-        ID_FILE = 9999
+        ID_FILE = 9999,
+        ID_EMPTY = 10000
     };
 
     // pParent may be null; sProblem (may be empty) is shown above the usual text: why a memory has
@@ -33,18 +34,22 @@ public:
     // The path in the field when the dialog was closed with OK; empty after Cancel (or the close
     // box or Escape) and before the dialog was closed.
     const wxString& GetFileName() const { return m_sFileName; }
+    // True when the dialog was closed with the choice to go on with a new empty memory.
+    bool ChoseEmpty() const { return m_bEmpty; }
 
 private:
     void OnOpen(wxCommandEvent& event);
     void OnNew(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
+    void OnEmpty(wxCommandEvent& event);
     void OnTextChanged(wxCommandEvent& event);
 
     // Lets the user choose a TMX file with the chooser style nStyle and puts it into the field.
     void ChooseInto(long nStyle);
 
     wxString m_sFileName;
+    bool m_bEmpty = false;
     wxButton* m_pOKButton = nullptr;
     wxTextCtrl* m_pFileField = nullptr;
 
@@ -52,8 +57,9 @@ private:
 };
 
 // Asks the user for the memory of a project until one opens, and returns it held by manager (release
-// it there). A named file that does not exist is created as a new, empty memory once the user
-// agrees; a file that cannot be opened is reported and the dialog shown again. Throws TextFailure
+// it there); null when the user chose to go on with a new empty memory (the caller makes it). A
+// named file that does not exist is created as a new, empty memory once the user agrees; a file
+// that cannot be opened is reported and the dialog shown again. Throws TextFailure
 // with a message for the user when the user cancels the dialog, or at once in no-user-interaction
 // mode, so that opening the project stops instead of asking forever.
 CVRMemDoc* tAskForMemDoc(CVRMemDocManager& manager, const wxString& sProblem = wxString());

@@ -218,6 +218,7 @@ bool VRDocFrame::QueryClose(bool bCanCancel)
     const long nButtons = wxYES_NO | wxICON_QUESTION | (bCanCancel ? wxCANCEL : 0);
     const wxString sCaption = g_LocEngine.FindTranslation("MESSAGETITLE_CONFIRM");
     bool bDropMemoryChanges = false;
+    const bool bProjectChanged = m_Model.IsChanged();
     if (m_Model.MemoryHasUnsavedPairs())
     {
         const int nAnswer = tUserPrompts().ShowMessage(tLocalisedWith("MEMDOC_UNSAVED_CHANGES_OF", GetProjectName()),
@@ -229,6 +230,11 @@ bool VRDocFrame::QueryClose(bool bCanCancel)
         if (nAnswer == wxYES && !bSaved && bCanCancel)
             return false;
         bDropMemoryChanges = !bSaved;
+        // A memory that got its file just now is recorded in the saved project at once: the project
+        // changed only by naming it, and a second question (whose "No" would lose the name) is
+        // not asked.
+        if (bSaved && !bProjectChanged && m_Model.IsChanged() && !GetFileName().empty())
+            Save();
     }
     while (m_Model.IsChanged())
     {
@@ -541,6 +547,8 @@ void VRDocFrame::OnTargetStateChanged(wxCommandEvent&)
     const bool bWasFinal = pTranslation->GetPreviousState() == "final";
     if (bFinal != bWasFinal)
         UpdateMemoryPairs(pSegment, bFinal);
+    // A proposal confirmed (or a translation sent back to review) reads otherwise in the preview.
+    m_bPreviewStale = true;
 }
 
 bool VRDocFrame::MakeMemoryPair(tcNode* pSegment, const wxString& sTarget, SMemoryPair& pair, bool bLog) const

@@ -166,6 +166,15 @@ const std::string kOneAndThree = std::string(kThreeSegments) +
 const std::string kOneOnly =
     std::string(kThreeSegments) + R"(<target xml:lang="de"><mrk mtype="seg" mid="1">Eins.</mrk></target>)";
 
+// Pre-filled proposals beside a confirmed and a typed segment.
+const std::string kProposals = std::string(kThreeSegments) +
+                               R"(<target xml:lang="de" state="needs-review-translation">)"
+                               R"(<mrk mtype="seg" mid="1" lintrado:state="needs-review-translation">Eins.</mrk>)"
+                               R"(<mrk mtype="seg" mid="2" lintrado:state="translated"> Zwei.</mrk>)"
+                               R"(<mrk mtype="seg" mid="3" lintrado:state="final"> Drei.</mrk></target>)";
+const char* const kUnitProposal =
+    R"(<source>Hello</source><target xml:lang="de" state="needs-review-translation">Hallo</target>)";
+
 const char* const kAltInCode = R"(<source>See <ph><![CDATA[<img alt="]]><sub>Red car</sub><![CDATA[">]]></ph></source>)"
                                R"(<seg-source><mrk mtype="seg" mid="1">See </mrk><ph><![CDATA[<img alt="]]><sub>)"
                                R"(<mrk mtype="seg" mid="2">Red car</mrk></sub><![CDATA[">]]></ph></seg-source>)";
@@ -237,6 +246,11 @@ const std::vector<UnitTextCase> kUnitTextCases = {
      R"(<target xml:lang="de"><mrk mtype="seg" mid="1">Eins. <it pos="open"><![CDATA[<p>]]></it></mrk>)"
      R"(<mrk mtype="seg" mid="2">Zwei.</mrk></target>)",
      "de", false, "", "Eins. <p>Zwei.</p>", nullptr},
+    {"a proposal not yet confirmed is output as any translation", kProposals.c_str(), "de", false, "",
+     "Eins. Zwei. Drei.", nullptr},
+    {"... and previewed in place as untranslated, the others as translated", kProposals.c_str(), "de", true, "mrk1",
+     "{s{uEins.u}s} Zwei. Drei.", nullptr},
+    {"an unsegmented unit's proposal likewise", kUnitProposal, "de", true, "", "{uHallou}", nullptr},
     {"the selected unit's target is marked", R"(<source>Hello</source><target xml:lang="de">Hallo</target>)", "de",
      true, "source", "{sHallos}", nullptr},
     {"the selected untranslated unit carries both markers", R"(<source>A</source><seg-source>A</seg-source>)", "de",

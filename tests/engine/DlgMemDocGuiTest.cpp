@@ -82,6 +82,7 @@ TEST_F(DlgMemDocGui, LaysOutItsControlsAndEnablesOkOnlyWithAName)
     } buttons[] = {{CDlgMemDoc::ID_OPEN, "Open..."},
                    {CDlgMemDoc::ID_NEW, "New..."},
                    {CDlgMemDoc::ID_OK, "OK"},
+                   {CDlgMemDoc::ID_EMPTY, "New empty memory"},
                    {CDlgMemDoc::ID_CANCEL, "Cancel"}};
     for (const auto& button : buttons)
     {
@@ -312,6 +313,22 @@ TEST_F(DlgMemDocGui, ANewNameBecomesANewMemoryOnlyWhenTheUserAgrees)
               "The file " + ToWx(target) + " does not exist. Create a new, empty translation memory there?");
     EXPECT_EQ(Prompts().Calls()[0].nStyle & wxYES_NO, wxYES_NO);
     manager.ReleaseMemDoc(pMemDoc);
+}
+
+// Going on with a new empty memory is no file and no memory of the manager's: the caller makes it.
+TEST_F(DlgMemDocGui, TheEmptyMemoryChoiceAsksNothingMore)
+{
+    CVRMemDocManager manager;
+    Dialogs().Expect("memory dialog",
+                     [](wxDialog* pDialog)
+                     {
+                         Field(pDialog)->SetValue("/data/typed.tmx");
+                         ClickButton(Button(pDialog, CDlgMemDoc::ID_EMPTY));
+                         return int(CDlgMemDoc::ID_EMPTY);
+                     });
+    EXPECT_EQ(tAskForMemDoc(manager), nullptr);
+    EXPECT_EQ(manager.GetNumMemDocs(), 0u);
+    EXPECT_TRUE(Prompts().Calls().empty());
 }
 
 TEST_F(DlgMemDocGui, CancelStopsOpeningWithAMessage)

@@ -815,9 +815,11 @@ TEST_F(VRMemDoc, SavedMemoryIsOneElementALineAndReadsBackTheSame)
     EXPECT_EQ(std::count(sSaved.begin(), sSaved.end(), '\n'), 6 + 8 * nUnits + 1);
     for (const char* szPart :
          {"?>\n<tmx version=\"1.4\">\n  <header ",
-          "\n  <body>\n    <tu>\n      <tuv xml:lang=\"en-US\">\n        <seg>Source sentence 0</seg>"
-          "\n      </tuv>\n      <tuv xml:lang=\"de-DE\">\n        <seg>  padded  </seg>\n      </tuv>"
-          "\n    </tu>\n    <tu>",
+          // What the program adds carries its mark.
+          "\n  <body>\n    <tu creationtool=\"Lintrado\" creationtoolversion=\"1.0.0.0\">\n      <tuv "
+          "xml:lang=\"en-US\" creationtool=\"Lintrado\" creationtoolversion=\"1.0.0.0\">\n        <seg>Source "
+          "sentence 0</seg>\n      </tuv>\n      <tuv xml:lang=\"de-DE\" creationtool=\"Lintrado\" "
+          "creationtoolversion=\"1.0.0.0\">\n        <seg>  padded  </seg>\n      </tuv>\n    </tu>\n    <tu ",
           "<seg>two\nlines</seg>", "<seg> </seg>",
           "<seg>Save <bpt i=\"1\">&lt;b&gt;</bpt>all<ept i=\"1\">&lt;/b&gt;</ept></seg>",
           "\n    </tu>\n  </body>\n</tmx>\n"})
@@ -847,7 +849,9 @@ TEST_F(VRMemDoc, SavedMemoryIsOneElementALineAndReadsBackTheSame)
     for (const char* szPart :
          {"?>\n<tmx version=\"1.4\">\n  <header ",
           ">\n    <prop type=\"x-project\">Manual</prop>\n  </header>\n  <body>\n    <tu creationdate=",
-          "\n    <tu>\n      <tuv xml:lang=\"en\">\n        <seg>Open the files.</seg>\n      </tuv>"})
+          "\n    <tu creationtool=\"Lintrado\" creationtoolversion=\"1.0.0.0\">\n      <tuv xml:lang=\"en\" "
+          "creationtool=\"Lintrado\" creationtoolversion=\"1.0.0.0\">\n        <seg>Open the files.</seg>\n      "
+          "</tuv>"})
         EXPECT_NE(sPeerSaved.find(szPart), std::string::npos) << szPart << "\n" << sPeerSaved;
     CVRMemDoc peerAgain(sPeer);
     EXPECT_EQ(peerAgain.LookupTranslations("Open the file.", "en"), peer.LookupTranslations("Open the file.", "en"));
@@ -981,4 +985,59 @@ TEST_F(VRMemDoc, APeersSegmentIsExactOnlyWithTheSameCodes)
         EXPECT_EQ(aMatches[0].m_nScore, c.nScore);
         EXPECT_EQ(aMatches[0].m_sTarget, "Ziel");
     }
+}
+
+// What a memory added is known by its mark after it was saved and opened again, the next day: a
+// correction then replaces the wrong pair. A unit another tool wrote (with its id and a property)
+// lends its source to a confirmed pair and is, once that is withdrawn, as it was, also when the
+// pair is the tool's own; a unit of another tool that holds our tool's name nowhere is never ours.
+TEST_F(VRMemDoc, ItsOwnAdditionsAreKnownAfterReloadingAndAPeersUnitsStayAsTheyWere)
+{
+    // Laid out as the memory writes its files, so that what stays the same is the same bytes.
+    const std::string sPeerUnit = "    <tu tuid=\"peer-7\" creationtool=\"Othertool\">\n"
+                                  "      <prop type=\"x-origin\">review</prop>\n"
+                                  "      <tuv xml:lang=\"en\">\n        <seg>Open the file.</seg>\n      </tuv>\n"
+                                  "      <tuv xml:lang=\"de\">\n        <seg>Datei \xC3\xB6"
+                                  "ffnen.</seg>\n      </tuv>\n"
+                                  "    </tu>\n";
+    const std::string sPeer = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\">\n"
+                              "  <header creationtool=\"Othertool\" creationtoolversion=\"2\" segtype=\"sentence\" "
+                              "o-tmf=\"x\" adminlang=\"en\" srclang=\"en\" datatype=\"plaintext\"/>\n  <body>\n" +
+                              sPeerUnit + "  </body>\n</tmx>\n";
+    const wxString sPath = ToWx(HomeFile("days.tmx"));
+    std::ofstream(sPath.utf8_string(), std::ios::binary) << sPeer;
+    // The answers of 100: the sentences are alike enough to match each other a little.
+    const auto Exact = [](const CVRMemDoc& memory, const char* szSource)
+    {
+        std::vector<CVRMemDocMatch> aMatches = memory.LookupTranslations(szSource, "en");
+        std::erase_if(aMatches, [](const CVRMemDocMatch& match) { return match.m_nScore < 100; });
+        return aMatches;
+    };
+    {
+        CVRMemDoc memory(sPath);
+        memory.AddTranslation("Save the file.", "Datei spiechern.", "en", "de");
+        memory.AddTranslation("Open the file.", "\xC3\x96" "ffne die Datei.", "en", "de");
+        ASSERT_TRUE(memory.SaveAs(sPath));
+    }
+    const std::string sFirstDay = ReadFile(sPath);
+    EXPECT_NE(sFirstDay.find("<tuv xml:lang=\"de\" creationtool=\"Lintrado\""), std::string::npos) << sFirstDay;
+
+    {
+        CVRMemDoc memory(sPath);
+        // The correction: the wrong pair goes, the right one comes.
+        memory.RemoveTranslation("Save the file.", "Datei spiechern.", "en", "de");
+        memory.AddTranslation("Save the file.", "Datei speichern.", "en", "de");
+        EXPECT_EQ(Exact(memory, "Save the file."),
+                  std::vector<CVRMemDocMatch>{Match(100, "Save the file.", "de", "Datei speichern.")});
+        // Taken back: the pair we added to the peer's unit goes; the peer's own pair never does.
+        memory.RemoveTranslation("Open the file.", "\xC3\x96" "ffne die Datei.", "en", "de");
+        memory.RemoveTranslation("Open the file.", "Datei \xC3\xB6" "ffnen.", "en", "de");
+        EXPECT_EQ(Exact(memory, "Open the file."),
+                  std::vector<CVRMemDocMatch>{Match(100, "Open the file.", "de", "Datei \xC3\xB6" "ffnen.")});
+        ASSERT_TRUE(memory.SaveAs(sPath));
+    }
+    const std::string sSecondDay = ReadFile(sPath);
+    EXPECT_NE(sSecondDay.find(sPeerUnit), std::string::npos) << sSecondDay;
+    EXPECT_EQ(sSecondDay.find("spiechern"), std::string::npos) << sSecondDay;
+    EXPECT_EQ(CountKind(CVRMemDoc(sPath).GetDocument()->GetDictionary(), "tu"), 2);
 }

@@ -1,9 +1,13 @@
 // Confirming a translation sentence by sentence, as a translator does: real key events at a
 // person's pace with the commit timer running, the state chosen on each segment, and what the
 // project, the memory and the saved memory file hold checked after every step.
+#include "engine/ConvertorPreview.h"
+#include "engine/ConvertorPreviewWx.h"
 #include "engine/InlineMarkup.h"
+#include "engine/TextPreviewWx.h"
 #include "engine/VRMemDoc.h"
 #include "engine/VRMemDocStatistics.h"
+#include "engine/VRProjectModel.h"
 #include "tests/harness/Screenshot.h"
 #include "tests/harness/TestFiles.h"
 #include "tests/harness/Xdotool.h"
@@ -16,6 +20,7 @@
 #include "workspace/VRDocFrame.h"
 #include "workspace/VRDocLayout.h"
 #include "workspace/VRFilesFrame.h"
+#include "workspace/VRPreviewPanel.h"
 #include "workspace/VRSegmentEditor.h"
 #include "workspace/VRSourceFrame.h"
 #include "workspace/VRTranslationFrame.h"
@@ -24,8 +29,11 @@
 #include <wx/app.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -235,7 +243,7 @@ protected:
     // The units of a saved memory that hold fewer than two variants.
     static int HalfUnits(const std::string& sTMX)
     {
-        static const std::regex unit("<tu>([\\s\\S]*?)</tu>");
+        static const std::regex unit("<tu(?: [^>]*)?>([\\s\\S]*?)</tu>");
         int n = 0;
         for (auto it = std::sregex_iterator(sTMX.begin(), sTMX.end(), unit); it != std::sregex_iterator(); ++it)
         {
@@ -252,6 +260,33 @@ protected:
     {
         SavedMemory();
         m_pPage->GetDocument()->ClearDirty();
+    }
+    // The unit of a saved memory that starts with sStart ("<tu tuid=...") as written; empty when none.
+    static std::string UnitOf(const std::string& sTMX, const std::string& sStart)
+    {
+        const size_t nStart = sTMX.find(sStart);
+        const size_t nEnd = sTMX.find("</tu>", nStart);
+        return nStart == std::string::npos || nEnd == std::string::npos ? std::string()
+                                                                        : sTMX.substr(nStart, nEnd + 5 - nStart);
+    }
+    // Closes the page as the window does, answering the closing questions with anAnswers, then the
+    // file chooser of a memory without file with sMemoryFile (when given).
+    void ClosePage(const std::vector<int>& anAnswers, const wxString& sMemoryFile = wxString())
+    {
+        for (int nAnswer : anAnswers)
+            Prompts().AnswerMessage(nAnswer);
+        if (!sMemoryFile.empty())
+            Prompts().AnswerFile(sMemoryFile);
+        ASSERT_TRUE(m_pPage->QueryClose(true));
+        delete m_pPage;
+        m_pPage = nullptr;
+        Prompts().VerifyAndClear();
+    }
+    // Opens the saved project sProject in a page of its own, its memory as the project names it.
+    void OpenPage(const wxString& sProject)
+    {
+        ShowPage(new VRDocFrame(m_pFrame, sProject, &m_manager, nullptr));
+        Settle();
     }
     static int Occurrences(const std::string& sText, const std::string& sPart)
     {
@@ -321,7 +356,7 @@ TEST_F(ConfirmingGui, EachSentenceConfirmedInTurnIsOnePairOfTheMemory)
     EXPECT_EQ(Occurrences(sTMX, "<seg>Plug it in.</seg>"), 1) << sTMX;
     EXPECT_EQ(Occurrences(sTMX, "<it"), 0) << sTMX;
     EXPECT_EQ(Occurrences(sTMX, "<ph"), 0) << sTMX;
-    EXPECT_EQ(Occurrences(sTMX, "<tu>"), 8) << "the regional pair was held already";
+    EXPECT_EQ(Occurrences(sTMX, "</tu>"), 8) << "the regional pair was held already";
     EXPECT_EQ(HalfUnits(sTMX), 0);
 
     // A final sentence corrected: the old wording leaves the memory, the new one takes its place.
@@ -632,7 +667,7 @@ TEST_F(ConfirmingGui, ASentenceInABlockOfItsOwnIsStoredAndTypedAsTheSentence)
     EXPECT_TRUE(ScreenshotIfAsked("confirming-block-sentence"));
 
     const std::string sTMX = SavedMemory();
-    EXPECT_EQ(Occurrences(sTMX, "<tu>"), 2) << sTMX;
+    EXPECT_EQ(Occurrences(sTMX, "</tu>"), 2) << sTMX;
     EXPECT_EQ(Occurrences(sTMX, "<seg>Save the file.</seg>"), 1) << sTMX;
     EXPECT_EQ(Occurrences(sTMX, "<seg>Datei speichern.</seg>"), 1) << sTMX;
     EXPECT_EQ(Occurrences(sTMX, "<seg>A short guide.</seg>"), 1) << sTMX;
@@ -710,5 +745,230 @@ TEST_F(ConfirmingGui, APreFilledTargetIsAProposalUntilTheTranslatorTakesIt)
     EXPECT_EQ(shown(), "translated/");
     EXPECT_EQ(translated(), 2);
     CloseQuietly();
+}
+
+// The review cycle over two days, through the page's keys: a sentence confirmed with a typo, the
+// project saved and closed with its memory; opened the next day and corrected, the memory holds the
+// right pair only. A unit another tool wrote (its id and a property) that a confirmation joined and
+// that is taken back the same way on the second day is, in the saved file, as that tool wrote it.
+TEST_F(ConfirmingGui, ACorrectionTheNextDayReplacesThePairAndAPeersUnitStaysAsItWas)
+{
+    const wxString sMemory = WriteHomeFile(
+        "memory.tmx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\"><header creationtool=\"t\" "
+                      "creationtoolversion=\"1\" segtype=\"sentence\" o-tmf=\"none\" adminlang=\"en\" srclang=\"en\" "
+                      "datatype=\"plaintext\"/><body><tu tuid=\"from-2019\"><prop type=\"x-origin\">Manual</prop>"
+                      "<tuv xml:lang=\"en\"><seg>Open the box.</seg></tuv><tuv xml:lang=\"de\"><seg>Die "
+                      "Schachtel oeffnen.</seg></tuv></tu></body></tmx>\n");
+    const wxString sText = WriteHomeFile("day.txt", "Save the file.\n\nOpen the box.\n");
+    std::string sPeerUnit;
+    {
+        // The unit as the memory writes it, read through a memory object of its own.
+        CVRMemDoc peer(sMemory);
+        ASSERT_TRUE(peer.SaveAs(HomePath("peer.tmx")));
+        sPeerUnit = UnitOf(ReadBytes(HomePath("peer.tmx")), "<tu tuid=\"from-2019\"");
+    }
+    NewPage({sText}, sMemory);
+    ASSERT_NE(sPeerUnit.find("<prop type=\"x-origin\">Manual</prop>"), std::string::npos) << sPeerUnit;
+
+    // The first day: both confirmed, one with a typo; saved, closed with the memory's pairs saved.
+    GoTo(0, "Save the file.");
+    ASSERT_NO_FATAL_FAILURE(Type("Datei spiechern."));
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+Return"}));
+    GoTo(0, "Open the box.");
+    ASSERT_NO_FATAL_FAILURE(Type("Oeffnen Sie die Schachtel."));
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+Return"}));
+    EXPECT_EQ(UnitsWithPair("Open the box.", "Oeffnen Sie die Schachtel."), 1);
+    const wxString sProject = HomePath("day.xlf");
+    Prompts().AnswerFile(sProject);
+    ASSERT_TRUE(m_pPage->Save());
+    ASSERT_NO_FATAL_FAILURE(ClosePage({wxYES}));
+    const std::string sFirstDay = ReadBytes(sMemory);
+    ASSERT_NE(sFirstDay.find("Datei spiechern."), std::string::npos) << sFirstDay;
+
+    // The next day: the typo corrected, the peer's unit's new pair taken back; both saved.
+    OpenPage(sProject);
+    ASSERT_EQ(m_pPage->GetMemDoc()->GetFileName(), sMemory);
+    const int nSave = GoTo(0, "Save the file.");
+    EXPECT_EQ(U8(GetSegmentState(DTD(), Segments()[nSave])), "final");
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+a"}));
+    ASSERT_NO_FATAL_FAILURE(Type("Datei speichern."));
+    EXPECT_EQ(U8(GetSegmentState(DTD(), Segments()[nSave])), "final");
+    GoTo(0, "Open the box.");
+    ChooseState("translated");
+    ASSERT_TRUE(m_pPage->Save());
+    ASSERT_NO_FATAL_FAILURE(ClosePage({wxYES}));
+
+    const std::string sSecondDay = ReadBytes(sMemory);
+    EXPECT_EQ(Occurrences(sSecondDay, "Datei speichern."), 1) << sSecondDay;
+    EXPECT_EQ(Occurrences(sSecondDay, "spiechern"), 0) << sSecondDay;
+    EXPECT_EQ(Occurrences(sSecondDay, "Oeffnen Sie die Schachtel."), 0) << sSecondDay;
+    EXPECT_EQ(UnitOf(sSecondDay, "<tu tuid=\"from-2019\""), sPeerUnit) << sSecondDay;
+    EXPECT_EQ(Occurrences(sSecondDay, "<tu "), 2) << sSecondDay;
+}
+
+// The reviewer's side: a tool that knows only XLIFF 1.2 (lxml here, as such tools are written) sets
+// target/@state and approved as translate-toolkit does and leaves the program's own attributes
+// alone. Opened again, the window shows the reviewer's states where they changed and the segments'
+// own elsewhere, and the statistics count what pocount counts.
+TEST_F(ConfirmingGui, AReviewersStatesReachTheWindowAndTheStatisticsAgreeWithPocount)
+{
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import lxml' && pocount --help >/dev/null 2>&1"), 0)
+        << "pocount and lxml (translate-toolkit) are needed";
+    const wxString sHTML = WriteHomeFile("box.html", "<html>\n<body>\n<p>Open the box.</p>\n<p>Take out the "
+                                                     "cable.</p>\n<p>Plug it in.</p>\n<p>Close the lid.</p>\n"
+                                                     "</body>\n</html>\n");
+    std::string sUnits;
+    for (const auto& [szSource, szTarget] : {std::pair{"Open the box.", "Oeffnen Sie die Schachtel."},
+                                             std::pair{"Take out the cable.", "Nehmen Sie das Kabel heraus."},
+                                             std::pair{"Plug it in.", "Stecken Sie es ein."}})
+        sUnits += std::string("<tu><tuv xml:lang=\"en\"><seg>") + szSource +
+                  "</seg></tuv><tuv xml:lang=\"de\"><seg>" + szTarget + "</seg></tuv></tu>";
+    const wxString sMemory = WriteHomeFile(
+        "memory.tmx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\"><header creationtool=\"t\" "
+                      "creationtoolversion=\"1\" segtype=\"sentence\" o-tmf=\"none\" adminlang=\"en\" srclang=\"en\" "
+                      "datatype=\"plaintext\"/><body>" +
+                          sUnits + "</body></tmx>\n");
+    NewPage({sHTML}, sMemory, 100);
+    GoTo(0, "Open the box.");
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+Return"}));
+    GoTo(0, "Close the lid.");
+    ASSERT_NO_FATAL_FAILURE(Type("Den Deckel schliessen."));
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+Return"}));
+    const wxString sProject = HomePath("box.xlf");
+    Prompts().AnswerFile(sProject);
+    ASSERT_TRUE(m_pPage->Save());
+    ASSERT_NO_FATAL_FAILURE(ClosePage({wxNO}));
+
+    // The review: "Open the box." back to review, "Take out the cable." signed off.
+    const wxString sScript = WriteHomeFile(
+        "review.py",
+        "import sys\n"
+        "from lxml import etree\n"
+        "ns = {'x': 'urn:oasis:names:tc:xliff:document:1.2'}\n"
+        "review = dict(arg.split('=', 1) for arg in sys.argv[2:])\n"
+        "tree = etree.parse(sys.argv[1])\n"
+        "for unit in tree.iterfind('.//x:trans-unit', ns):\n"
+        "    mrk = unit.find('x:seg-source//x:mrk', ns)\n"
+        "    text = ''.join(mrk.itertext()) if mrk is not None else ''\n"
+        "    if text in review:\n"
+        "        unit.find('x:target', ns).set('state', review[text])\n"
+        "        unit.set('approved', 'yes' if review[text] in ('translated', 'signed-off', 'final') else 'no')\n"
+        "tree.write(sys.argv[1], xml_declaration=True, encoding='UTF-8')\n");
+    const std::string sReview = "/usr/bin/python3 '" + U8(sScript) + "' '" + U8(sProject) +
+                                "' 'Open the box.=needs-review-translation' 'Take out the cable.=signed-off'";
+    ASSERT_EQ(std::system(sReview.c_str()), 0) << sReview;
+
+    OpenPage(sProject);
+    const auto shown = [&] { return U8(Translation()->GetStateSelector()->GetStringSelection()); };
+    for (const auto& [szSource, szState] : {std::pair{"Open the box.", "needs-review-translation"},
+                                            std::pair{"Take out the cable.", "signed-off"},
+                                            std::pair{"Plug it in.", "needs-review-translation"},
+                                            std::pair{"Close the lid.", "final"}})
+    {
+        SCOPED_TRACE(szSource);
+        GoTo(0, szSource);
+        EXPECT_EQ(shown(), szState);
+    }
+    EXPECT_FALSE(m_pPage->GetModel().IsChanged());
+
+    const wxString sCount = HomePath("pocount.txt");
+    const std::string sPocount = "pocount --short-strings --no-color '" + U8(sProject) + "' >'" + U8(sCount) + "'";
+    ASSERT_EQ(std::system(sPocount.c_str()), 0);
+    const std::string sCounted = ReadBytes(sCount);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(sCounted, match, std::regex("total: (\\d+)\\s*\\|\\s*(\\d+)t"))) << sCounted;
+    CVRMemDocStatistics statistics;
+    m_pPage->GetStatistics(&statistics, 0);
+    EXPECT_EQ(statistics.GetNumTranslatedSegments(), 2);
+    EXPECT_EQ(std::to_string(statistics.GetNumTranslatedSegments()), match[2].str()) << sCounted;
+    EXPECT_EQ(std::to_string(statistics.GetNumTranslatableSegments()), match[1].str()) << sCounted;
+    CloseQuietly();
+}
+
+// A new project's new memory gets its file when the project closes: the saved project records it
+// without a second question, opens with it without any question, and a project moved together with
+// its memory (beside it in its folder) opens with the memory at its new place.
+TEST_F(ConfirmingGui, ANewMemorySavedAtCloseIsTheProjectsOwnAndMovesWithIt)
+{
+    const std::filesystem::path work = std::filesystem::path(U8(HomePath("work")));
+    std::filesystem::create_directories(work);
+    const wxString sText = WriteHomeFile("new.txt", "Save the file.\n");
+    NewPage({sText}, VRProjectModel::NewEmptyMemoryChoice());
+    GoTo(0, "Save the file.");
+    ASSERT_NO_FATAL_FAILURE(Type("Datei speichern."));
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+Return"}));
+    const wxString sProject = wxString::FromUTF8((work / "new.xlf").string());
+    Prompts().AnswerFile(sProject);
+    ASSERT_TRUE(m_pPage->Save());
+    Prompts().VerifyAndClear();
+
+    // Closing: the memory's question and its file, nothing more.
+    ASSERT_NO_FATAL_FAILURE(ClosePage({wxYES}, wxString::FromUTF8((work / "memory.tmx").string())));
+    const std::string sSaved = ReadBytes(sProject);
+    EXPECT_NE(sSaved.find("memdocs=\"memory.tmx\""), std::string::npos) << sSaved;
+
+    const std::filesystem::path moved = std::filesystem::path(U8(HomePath("moved")));
+    for (const std::filesystem::path& folder : {work, moved})
+    {
+        SCOPED_TRACE(folder.string());
+        if (folder == moved)
+            std::filesystem::rename(work, moved);
+        OpenPage(wxString::FromUTF8((folder / "new.xlf").string()));
+        EXPECT_TRUE(Prompts().Calls().empty()) << U8(Prompts().Calls().front().sMessage);
+        ASSERT_TRUE(m_pPage->GetMemDoc());
+        EXPECT_EQ(U8(m_pPage->GetMemDoc()->GetFileName()), (folder / "memory.tmx").string());
+        const std::vector<CVRMemDocMatch> aMatches = m_pPage->GetMemDoc()->LookupTranslations("Save the file.", "en");
+        ASSERT_FALSE(aMatches.empty());
+        EXPECT_EQ(U8(aMatches.front().m_sTarget), "Datei speichern.");
+        EXPECT_FALSE(m_pPage->GetModel().IsChanged());
+        ASSERT_NO_FATAL_FAILURE(ClosePage({}));
+    }
+}
+
+// The preview shows what the project holds: a filled-in proposal is its text marked untranslated,
+// as the statistics count it, each time the preview is made; confirmed, it reads as translated.
+TEST_F(ConfirmingGui, ThePreviewShowsAProposalAsUntranslatedUntilItIsConfirmed)
+{
+    const wxString sText = WriteHomeFile("box.txt", "Open the box.\n\nTake out the cable.\n");
+    const wxString sMemory = WriteHomeFile(
+        "memory.tmx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\"><header creationtool=\"t\" "
+                      "creationtoolversion=\"1\" segtype=\"sentence\" o-tmf=\"none\" adminlang=\"en\" srclang=\"en\" "
+                      "datatype=\"plaintext\"/><body><tu><tuv xml:lang=\"en\"><seg>Open the box.</seg></tuv>"
+                      "<tuv xml:lang=\"de\"><seg>Oeffnen Sie die Schachtel.</seg></tuv></tu></body></tmx>\n");
+    // The program's own preview windows while the page lives.
+    const auto fnOldMaker = tSetPreviewWindowMaker(nullptr);
+    tInstallConvertorPreviewWindows();
+    NewPage({sText}, sMemory, 100);
+    // How the preview shows sShown: "untranslated" or "translated"; empty while it does not show it.
+    const auto marked = [&](const std::string& sShown) -> std::string
+    {
+        auto* pView = dynamic_cast<VRTextPreviewWindow*>(Layout().GetPreviewPanel()->GetPreviewWindow());
+        if (!pView || !pView->GetPreview())
+            return "";
+        const tcTextPreview& preview = *pView->GetPreview();
+        const size_t nAt = preview.sTextUTF8.find(sShown);
+        if (nAt == std::string::npos)
+            return "";
+        for (const tcTextPreview::Range& range : preview.aUntranslated)
+            if (range.first <= nAt && nAt + sShown.size() <= range.second)
+                return "untranslated";
+        return "translated";
+    };
+    GoTo(0, "Open the box.");
+    EXPECT_TRUE(PumpUntil([&] { return marked("Oeffnen Sie die Schachtel.") == "untranslated"; }))
+        << marked("Oeffnen Sie die Schachtel.");
+    EXPECT_EQ(marked("Take out the cable."), "untranslated");
+    // Made again on a move, the same.
+    GoTo(0, "Take out the cable.");
+    GoTo(0, "Open the box.");
+    EXPECT_TRUE(PumpUntil([&] { return marked("Oeffnen Sie die Schachtel.") == "untranslated"; }));
+    ASSERT_NO_FATAL_FAILURE(Keys({"ctrl+Return"}));
+    EXPECT_TRUE(PumpUntil([&] { return marked("Oeffnen Sie die Schachtel.") == "translated"; }))
+        << marked("Oeffnen Sie die Schachtel.");
+    EXPECT_EQ(marked("Take out the cable."), "untranslated");
+    CloseQuietly();
+    delete m_pPage;
+    m_pPage = nullptr;
+    tSetPreviewWindowMaker(fnOldMaker);
 }
 } // namespace

@@ -131,9 +131,12 @@ void Translate(VRProjectModel& model, tcNode* pSegment, const wxString& sState)
         pMrk->ParseXML(sXML, pDoc);
         pMrk->SetAttributeRawByString(dtd.m_pMrkMtypeAttr, L"seg");
         pMrk->SetAttributeRawByString(dtd.m_pMrkMidAttr, pSegment->GetAttributeRawAsString(dtd.m_pMrkMidAttr));
+        // As the program keeps a state: the segment's own, and the unit's from its segments'.
+        pMrk->SetAttributeDisplayByString(dtd.m_pMrkStateAttr, sState);
+        UpdateUnitState(dtd, pDoc, pUnit);
+        return;
     }
-    else
-        pTarget->ParseXML(sXML, pDoc);
+    pTarget->ParseXML(sXML, pDoc);
     pTarget->SetAttributeDisplayByString(dtd.m_pTargetStateAttr, sState);
 }
 

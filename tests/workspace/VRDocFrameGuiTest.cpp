@@ -177,7 +177,9 @@ TEST_F(DocFrameGui, ClosingAsksOnlyAboutChanges)
     }
 }
 
-TEST_F(DocFrameGui, NewMemorySavedAtClosingThenTheProjectIsAskedAbout)
+// The saved project changed only by naming the memory that got its file at close: it records it
+// without a second question.
+TEST_F(DocFrameGui, NewMemorySavedAtClosingIsRecordedInTheProjectWithoutAQuestion)
 {
     const wxString sProject = SavedProject(1);
     wxArrayString asFiles, asLanguages;
@@ -193,11 +195,9 @@ TEST_F(DocFrameGui, NewMemorySavedAtClosingThenTheProjectIsAskedAbout)
 
     Prompts().AnswerMessage(wxYES);                     // save the memory
     Prompts().AnswerFile(HomePath("new-memory.tmx"));   // under this name
-    Prompts().AnswerMessage(wxYES);                     // and the project, now naming it
     delete pPage;
-    ASSERT_EQ(3u, Prompts().Calls().size());
+    ASSERT_EQ(2u, Prompts().Calls().size());
     EXPECT_EQ(tLocalisedWith("MEMDOC_UNSAVED_CHANGES_OF", sProject), Prompts().Calls()[0].sMessage);
-    EXPECT_EQ(tLocalisedWith("XLIFFDOC_UNSAVED_CHANGES_OF", sProject), Prompts().Calls()[2].sMessage);
     // One notice while the memory is written, one while the project is.
     EXPECT_EQ(2u, Prompts().BusyNotices().size());
     EXPECT_TRUE(wxFileName::FileExists(HomePath("new-memory.tmx")));
@@ -233,8 +233,7 @@ TEST_F(DocFrameGui, NamesTypedWithoutExtensionGetTheirKindsExtension)
     Prompts().VerifyAndClear();
 
     Prompts().AnswerMessage(wxYES);       // save the memory
-    Prompts().AnswerFile(HomePath("tm")); // under this name
-    Prompts().AnswerMessage(wxYES);       // and the project
+    Prompts().AnswerFile(HomePath("tm")); // under this name (the project records it unasked)
     delete pPage;
     Prompts().VerifyAndClear();
     EXPECT_TRUE(wxFileName::FileExists(HomePath("tm.tmx")));

@@ -11,10 +11,13 @@
 #include "engine/VRMemDocManager.h"
 #include "tests/harness/AssertRecorder.h"
 #include "tests/workspace/ProjectFixtures.h"
+#include "varnak/include/tTextFile.h"
 #include "varnak/include/tcDocument.h"
 #include "varnak/include/tcLocalisationEngine.h"
 #include "varnak/include/tcNode.h"
 #include "workspace/SegmentXML.h"
+
+#include <wx/filefn.h>
 
 #include <gtest/gtest.h>
 
@@ -800,6 +803,74 @@ TEST_F(ProjectModelTest, MissingMemoryIsAskedForAndMarksTheProjectChanged)
     EXPECT_EQ(1, nAsked);
     EXPECT_EQ(sOther, model.GetMemDocsPath());
     EXPECT_TRUE(model.IsChanged());
+}
+
+// A project that names no memory, or one that is gone, opens when the user goes on with a new empty
+// memory: it has no file and the project names none until it is saved.
+TEST_F(ProjectModelTest, AProjectWithoutItsMemoryGoesOnWithANewEmptyOne)
+{
+    for (const char* szMemdocs : {"", "gone.tmx", "/nowhere/gone.tmx"})
+    {
+        SCOPED_TRACE(szMemdocs);
+        VRProjectModel model(&m_manager);
+        int nAsked = 0;
+        Open(model, ProjectXML("<body><trans-unit id=\"1\"><source>A.</source></trans-unit></body>", szMemdocs),
+             [&](CVRMemDocManager&) -> CVRMemDoc*
+             {
+                 ++nAsked;
+                 return nullptr;
+             });
+        EXPECT_EQ(1, nAsked);
+        ASSERT_TRUE(model.GetMemDoc());
+        EXPECT_TRUE(model.GetMemDoc()->GetFileName().empty());
+        EXPECT_EQ(0u, m_manager.GetNumMemDocs());
+        EXPECT_FALSE(model.IsChanged());
+        EXPECT_FALSE(model.MemoryHasUnsavedPairs());
+    }
+}
+
+// A memory beside or below the project is named relative to it in the saved file and found from
+// the project's folder whatever the working folder; one elsewhere keeps its absolute path.
+TEST_F(ProjectModelTest, AMemoryInTheProjectsFolderIsNamedRelativeToIt)
+{
+    namespace fs = std::filesystem;
+    const fs::path home = fs::path(HomePath("").utf8_string());
+    for (const char* szFolder : {"p", "p/tm", "other"})
+        fs::create_directories(home / szFolder);
+    const struct
+    {
+        const char* szMemory;
+        const char* szWritten;
+    } cases[] = {{"p/memory.tmx", "memdocs=\"memory.tmx\""},
+                 {"p/tm/memory.tmx", "memdocs=\"tm/memory.tmx\""},
+                 {"other/memory.tmx", nullptr}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szMemory);
+        const wxString sMemory = EmptyMemory(c.szMemory);
+        const wxString sProject = wxString::FromUTF8((home / "p" / "project.xlf").string());
+        {
+            VRProjectModel model(&m_manager);
+            CreateNew(model, {{"a.txt", "One."}}, sMemory);
+            ASSERT_TRUE(model.Save(sProject));
+            EXPECT_EQ(sMemory, model.GetMemDocsPath()) << "the program keeps the absolute path";
+        }
+        const std::string sSaved = tReadFileBytes(sProject).value_or("");
+        const std::string sWritten =
+            c.szWritten ? std::string(c.szWritten) : "memdocs=\"" + sMemory.utf8_string() + "\"";
+        EXPECT_NE(sSaved.find(sWritten), std::string::npos) << sSaved;
+
+        // Opened from another working folder, the memory is found and the project stays unchanged.
+        const wxString sCwd = wxGetCwd();
+        wxSetWorkingDirectory(wxString::FromUTF8((home / "other").string()));
+        VRProjectModel reopened(&m_manager);
+        reopened.Open(sProject, nullptr, {});
+        wxSetWorkingDirectory(sCwd);
+        ASSERT_TRUE(reopened.GetMemDoc());
+        EXPECT_EQ(sMemory, reopened.GetMemDoc()->GetFileName());
+        EXPECT_EQ(sMemory, reopened.GetMemDocsPath());
+        EXPECT_FALSE(reopened.IsChanged());
+    }
 }
 
 TEST_F(ProjectModelTest, EveryFailedConstructionLeavesNothing)
