@@ -73,14 +73,7 @@ template <typename F> int WrapperAt(const std::wstring& s, size_t nPos, F bEnd, 
 
 tcNode* CopyOf(tcDocument* pDoc, const tcNode* pSource)
 {
-    tcNode* pCopy = pSource->GetDTD() == pDoc->GetDTD() ? pDoc->AllocateElementByID(pSource->GetElementTypeID())
-                                                        : pDoc->AllocateElementByName(pSource->GetElementName());
-    if (!pCopy)
-        return nullptr;
-    tcCloneContext context(pDoc, pSource->GetDoc());
-    context.bMergeDTDs = pSource->GetDoc() != pDoc;
-    pCopy->CloneTree(pSource, &context);
-    return pCopy;
+    return tCopyElementInto(pDoc, pSource);
 }
 
 // Whether nothing but codes and blanks comes before pCode in its segment.
@@ -899,6 +892,18 @@ void StripInlineMarkup(wxString& sText)
     }
     sOut.append(s, nFrom, std::wstring::npos);
     sText = wxString(sOut);
+}
+
+tcNode* tCopyElementInto(tcDocument* pDoc, const tcNode* pSource)
+{
+    tcNode* pCopy = pSource->GetDTD() == pDoc->GetDTD() ? pDoc->AllocateElementByID(pSource->GetElementTypeID())
+                                                        : pDoc->AllocateElementByName(pSource->GetElementName());
+    if (!pCopy)
+        return nullptr;
+    tcCloneContext context(pDoc, pSource->GetDoc());
+    context.bMergeDTDs = pSource->GetDoc() != pDoc;
+    pCopy->CloneTree(pSource, &context);
+    return pCopy;
 }
 
 wxString tCodeText(const tcNode* pNode)

@@ -120,6 +120,10 @@ void SyncInlineTags(tcDocument* pDoc, tcNode* pTarget, const std::vector<tcNode*
 // A tag that is opened and never closed, or a stray end tag, stays in the text.
 void StripInlineMarkup(wxString& sText);
 
+// A copy of the element pSource and everything below it, allocated in pDoc (whose DTD takes the
+// kinds of another document's), not yet placed anywhere; null when the kind cannot be made.
+tcNode* tCopyElementInto(tcDocument* pDoc, const tcNode* pSource);
+
 // The text a code carries: its text and CDATA, those of its sub-flows included, as one text (for a
 // code of a document, the document's own tag: "<b>").
 wxString tCodeText(const tcNode* pNode);

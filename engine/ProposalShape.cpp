@@ -80,18 +80,6 @@ tLineEnds SourceLineEnds(const tcNode* pSegment)
     return aEnds;
 }
 
-tcNode* CopyOf(tcDocument* pDoc, const tcNode* pSource)
-{
-    tcNode* pCopy = pSource->GetDTD() == pDoc->GetDTD() ? pDoc->AllocateElementByID(pSource->GetElementTypeID())
-                                                        : pDoc->AllocateElementByName(pSource->GetElementName());
-    if (!pCopy)
-        return nullptr;
-    tcCloneContext context(pDoc, pSource->GetDoc());
-    context.bMergeDTDs = pSource->GetDoc() != pDoc;
-    pCopy->CloneTree(pSource, &context);
-    return pCopy;
-}
-
 // The length of the blank run at one end of pNode's own text (its children that are text, from that
 // end, up to the first that holds more than blanks or the first other node).
 size_t EdgeBlanks(const tcNode* pNode, bool bStart)
@@ -165,7 +153,7 @@ void SplitAtLineBreaks(tcDocument* pDoc, tcText* pText, const tLineEnds& aEnds, 
         }
         flush();
         for (const tcNode* pCode : aEnds[nRank])
-            if (tcNode* pCopy = CopyOf(pDoc, pCode))
+            if (tcNode* pCopy = tCopyElementInto(pDoc, pCode))
                 pParent->InsertChild(pCopy, nAt++);
         ++nRank;
     }
