@@ -27,6 +27,7 @@
 #include "app/ProgramServices.h"
 #include "Shared/ImportXML.h"
 #include "Shared/Localisation.h"
+#include "bench/ChildProcess.h"
 #include "bench/GeneratedInputs.h"
 #include "bench/ModelSegments.h"
 #include "engine/ConvertorRegistry.h"
@@ -93,13 +94,6 @@ double Seconds(const std::function<void()>& fn)
     const auto start = std::chrono::steady_clock::now();
     fn();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double PeakMB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 wxString Path(const fs::path& path)

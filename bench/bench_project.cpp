@@ -58,6 +58,7 @@
 // --save-codes 0 or --memory-mb 0 skips one).
 
 #include "Shared/VRSRXDoc.h"
+#include "bench/ChildProcess.h"
 #include "bench/GeneratedInputs.h"
 #include "bench/ModelSegments.h"
 #include "bench/UndatedProject.h"
@@ -154,13 +155,6 @@ void Print(const char* szName, int nValue)
 double Seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double PeakMB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // Processor time of the process so far, all threads.
@@ -316,36 +310,6 @@ double SegmentationSeconds(const ConvertorRegistry& registry, const Options& opt
     const auto start = std::chrono::steady_clock::now();
     Project project = Create(registry, options, aFiles, rules, nullptr);
     return Seconds(start);
-}
-
-// Runs fn in a process of its own, so that the peak resident size it reports is its own; whether it
-// returned true. No thread may run when this is called.
-bool InChild(const std::function<bool()>& fn)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    if (pid < 0)
-        return false;
-    if (pid == 0)
-    {
-        bool bOK = false;
-        try
-        {
-            bOK = fn();
-        }
-        catch (const TextFailure& e)
-        {
-            std::fprintf(stderr, "%s\n", e.GetText().utf8_str().data());
-        }
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(bOK ? 0 : 1);
-    }
-    int nStatus = 0;
-    if (waitpid(pid, &nStatus, 0) != pid)
-        return false;
-    return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
 }
 
 // A project opened here must find its memory given; asking is no answer.

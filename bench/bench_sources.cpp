@@ -13,6 +13,7 @@
 // compare with text_peak_mb. A document the limit refuses prints refused: 1; one that leaves nothing
 // to translate (NUL bytes alone) prints no_project: 1 and the peak of making it.
 
+#include "bench/ChildProcess.h"
 #include "engine/ConvertorRegistry.h"
 #include "engine/Convertor_html.h"
 #include "engine/Convertor_txt.h"
@@ -51,45 +52,9 @@ void Print(const std::string& sName, double fValue)
     std::printf("%s: %.3f\n", sName.c_str(), fValue);
 }
 
-double PeakMB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 wxString Path(const fs::path& path)
 {
     return wxString(path.wstring());
-}
-
-// Runs fn in a process of its own; whether it returned true. No thread may run when this is called.
-bool InChild(const std::function<bool()>& fn)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    if (pid < 0)
-        return false;
-    if (pid == 0)
-    {
-        bool bOK = false;
-        try
-        {
-            bOK = fn();
-        }
-        catch (const TextFailure& e)
-        {
-            std::fprintf(stderr, "%s\n", e.GetText().utf8_str().data());
-        }
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(bOK ? 0 : 1);
-    }
-    int nStatus = 0;
-    if (waitpid(pid, &nStatus, 0) != pid)
-        return false;
-    return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
 }
 
 // Sentences of ordinary English, about nBytes of them, with a paragraph break now and then.
